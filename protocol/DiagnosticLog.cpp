@@ -1,0 +1,44 @@
+#include "DiagnosticLog.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace DiagnosticLog {
+namespace {
+
+std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
+}
+
+Sink& currentSink() {
+    static Sink sink;
+    return sink;
+}
+
+} // namespace
+
+void line(std::string_view text) {
+    std::lock_guard lock(logMutex());
+    Sink& sink = currentSink();
+    if (sink) {
+        sink(std::string(text));
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+Sink setSink(Sink sink) {
+    std::lock_guard lock(logMutex());
+    Sink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+Sink discard() {
+    return [](const std::string&) {};
+}
+
+} // namespace DiagnosticLog

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Diagnostic lines for developers: one whole line per message, never shown to the user.
+// They go to standard output by default; a sink can take them instead (tests capture them,
+// the command-line tool sends them to standard error or drops them).
+namespace DiagnosticLog {
+
+using Sink = std::function<void(const std::string& line)>;
+
+// Writes one line (a line feed is added) to the current sink. Safe from any thread: lines from
+// different threads never interleave.
+void line(std::string_view text);
+
+// Replaces the sink and returns the previous one. An empty sink restores standard output.
+Sink setSink(Sink sink);
+
+// A sink that drops every line.
+Sink discard();
+
+} // namespace DiagnosticLog
