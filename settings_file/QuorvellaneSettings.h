@@ -1,0 +1,21 @@
+#pragma once
+
+#include "QuorvellaneModelTypes.h"
+
+// The nine values that a settings file holds, as the switch keeps them. A default value carries
+// the switch's initial settings.
+struct QuorvellaneSettings {
+    using OutputPath = QuorvellaneModelTypes::OutputPath;
+    using OutputMode = QuorvellaneModelTypes::OutputMode;
+    using keyList = QuorvellaneModelTypes::keyList;
+
+    OutputPath outputPath = OutputPath::Switch;
+    OutputMode outputMode = OutputMode::Direct;
+    bool longEnabled = true;
+    bool shortEnabled = false;
+    keyList outputKeys{};
+    float clarity = 0.5f;
+    float cutoff = 1.5f;
+
+    friend bool operator==(const QuorvellaneSettings&, const QuorvellaneSettings&) = default;
+};

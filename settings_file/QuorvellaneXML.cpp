@@ -1,0 +1,92 @@
+#include "QuorvellaneXML.h"
+
+#include "DiagnosticLog.h"
+#include "SettingsTextConversion.h"
+
+namespace {
+
+using Types = QuorvellaneModelTypes;
+
+std::optional<Types::OutputPath> pathNamed(const QString& text) {
+    if (text == QLatin1String("Switch"))
+        return Types::OutputPath::Switch;
+    if (text == QLatin1String("USBKeyboard"))
+        return Types::OutputPath::USBKeyboard;
+    if (text == QLatin1String("BTKeyboard"))
+        return Types::OutputPath::BTKeyboard;
+    return std::nullopt;
+}
+
+std::optional<Types::OutputMode> modeNamed(const QString& text) {
+    if (text == QLatin1String("Direct"))
+        return Types::OutputMode::Direct;
+    if (text == QLatin1String("LongShort"))
+        return Types::OutputMode::LongShort;
+    return std::nullopt;
+}
+
+// A key attribute always yields a key: a text that names none stands for the first key.
+Types::OutputKey keyNamed(const QString& text) {
+    return Types::keyForDisplayString(text.toStdString()).value_or(Types::keyDisplayOrder().front());
+}
+
+} // namespace
+
+void QuorvellaneXML::didStartElement(const QString& elementName, const QXmlStreamAttributes& attributes) {
+    if (elementName != QLatin1String("VibrationSwitch"))
+        return;
+    DiagnosticLog::line("Found element: " + elementName.toStdString());
+    for (const QXmlStreamAttribute& attribute : attributes)
+        takeAttribute(attribute.qualifiedName().toString().toStdString(), attribute.value().toString());
+}
+
+void QuorvellaneXML::takeAttribute(const std::string& name, const QString& value) {
+    if (name == "OutputPath")
+        outputPath = pathNamed(value);
+    else if (name == "OutputMode")
+        outputMode = modeNamed(value);
+    else if (name == "LongOutputEnabled")
+        longEnabled = SettingsTextConversion::truthValue(value.toStdString());
+    else if (name == "ShortOutputEnabled")
+        shortEnabled = SettingsTextConversion::truthValue(value.toStdString());
+    else if (name == "LongOutputKey")
+        longOutputKey = keyNamed(value);
+    else if (name == "ShortOutputKey")
+        shortOutputKey = keyNamed(value);
+    else if (name == "DirectOutputKey")
+        directOutputKey = keyNamed(value);
+    else if (name == "Sensitivity")
+        sensitivity = SettingsTextConversion::numericValue(value.toStdString());
+    else if (name == "Cutoff")
+        cutoff = SettingsTextConversion::numericValue(value.toStdString());
+    else
+        DiagnosticLog::line("Urecognized key: " + name);
+}
+
+bool QuorvellaneXML::valid() {
+    struct Check {
+        bool present;
+        const char* error;
+        const char* logged;
+    };
+    // In file order; the log keeps its own spelling for the long output key.
+    const Check checks[] = {
+        {outputPath.has_value(), "Missing output path", "Missing output path"},
+        {outputMode.has_value(), "Missing output mode", "Missing output mode"},
+        {longEnabled.has_value(), "Missing long enabled", "Missing long enabled"},
+        {shortEnabled.has_value(), "Missing short enabled", "Missing short enabled"},
+        {longOutputKey.has_value(), "Missing long output key", "Misisng long output key"},
+        {shortOutputKey.has_value(), "Missing short output key", "Missing short output key"},
+        {directOutputKey.has_value(), "Missing direct output key", "Missing direct output key"},
+        {sensitivity.has_value(), "Missing sensitivity", "Missing sensitivity"},
+        {cutoff.has_value(), "Missing cutoff", "Missing cutoff"},
+    };
+    for (const Check& check : checks) {
+        if (!check.present) {
+            _lastError = check.error;
+            DiagnosticLog::line(check.logged);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "QuorvellaneModelTypes.h"
+
+#include <QString>
+#include <QXmlStreamAttributes>
+#include <optional>
+#include <string>
+
+// The reader of one settings-file load. The parser hands it every element start; it picks the
+// values out of each `VibrationSwitch` element, and `valid` tells whether all nine were found.
+class QuorvellaneXML {
+public:
+    using OutputPath = QuorvellaneModelTypes::OutputPath;
+    using OutputMode = QuorvellaneModelTypes::OutputMode;
+    using OutputKey = QuorvellaneModelTypes::OutputKey;
+
+    std::optional<OutputPath> outputPath;
+    std::optional<OutputMode> outputMode;
+    std::optional<bool> longEnabled;
+    std::optional<bool> shortEnabled;
+    std::optional<OutputKey> longOutputKey;
+    std::optional<OutputKey> shortOutputKey;
+    std::optional<OutputKey> directOutputKey;
+    std::optional<float> sensitivity;
+    std::optional<float> cutoff;
+
+    // The start-element handler. Elements of any other name are passed over; a `VibrationSwitch`
+    // element anywhere in the document sets the fields of the attributes it carries, so a later
+    // element overwrites what an earlier one set.
+    void didStartElement(const QString& elementName, const QXmlStreamAttributes& attributes);
+
+    // Examines the fields in file order; the first empty one sets lastError, logs a line and
+    // makes the result false. Runs afresh on every call; a true result leaves lastError alone.
+    bool valid();
+
+    const std::string& lastError() const { return _lastError; }
+
+private:
+    void takeAttribute(const std::string& name, const QString& value);
+
+    std::string _lastError;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "QuorvellaneSettings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class QuorvellaneXML;
+
+// The outcome of one load: on success the nine values, on failure the text for the user. A
+// failed load carries the default settings, which nobody is meant to apply.
+struct QuorvellaneXMLLoadResult {
+    bool ok = false;
+    QuorvellaneSettings settings;
+    std::string error;
+};
+
+// Reads and checks a settings file; it changes nothing itself. The switch applies the settings
+// of a successful result and shows the error of a failed one.
+class QuorvellaneXMLLoader {
+public:
+    // A settings file is a few hundred bytes; anything past this is refused before it is parsed.
+    static constexpr qint64 maxFileSize = 1024 * 1024;
+
+    static constexpr const char* loadError = "Could not load contents of XML file";
+    static constexpr const char* parseError = "Could not parse XML file. Possibly invalid syntax.";
+
+    // Reads the file whole (a regular file of at most maxFileSize bytes, else loadError), then
+    // goes on as loadFromBytes.
+    static QuorvellaneXMLLoadResult load(const QString& filename);
+
+    // Parses a document: parseError when it is not well-formed XML or has a document type
+    // declaration, the reader's validation text when a value is missing.
+    static QuorvellaneXMLLoadResult loadFromBytes(const QByteArray& contents);
+
+    // Hands every element start of the document to the reader. False when the document is not
+    // well-formed, is empty, or declares a document type.
+    static bool parse(const QByteArray& contents, QuorvellaneXML& reader);
+
+    // The file's contents, or none when it is not a regular file, cannot be read, or is larger
+    // than maxFileSize (also when it grows past that while being read).
+    static std::optional<QByteArray> readContents(const QString& filename);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text conversions of the settings file. None of them depends on the process locale: the
+// program runs with the user's locale, and a file written under a German locale must still say
+// "0.50" and load anywhere.
+struct SettingsTextConversion {
+    // The truth value of an attribute text: after leading white space, an optional sign and any
+    // leading zeros, true when the next character is Y, y, T, t or a digit 1 to 9. Everything
+    // after that character is ignored; an empty text is false.
+    static bool truthValue(std::string_view text);
+
+    // The numeric value of an attribute text: leading white space is skipped and the longest
+    // prefix that strtof accepts in the C locale is read (decimal or hexadecimal numbers, "inf",
+    // "infinity", "nan"); 0 when there is none. Out-of-range values become what strtof gives
+    // (infinity or a value near zero).
+    static float numericValue(std::string_view text);
+
+    // A number as the file stores it: two decimals with a point, like "%.2f" in the C locale.
+    static std::string formatNumber(float value);
+
+    // The white space that both conversions skip (the C locale's isspace).
+    static bool isSpace(char c);
+};

@@ -1,0 +1,294 @@
+#include "QuorvellaneXMLLoader.h"
+#include "LogCapture.h"
+#include "QuorvellaneXMLWriter.h"
+#include "SettingsFileTestSupport.h"
+#include "SettingsTextConversion.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace SettingsFileTestSupport;
+
+namespace {
+
+using Types = QuorvellaneModelTypes;
+constexpr const char* parseError = "Could not parse XML file. Possibly invalid syntax.";
+constexpr const char* loadError = "Could not load contents of XML file";
+
+QByteArray withAttribute(const char* name, const char* value) {
+    // The complete element, with one attribute replaced (or added when absent).
+    QByteArray element = completeElement();
+    const QByteArray key = QByteArray(name) + "=\"";
+    const qsizetype at = element.indexOf(" " + key);
+    if (at < 0)
+        return completeElement(" " + key + value + "\"");
+    const qsizetype valueStart = at + 1 + key.size();
+    const qsizetype valueEnd = element.indexOf('"', valueStart);
+    return element.replace(valueStart, valueEnd - valueStart, value);
+}
+
+void expectFailure(const QuorvellaneXMLLoadResult& result, const std::string& error) {
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.settings, QuorvellaneSettings{}) << "a failed load carries no values";
+}
+
+TEST(QuorvellaneXMLLoader, ExampleRoundTripThroughAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QuorvellaneSettings saved;
+    saved.outputPath = Types::OutputPath::USBKeyboard;
+    saved.outputMode = Types::OutputMode::LongShort;
+    saved.longEnabled = true;
+    saved.shortEnabled = true;
+    saved.outputKeys = {Types::OutputKey::Num3, Types::OutputKey::RightArrow, Types::OutputKey::Tilde1};
+    saved.clarity = 0.5f;
+    saved.cutoff = 1.0f;
+    const QString path = dir.filePath("example.xml");
+    ASSERT_TRUE(QuorvellaneXMLWriter::write(path, saved));
+    LogCapture log;
+    const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(path);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.settings, saved);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Found element: VibrationSwitch"});
+}
+
+TEST(QuorvellaneXMLLoader, EveryCombinationSurvivesTheRoundTrip) {
+    const float numbers[] = {0.0f, 0.456f, 0.5f, 0.999f, 1.234f, 2.5f, 12.345f, -1.0f};
+    size_t n = 0;
+    for (Types::OutputPath path : Types::allOutputPaths)
+        for (Types::OutputMode mode : Types::allOutputModes)
+            for (int flags = 0; flags < 4; ++flags)
+                for (size_t k = 0; k < Types::keyDisplayOrder().size(); k += 4) {
+                    const auto& keys = Types::keyDisplayOrder();
+                    QuorvellaneSettings s;
+                    s.outputPath = path;
+                    s.outputMode = mode;
+                    s.longEnabled = flags & 1;
+                    s.shortEnabled = flags & 2;
+                    s.outputKeys = {keys[k], keys[(k + 7) % keys.size()], keys[(k + 13) % keys.size()]};
+                    s.clarity = numbers[n % std::size(numbers)];
+                    s.cutoff = numbers[(n + 3) % std::size(numbers)];
+                    ++n;
+                    const QuorvellaneXMLLoadResult loaded =
+                        QuorvellaneXMLLoader::loadFromBytes(QuorvellaneXMLWriter::documentText(s));
+                    ASSERT_TRUE(loaded.ok) << loaded.error;
+                    QuorvellaneSettings expected = s;
+                    // The file keeps two decimals.
+                    expected.clarity =
+                        SettingsTextConversion::numericValue(SettingsTextConversion::formatNumber(s.clarity));
+                    expected.cutoff =
+                        SettingsTextConversion::numericValue(SettingsTextConversion::formatNumber(s.cutoff));
+                    EXPECT_EQ(loaded.settings, expected);
+                }
+}
+
+TEST(QuorvellaneXMLLoader, ClarityIsSavedWithTwoDecimalsAndLoadsBackSo) {
+    QuorvellaneSettings s;
+    s.clarity = 0.456f;
+    const QByteArray text = QuorvellaneXMLWriter::documentText(s);
+    EXPECT_TRUE(text.contains("Sensitivity=\"0.46\""));
+    const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(text);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.settings.clarity, 0.46f);
+}
+
+TEST(QuorvellaneXMLLoader, TruthValuesOfEnabledAttributes) {
+    const std::pair<const char*, bool> cases[] = {
+        {"yes", true}, {"Yes", true},    {"1", true}, {"007", true},    {"true", true}, {"no", false},
+        {"0", false},  {"false", false}, {"", false}, {" +0001", true}, {"-y", true},   {"Tru", true}};
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        QuorvellaneXMLLoadResult loaded =
+            QuorvellaneXMLLoader::loadFromBytes(withAttribute("LongOutputEnabled", text));
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_EQ(loaded.settings.longEnabled, expected);
+        loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("ShortOutputEnabled", text));
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_EQ(loaded.settings.shortEnabled, expected);
+    }
+}
+
+TEST(QuorvellaneXMLLoader, NumericTextsAlwaysYieldANumber) {
+    const std::pair<const char*, float> cases[] = {{"1.5s", 1.5f},  {"abc", 0.0f}, {" 2", 2.0f},
+                                                   {"1e2", 100.0f}, {".5", 0.5f},  {"-.5x", -0.5f},
+                                                   {"", 0.0f}};
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", text));
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_EQ(loaded.settings.cutoff, expected);
+        loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", text));
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_EQ(loaded.settings.clarity, expected);
+    }
+}
+
+TEST(QuorvellaneXMLLoader, BadCaseNamesAndKeyTexts) {
+    expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("OutputMode", "direct")),
+                  "Missing output mode");
+    expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("OutputPath", "Bluetooth")),
+                  "Missing output path");
+    const QuorvellaneXMLLoadResult loaded =
+        QuorvellaneXMLLoader::loadFromBytes(withAttribute("LongOutputKey", "Esc"));
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.settings.outputKeys.longKey, Types::OutputKey::Space);
+    EXPECT_EQ(loaded.settings.outputKeys.shortKey, Types::OutputKey::Tab);
+    EXPECT_EQ(loaded.settings.outputKeys.directKey, Types::OutputKey::Tilde2);
+}
+
+TEST(QuorvellaneXMLLoader, MissingValuesFailWithTheValidationText) {
+    LogCapture log;
+    QByteArray element = completeElement();
+    element.replace(" LongOutputKey=\"F5\"", "");
+    expectFailure(QuorvellaneXMLLoader::loadFromBytes(element), "Missing long output key");
+    EXPECT_TRUE(log.contains("Misisng long output key"));
+    EXPECT_FALSE(log.contains("Missing long output key"));
+
+    element = completeElement();
+    element.replace(" ShortOutputEnabled=\"false\"", "").replace(" Cutoff=\"2.00\"", "");
+    expectFailure(QuorvellaneXMLLoader::loadFromBytes(element), "Missing short enabled");
+
+    expectFailure(QuorvellaneXMLLoader::loadFromBytes("<Settings Cutoff=\"1\"/>"), "Missing output path");
+    expectFailure(QuorvellaneXMLLoader::loadFromBytes("<x:VibrationSwitch xmlns:x=\"urn:q\"/>"),
+                  "Missing output path");
+}
+
+TEST(QuorvellaneXMLLoader, UnknownAttributeIsLoggedAndIgnored) {
+    LogCapture log;
+    const QuorvellaneXMLLoadResult loaded =
+        QuorvellaneXMLLoader::loadFromBytes(completeElement(" Volume=\"11\""));
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"Found element: VibrationSwitch", "Urecognized key: Volume"}));
+    EXPECT_EQ(loaded.settings.outputPath, Types::OutputPath::BTKeyboard);
+}
+
+TEST(QuorvellaneXMLLoader, ChildElementUnderAnotherRoot) {
+    LogCapture log;
+    const QByteArray doc = "<?xml version=\"1.0\"?>\n<Settings version=\"2\"><!-- saved -->\n  <Group>" +
+                           completeElement() + "</Group>\n  <Other OutputPath=\"Switch\"/>\n</Settings>\n";
+    const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(doc);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.settings.outputPath, Types::OutputPath::BTKeyboard);
+    EXPECT_EQ(loaded.settings.cutoff, 2.0f);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Found element: VibrationSwitch"});
+}
+
+TEST(QuorvellaneXMLLoader, LaterVibrationSwitchElementsOverwrite) {
+    LogCapture log;
+    const QByteArray doc = "<VibrationSwitch OutputPath=\"Switch\" Cutoff=\"9\">" + completeElement() +
+                           "<VibrationSwitch Cutoff=\"0.75\" DirectOutputKey=\"F9\"/>"
+                           "<VibrationSwitch OutputMode=\"Direct\"><VibrationSwitch Sensitivity=\"0.3\"/>"
+                           "</VibrationSwitch></VibrationSwitch>";
+    const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(doc);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.settings.outputPath, Types::OutputPath::BTKeyboard);
+    EXPECT_EQ(loaded.settings.outputMode, Types::OutputMode::Direct);
+    EXPECT_EQ(loaded.settings.cutoff, 0.75f);
+    EXPECT_EQ(loaded.settings.clarity, 0.3f);
+    EXPECT_EQ(loaded.settings.outputKeys.directKey, Types::OutputKey::F9);
+    EXPECT_EQ(loaded.settings.outputKeys.longKey, Types::OutputKey::F5);
+    EXPECT_EQ(log.lines(), std::vector<std::string>(5, "Found element: VibrationSwitch"));
+}
+
+TEST(QuorvellaneXMLLoader, MalformedDocumentsFailToParse) {
+    const QByteArray documents[] = {
+        "",
+        "   \n",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "hello",
+        "OutputPath=Switch",
+        completeElement().chopped(2),
+        completeElement() + "<VibrationSwitch/>",
+        "<Settings>" + completeElement(),
+        "<Settings>" + completeElement() + "</settings>",
+        completeElement(" Cutoff=\"3\""),
+        "<VibrationSwitch OutputPath=Switch/>",
+        "<VibrationSwitch OutputPath=\"&unknown;\"/>",
+        completeElement() + "\x01",
+        QByteArray("<a/>\0", 5),
+    };
+    for (const QByteArray& doc : documents) {
+        SCOPED_TRACE(doc.toStdString());
+        expectFailure(QuorvellaneXMLLoader::loadFromBytes(doc), parseError);
+    }
+}
+
+TEST(QuorvellaneXMLLoader, EmptyAndNonXmlFilesFailToParse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeBytes(dir.filePath("empty.xml"), "");
+    writeBytes(dir.filePath("text.xml"), "OutputPath: Switch\nCutoff: 1.5\n");
+    expectFailure(QuorvellaneXMLLoader::load(dir.filePath("empty.xml")), parseError);
+    expectFailure(QuorvellaneXMLLoader::load(dir.filePath("text.xml")), parseError);
+}
+
+TEST(QuorvellaneXMLLoader, UnreadableFilesFailToLoad) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.xml"));
+    for (const QString& path :
+         {dir.filePath("missing.xml"), dir.filePath("folder.xml"), QString(), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        expectFailure(QuorvellaneXMLLoader::load(path), loadError);
+    }
+}
+
+TEST(QuorvellaneXMLLoader, AByteOrderMarkAndOtherEncodingsAreAccepted) {
+    QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes("\xEF\xBB\xBF" + completeElement());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    loaded = QuorvellaneXMLLoader::loadFromBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                                                 withAttribute("LongOutputKey", "\xE9"));
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.settings.outputKeys.longKey, Types::OutputKey::Space);
+}
+
+TEST(QuorvellaneXMLLoader, GermanLocaleRoundTrip) {
+    ScopedGermanLocale german;
+    if (!german.available())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QuorvellaneSettings saved;
+    saved.clarity = 0.75f;
+    saved.cutoff = 2.5f;
+    const QString path = dir.filePath("german.xml");
+    ASSERT_TRUE(QuorvellaneXMLWriter::write(path, saved));
+    EXPECT_TRUE(readBytes(path).contains("Sensitivity=\"0.75\" Cutoff=\"2.50\""));
+    const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(path);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.settings, saved);
+
+    // A file from elsewhere, with points, reads the same here.
+    const QuorvellaneXMLLoadResult foreign = QuorvellaneXMLLoader::loadFromBytes(completeElement());
+    ASSERT_TRUE(foreign.ok);
+    EXPECT_EQ(foreign.settings.clarity, 0.25f);
+    EXPECT_EQ(foreign.settings.cutoff, 2.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The fuzz corpus doubles as a set of sample files: those named valid_ load, all others fail.
+TEST(QuorvellaneXMLLoader, SampleFilesLoadAsTheirNamesSay) {
+    const QDir corpus(QStringLiteral(QV_SETTINGS_CORPUS_DIR));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 10);
+    int valid = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(corpus.filePath(name));
+        const bool shouldLoad = name.startsWith("valid_");
+        EXPECT_EQ(loaded.ok, shouldLoad) << loaded.error;
+        if (name.startsWith("broken_")) {
+            EXPECT_EQ(loaded.error, parseError);
+        }
+        valid += shouldLoad;
+    }
+    EXPECT_GE(valid, 5);
+}
+
+} // namespace

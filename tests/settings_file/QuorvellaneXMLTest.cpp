@@ -1,0 +1,224 @@
+#include "QuorvellaneXML.h"
+#include "LogCapture.h"
+
+#include <QXmlStreamAttributes>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Types = QuorvellaneModelTypes;
+using Pair = std::pair<const char*, const char*>;
+
+QXmlStreamAttributes attributes(std::initializer_list<Pair> pairs) {
+    QXmlStreamAttributes result;
+    for (const Pair& p : pairs)
+        result.append(QString::fromUtf8(p.first), QString::fromUtf8(p.second));
+    return result;
+}
+
+struct Field {
+    const char* attribute;
+    const char* value;
+    const char* error;
+    const char* logged;
+};
+
+// In the order in which validation examines them.
+const Field fields[] = {
+    {"OutputPath", "USBKeyboard", "Missing output path", "Missing output path"},
+    {"OutputMode", "LongShort", "Missing output mode", "Missing output mode"},
+    {"LongOutputEnabled", "false", "Missing long enabled", "Missing long enabled"},
+    {"ShortOutputEnabled", "true", "Missing short enabled", "Missing short enabled"},
+    {"LongOutputKey", "[Left Arrow]", "Missing long output key", "Misisng long output key"},
+    {"ShortOutputKey", "~4", "Missing short output key", "Missing short output key"},
+    {"DirectOutputKey", "Shift+Tab", "Missing direct output key", "Missing direct output key"},
+    {"Sensitivity", "0.75", "Missing sensitivity", "Missing sensitivity"},
+    {"Cutoff", "0.80", "Missing cutoff", "Missing cutoff"},
+};
+constexpr size_t fieldCount = std::size(fields);
+
+// Every field's attribute except those for which skip(index) holds.
+template <typename Skip> QXmlStreamAttributes fieldAttributes(Skip skip) {
+    QXmlStreamAttributes result;
+    for (size_t i = 0; i < fieldCount; ++i)
+        if (!skip(i))
+            result.append(QString::fromUtf8(fields[i].attribute), QString::fromUtf8(fields[i].value));
+    return result;
+}
+
+TEST(QuorvellaneXML, CompleteElementFillsEveryField) {
+    LogCapture log;
+    QuorvellaneXML reader;
+    reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t) { return false; }));
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(reader.outputPath, Types::OutputPath::USBKeyboard);
+    EXPECT_EQ(reader.outputMode, Types::OutputMode::LongShort);
+    EXPECT_EQ(reader.longEnabled, false);
+    EXPECT_EQ(reader.shortEnabled, true);
+    EXPECT_EQ(reader.longOutputKey, Types::OutputKey::LeftArrow);
+    EXPECT_EQ(reader.shortOutputKey, Types::OutputKey::Tilde4);
+    EXPECT_EQ(reader.directOutputKey, Types::OutputKey::ShiftTab);
+    EXPECT_EQ(reader.sensitivity, 0.75f);
+    EXPECT_EQ(reader.cutoff, 0.8f);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Found element: VibrationSwitch"});
+    EXPECT_EQ(reader.lastError(), "");
+}
+
+TEST(QuorvellaneXML, ValidationNamesTheFirstMissingFieldInOrder) {
+    for (size_t missing = 0; missing < fieldCount; ++missing) {
+        SCOPED_TRACE(fields[missing].attribute);
+        // Only this field missing, and this one with every later one missing: the same text.
+        for (bool laterMissingToo : {false, true}) {
+            QuorvellaneXML reader;
+            reader.didStartElement("VibrationSwitch", fieldAttributes([&](size_t i) {
+                                       return i == missing || (laterMissingToo && i > missing);
+                                   }));
+            LogCapture log;
+            EXPECT_FALSE(reader.valid());
+            EXPECT_EQ(reader.lastError(), fields[missing].error);
+            EXPECT_EQ(log.lines(), std::vector<std::string>{fields[missing].logged});
+        }
+    }
+}
+
+TEST(QuorvellaneXML, MissingShortEnabledWinsOverMissingCutoff) {
+    QuorvellaneXML reader;
+    reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t i) { return i == 3 || i == 8; }));
+    EXPECT_FALSE(reader.valid());
+    EXPECT_EQ(reader.lastError(), "Missing short enabled");
+}
+
+TEST(QuorvellaneXML, ValidRunsEachTimeAndKeepsTheLastErrorOnSuccess) {
+    QuorvellaneXML reader;
+    LogCapture log;
+    EXPECT_FALSE(reader.valid());
+    EXPECT_EQ(reader.lastError(), "Missing output path");
+    reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t i) { return i == fieldCount - 1; }));
+    EXPECT_FALSE(reader.valid());
+    EXPECT_EQ(reader.lastError(), "Missing cutoff");
+    reader.didStartElement("VibrationSwitch", attributes({{"Cutoff", "1.25"}}));
+    EXPECT_TRUE(reader.valid());
+    EXPECT_TRUE(reader.valid());
+    EXPECT_EQ(reader.lastError(), "Missing cutoff");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Missing output path", "Found element: VibrationSwitch",
+                                                     "Missing cutoff", "Found element: VibrationSwitch"}));
+}
+
+TEST(QuorvellaneXML, CaseNamesMustMatchExactly) {
+    struct Case {
+        const char* attribute;
+        const char* text;
+        bool recognised;
+    };
+    const Case cases[] = {
+        {"OutputPath", "Switch", true},     {"OutputPath", "USBKeyboard", true},
+        {"OutputPath", "BTKeyboard", true}, {"OutputPath", "switch", false},
+        {"OutputPath", " Switch", false},   {"OutputPath", "", false},
+        {"OutputPath", "Relay", false},     {"OutputMode", "Direct", true},
+        {"OutputMode", "LongShort", true},  {"OutputMode", "direct", false},
+        {"OutputMode", "Direct ", false},   {"OutputMode", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.text);
+        QuorvellaneXML reader;
+        reader.didStartElement("VibrationSwitch", attributes({{c.attribute, c.text}}));
+        const bool set = std::string(c.attribute) == "OutputPath" ? reader.outputPath.has_value()
+                                                                  : reader.outputMode.has_value();
+        EXPECT_EQ(set, c.recognised);
+    }
+    QuorvellaneXML reader;
+    reader.didStartElement("VibrationSwitch",
+                           attributes({{"OutputPath", "Switch"}, {"OutputMode", "Direct"}}));
+    EXPECT_EQ(reader.outputPath, Types::OutputPath::Switch);
+    EXPECT_EQ(reader.outputMode, Types::OutputMode::Direct);
+}
+
+TEST(QuorvellaneXML, UnknownCaseNameClearsAnEarlierValue) {
+    QuorvellaneXML reader;
+    reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t) { return false; }));
+    reader.didStartElement("VibrationSwitch", attributes({{"OutputMode", "direct"}}));
+    EXPECT_EQ(reader.outputPath, Types::OutputPath::USBKeyboard);
+    EXPECT_FALSE(reader.outputMode.has_value());
+    EXPECT_FALSE(reader.valid());
+    EXPECT_EQ(reader.lastError(), "Missing output mode");
+}
+
+TEST(QuorvellaneXML, EveryDisplayStringNamesItsKeyInEachKeyAttribute) {
+    for (Types::OutputKey key : Types::keyDisplayOrder()) {
+        const std::string text = Types::keyDisplayString(key);
+        SCOPED_TRACE(text);
+        QuorvellaneXML reader;
+        reader.didStartElement("VibrationSwitch", attributes({{"LongOutputKey", text.c_str()},
+                                                              {"ShortOutputKey", text.c_str()},
+                                                              {"DirectOutputKey", text.c_str()}}));
+        EXPECT_EQ(reader.longOutputKey, key);
+        EXPECT_EQ(reader.shortOutputKey, key);
+        EXPECT_EQ(reader.directOutputKey, key);
+    }
+}
+
+TEST(QuorvellaneXML, TextThatNamesNoKeyStandsForSpace) {
+    for (const char* text : {"space", "", "F13", " F1", "Up Arrow", "~5", "Enter "}) {
+        SCOPED_TRACE(text);
+        QuorvellaneXML reader;
+        reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t) { return false; }));
+        reader.didStartElement("VibrationSwitch",
+                               attributes({{"LongOutputKey", text}, {"DirectOutputKey", text}}));
+        EXPECT_EQ(reader.longOutputKey, Types::OutputKey::Space);
+        EXPECT_EQ(reader.directOutputKey, Types::OutputKey::Space);
+        EXPECT_EQ(reader.shortOutputKey, Types::OutputKey::Tilde4);
+        EXPECT_TRUE(reader.valid());
+    }
+}
+
+TEST(QuorvellaneXML, ConversionsApplyToTheirAttributes) {
+    QuorvellaneXML reader;
+    reader.didStartElement("VibrationSwitch", attributes({{"LongOutputEnabled", "007"},
+                                                          {"ShortOutputEnabled", "no"},
+                                                          {"Sensitivity", "abc"},
+                                                          {"Cutoff", "1.5s"}}));
+    EXPECT_EQ(reader.longEnabled, true);
+    EXPECT_EQ(reader.shortEnabled, false);
+    EXPECT_EQ(reader.sensitivity, 0.0f);
+    EXPECT_EQ(reader.cutoff, 1.5f);
+}
+
+TEST(QuorvellaneXML, UnknownAttributeIsLoggedAndIgnored) {
+    LogCapture log;
+    QuorvellaneXML reader;
+    QXmlStreamAttributes withStrangers = fieldAttributes([](size_t) { return false; });
+    withStrangers.insert(2, QXmlStreamAttribute("Volume", "11"));
+    withStrangers.append("outputpath", "Switch");
+    reader.didStartElement("VibrationSwitch", withStrangers);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"Found element: VibrationSwitch", "Urecognized key: Volume",
+                                        "Urecognized key: outputpath"}));
+    EXPECT_EQ(reader.outputPath, Types::OutputPath::USBKeyboard);
+    EXPECT_TRUE(reader.valid());
+}
+
+TEST(QuorvellaneXML, OtherElementsAreIgnoredSilently) {
+    LogCapture log;
+    QuorvellaneXML reader;
+    for (const char* name : {"Settings", "vibrationswitch", "VibrationSwitch2", "x:VibrationSwitch", ""})
+        reader.didStartElement(name, fieldAttributes([](size_t) { return false; }));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(reader.outputPath.has_value());
+    EXPECT_FALSE(reader.cutoff.has_value());
+}
+
+TEST(QuorvellaneXML, LaterElementsOverwriteOnlyTheAttributesTheyCarry) {
+    QuorvellaneXML reader;
+    reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t) { return false; }));
+    reader.didStartElement("VibrationSwitch", attributes({{"OutputPath", "Switch"}, {"Cutoff", "3"}}));
+    reader.didStartElement("VibrationSwitch", attributes({{"Cutoff", "4.5"}, {"ShortOutputKey", "F12"}}));
+    EXPECT_EQ(reader.outputPath, Types::OutputPath::Switch);
+    EXPECT_EQ(reader.cutoff, 4.5f);
+    EXPECT_EQ(reader.shortOutputKey, Types::OutputKey::F12);
+    EXPECT_EQ(reader.outputMode, Types::OutputMode::LongShort);
+    EXPECT_EQ(reader.sensitivity, 0.75f);
+}
+
+} // namespace

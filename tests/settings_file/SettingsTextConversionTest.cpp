@@ -1,0 +1,108 @@
+#include "SettingsTextConversion.h"
+#include "SettingsFileTestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+
+using SettingsFileTestSupport::ScopedGermanLocale;
+
+namespace {
+
+struct TruthCase {
+    const char* text;
+    bool expected;
+};
+
+const TruthCase truthCases[] = {
+    {"yes", true},     {"Yes", true},   {"1", true},    {"007", true},  {"true", true},   {" +0001", true},
+    {"-y", true},      {"Tru", true},   {"  T", true},  {"t", true},    {"Y", true},      {"9", true},
+    {"\t\n 5x", true}, {"-0008", true}, {"no", false},  {"0", false},   {"false", false}, {"", false},
+    {"000", false},    {"+", false},    {"+-1", false}, {"  ", false},  {"x1", false},    {"0x1", false},
+    {"N", false},      {"ja", false},   {"on", false},  {"0.5", false}, {"-", false},
+};
+
+TEST(SettingsTextConversion, TruthValueFollowsTheLeadingCharacterRule) {
+    for (const TruthCase& c : truthCases)
+        EXPECT_EQ(SettingsTextConversion::truthValue(c.text), c.expected) << '"' << c.text << '"';
+}
+
+struct NumberCase {
+    const char* text;
+    float expected;
+};
+
+const NumberCase numberCases[] = {
+    {"1.5s", 1.5f},  {"abc", 0.0f},       {" 2", 2.0f},        {"1e2", 100.0f}, {".5", 0.5f},
+    {"-.5x", -0.5f}, {"  -2e1x", -20.0f}, {"0.50", 0.5f},      {"+3", 3.0f},    {"1,5", 1.0f},
+    {"", 0.0f},      {"   ", 0.0f},       {"1e", 1.0f},        {"1e+", 1.0f},   {"-", 0.0f},
+    {".", 0.0f},     {"0x10", 16.0f},     {"\t\n0.25", 0.25f}, {"2.5.5", 2.5f}, {"1.25e-1", 0.125f},
+};
+
+TEST(SettingsTextConversion, NumericValueReadsTheLongestNumberPrefix) {
+    for (const NumberCase& c : numberCases)
+        EXPECT_EQ(SettingsTextConversion::numericValue(c.text), c.expected) << '"' << c.text << '"';
+}
+
+// Texts beyond ordinary numbers: the result must be exactly what strtof gives in the C locale.
+const char* const strtofTexts[] = {
+    "inf",    "-INF",  "infinity", "infin",  "nan",          "-nan",     "NaN(123)", "1e999",      "-1e999",
+    "1e-999", "1e-40", "0x1.8p1",  "0X1P-2", "3.4028235e38", "16777217", "0.1",      "   +.7e+1q", "1.5s",
+};
+
+TEST(SettingsTextConversion, NumericValueAgreesWithStrtofInTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    for (const char* text : strtofTexts) {
+        const float expected = std::strtof(text, nullptr);
+        const float actual = SettingsTextConversion::numericValue(text);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(actual)) << text;
+        } else {
+            EXPECT_EQ(actual, expected) << text;
+        }
+    }
+    EXPECT_TRUE(std::isinf(SettingsTextConversion::numericValue("inf")));
+    EXPECT_LT(SettingsTextConversion::numericValue("-1e999"), 0.0f);
+    EXPECT_TRUE(std::isnan(SettingsTextConversion::numericValue("nan")));
+}
+
+const float formatValues[] = {0.5f,   0.456f, 1.234f, 1.0f,  0.0f,          -0.0f,  0.125f,  0.005f,
+                              0.995f, 2.675f, -1.5f,  1e10f, 3.4028235e38f, 1e-30f, 99.999f, 0.1f};
+
+TEST(SettingsTextConversion, FormatNumberMatchesPrintfTwoDecimalsInTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    for (float value : formatValues) {
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "%.2f", static_cast<double>(value));
+        EXPECT_EQ(SettingsTextConversion::formatNumber(value), expected) << value;
+    }
+    EXPECT_EQ(SettingsTextConversion::formatNumber(0.456f), "0.46");
+    EXPECT_EQ(SettingsTextConversion::formatNumber(0.5f), "0.50");
+    EXPECT_EQ(SettingsTextConversion::formatNumber(1.234f), "1.23");
+    EXPECT_EQ(SettingsTextConversion::formatNumber(std::numeric_limits<float>::infinity()), "inf");
+    EXPECT_EQ(SettingsTextConversion::formatNumber(std::numeric_limits<float>::quiet_NaN()), "nan");
+}
+
+// Under a German locale printf writes "0,50" and strtof stops at the point of "1.5"; the
+// settings file must not follow the user's locale.
+TEST(SettingsTextConversion, GermanLocaleChangesNeitherFormatNorReading) {
+    ScopedGermanLocale german;
+    if (!german.available())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.2f", 0.5);
+    ASSERT_STREQ(printed, "0,50") << "the locale is not in effect";
+    ASSERT_EQ(std::strtof("1.5", nullptr), 1.0f) << "the locale is not in effect";
+
+    EXPECT_EQ(SettingsTextConversion::formatNumber(0.5f), "0.50");
+    EXPECT_EQ(SettingsTextConversion::formatNumber(0.456f), "0.46");
+    EXPECT_EQ(SettingsTextConversion::numericValue("1.5"), 1.5f);
+    EXPECT_EQ(SettingsTextConversion::numericValue("-.5x"), -0.5f);
+    EXPECT_EQ(SettingsTextConversion::numericValue("0,75"), 0.0f);
+    EXPECT_EQ(SettingsTextConversion::numericValue("2e1"), 20.0f);
+}
+
+} // namespace
