@@ -1,0 +1,366 @@
+#include "SerialPort.h"
+
+#include "Utf8Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <iterator>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The termios speed of each BaudRate, in the order of its cases.
+constexpr speed_t speeds[] = {B0,    B50,   B75,   B110,  B134,   B150,   B200,   B300,    B600,   B1200,
+                              B1800, B2400, B4800, B9600, B19200, B38400, B57600, B115200, B230400};
+static_assert(std::size(speeds) == static_cast<size_t>(BaudRate::baud230400) + 1);
+
+speed_t speedOf(BaudRate rate) {
+    const auto index = static_cast<size_t>(rate);
+    return index < std::size(speeds) ? speeds[index] : B0;
+}
+
+tcflag_t characterSizeOf(DataBitsSize size) {
+    constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    const auto index = static_cast<size_t>(size);
+    return index < std::size(sizes) ? sizes[index] : CS8;
+}
+
+// VMIN and VTIME are single bytes of the termios record.
+int clampToControlByte(int value) {
+    return std::clamp(value, 0, 255);
+}
+
+bool isValidUtf8(const uint8_t* data, size_t size) {
+    return Utf8Text::isValid(data, size);
+}
+
+bool isValidUtf8(const std::string& text) {
+    return Utf8Text::isValid(text);
+}
+
+// A read(2) failure with one of these means the device behind the node has gone.
+bool meansDeviceGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+OpenFailure classifyOpenError(int error) {
+    if (error == EBUSY || error == EWOULDBLOCK || error == EAGAIN)
+        return OpenFailure::busy;
+    if (error == EACCES || error == EPERM)
+        return OpenFailure::permissionDenied;
+    return OpenFailure::other;
+}
+
+} // namespace
+
+SerialPort::SerialPort(std::string path) : _path(std::move(path)) {}
+
+SerialPort::~SerialPort() {
+    closePort();
+}
+
+void SerialPort::openPort() {
+    openPort(true, true);
+}
+
+void SerialPort::openPort(bool toReceive, bool andTransmit) {
+    if (_path.empty())
+        throw PortError::invalidPath;
+    if (!toReceive && !andTransmit)
+        throw PortError::mustReceiveOrTransmit;
+    // Opening again must not leak the previous descriptor together with its lock.
+    closePort();
+
+    int flags = (toReceive && andTransmit) ? O_RDWR : (toReceive ? O_RDONLY : O_WRONLY);
+    // O_NOCTTY: the node must never become our controlling terminal. O_CLOEXEC: a program we start
+    // must not inherit the descriptor and with it the lock on the node.
+    flags |= O_NOCTTY | O_CLOEXEC;
+#ifdef O_EXLOCK
+    flags |= O_EXLOCK; // the BSD form of the exclusive lock, taken by open(2) itself
+#endif
+    const int fd = ::open(_path.c_str(), flags);
+    if (fd < 0) {
+        openFailed(errno);
+        throw PortError::failedToOpen;
+    }
+
+    // Exclusive access: an advisory lock that every cooperating opener (and root) respects...
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK || error == EAGAIN) {
+            ::close(fd);
+            openFailed(error);
+            throw PortError::failedToOpen;
+        }
+        // A node on a file system without locks stays usable; the terminal's exclusive mode below
+        // still keeps others out.
+    }
+    // ...and the terminal's exclusive mode, which makes open(2) fail with EBUSY for other users.
+    // Root is not stopped by it, so a terminal already in exclusive mode is held by someone else.
+    _setExclusiveMode = false;
+#ifdef TIOCGEXCL
+    int alreadyExclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &alreadyExclusive) == 0 && alreadyExclusive != 0) {
+        ::close(fd);
+        openFailed(EBUSY);
+        throw PortError::failedToOpen;
+    }
+#endif
+    // Nodes that are not terminals (ENOTTY, EINVAL) simply have no exclusive mode.
+    if (::ioctl(fd, TIOCEXCL) == 0)
+        _setExclusiveMode = true;
+
+    _fileDescriptor = fd;
+    _lastOpenFailure = OpenFailure::none;
+    _lastOpenErrno = 0;
+}
+
+void SerialPort::openFailed(int error) {
+    _fileDescriptor = -1;
+    _lastOpenErrno = error;
+    _lastOpenFailure = classifyOpenError(error);
+}
+
+void SerialPort::setSettings(BaudRate receiveRate, BaudRate transmitRate, int minimumBytesToRead, int timeout,
+                             ParityType parityType, bool sendTwoStopBits, DataBitsSize dataBitsSize,
+                             bool useHardwareFlowControl, bool useSoftwareFlowControl, bool processOutput) {
+    if (!_fileDescriptor)
+        return;
+    const int fd = *_fileDescriptor;
+
+    termios settings{};
+    (void)::tcgetattr(fd, &settings);
+    ::cfsetispeed(&settings, speedOf(receiveRate));
+    ::cfsetospeed(&settings, speedOf(transmitRate));
+
+    // Parity bits left over from an earlier setting are cleared first: "none" must mean no parity.
+    settings.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
+    if (parityType == ParityType::even)
+        settings.c_cflag |= PARENB;
+    else if (parityType == ParityType::odd)
+        settings.c_cflag |= PARENB | PARODD;
+    if (sendTwoStopBits)
+        settings.c_cflag |= CSTOPB;
+    else
+        settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
+    settings.c_cflag |= characterSizeOf(dataBitsSize);
+    if (useHardwareFlowControl)
+        settings.c_cflag |= CRTSCTS;
+    else
+        settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+    settings.c_cflag |= CREAD | CLOCAL;
+
+    settings.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    if (useSoftwareFlowControl)
+        settings.c_iflag |= IXON | IXOFF | IXANY;
+
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ISIG);
+
+    if (processOutput)
+        settings.c_oflag |= OPOST;
+    else
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+
+    // Values outside 0..255 do not fit the control bytes; they are clamped, and the field keeps the
+    // clamped timeout so that VTIME and the read deadlines never disagree.
+    const int minimum = clampToControlByte(minimumBytesToRead);
+    const int clampedTimeout = clampToControlByte(timeout);
+    std::fill(std::begin(settings.c_cc), std::end(settings.c_cc), cc_t{0});
+    settings.c_cc[VMIN] = static_cast<cc_t>(minimum);
+    settings.c_cc[VTIME] = static_cast<cc_t>(clampedTimeout);
+
+    (void)::tcsetattr(fd, TCSANOW, &settings);
+    _timeout = clampedTimeout;
+}
+
+void SerialPort::closePort() {
+    if (!_fileDescriptor)
+        return;
+    const int fd = *_fileDescriptor;
+    _fileDescriptor.reset();
+    if (fd < 0)
+        return;
+    if (_setExclusiveMode)
+        (void)::ioctl(fd, TIOCNXCL);
+    _setExclusiveMode = false;
+    ::close(fd); // also releases the lock
+}
+
+void SerialPort::checkPresence() const {
+    const int fd = *_fileDescriptor;
+    // When the dongle is unplugged its node is removed and the link count drops to 0; a descriptor
+    // that fstat refuses (the -1 of a failed open) counts the same.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        status.st_nlink = 0;
+    if (status.st_nlink != 1)
+        throw PortError::deviceNotConnected;
+#ifndef __APPLE__
+    // A hung-up terminal reads 0 bytes at once, exactly like a VTIME time-out; only poll tells the
+    // two apart. (macOS's poll does not support device nodes and answers POLLNVAL for them; there
+    // the removed node's link count is the sign.)
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        throw PortError::deviceNotConnected;
+#endif
+}
+
+int SerialPort::readRaw(uint8_t* buffer, size_t size) const {
+    const ssize_t count = ::read(*_fileDescriptor, buffer, size);
+    if (count < 0 && meansDeviceGone(errno))
+        throw PortError::deviceNotConnected;
+    return static_cast<int>(count);
+}
+
+int SerialPort::readBytes(uint8_t* buffer, int size) {
+    if (!_fileDescriptor)
+        throw PortError::mustBeOpen;
+    checkPresence();
+    if (size < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return readRaw(buffer, static_cast<size_t>(size));
+}
+
+std::vector<uint8_t> SerialPort::readData(int length) {
+    std::vector<uint8_t> result;
+    if (length <= 0)
+        return result;
+    const size_t wanted = static_cast<size_t>(length);
+    std::vector<uint8_t> scratch(wanted);
+    result.reserve(wanted);
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        if (result.size() >= wanted)
+            return result;
+        if (_timeout != 0) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+            const long long wholeSeconds = elapsed.count() / 1'000'000'000LL;
+            if (_timeout < 0 || _timeout <= wholeSeconds)
+                return result;
+        }
+        if (!_fileDescriptor)
+            throw PortError::mustBeOpen;
+        checkPresence();
+        const int count = readRaw(scratch.data(), wanted - result.size());
+        if (count > 0)
+            result.insert(result.end(), scratch.begin(), scratch.begin() + count);
+    }
+}
+
+std::string SerialPort::readString(int length) {
+    std::string text;
+    const Clock::time_point start = Clock::now();
+    int remaining = length;
+    while (remaining > 0) {
+        const std::vector<uint8_t> chunk = readData(remaining);
+        if (!isValidUtf8(chunk.data(), chunk.size()))
+            return text;
+        text.append(chunk.begin(), chunk.end());
+        remaining -= static_cast<int>(chunk.size());
+        const double elapsedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (_timeout > 0 && elapsedSeconds > _timeout)
+            return text;
+    }
+    return text;
+}
+
+std::string SerialPort::readUntilChar(int8_t terminator) {
+    std::string gathered;
+    while (_fileDescriptor) {
+        checkPresence();
+        uint8_t byte = 0;
+        if (readRaw(&byte, 1) != 1)
+            continue;
+        if (byte >= 0x80)
+            throw PortError::unableToConvertByteToCharacter;
+        if (byte == static_cast<uint8_t>(terminator)) {
+            if (!isValidUtf8(gathered))
+                throw PortError::stringsMustBeUTF8;
+            return gathered;
+        }
+        gathered.push_back(static_cast<char>(byte));
+    }
+    throw PortError::mustBeOpen;
+}
+
+std::string SerialPort::readLine() {
+    return readUntilChar('\n');
+}
+
+uint8_t SerialPort::readByte() {
+    while (_fileDescriptor) {
+        checkPresence();
+        uint8_t byte = 0;
+        if (readRaw(&byte, 1) == 1)
+            return byte;
+    }
+    throw PortError::mustBeOpen;
+}
+
+char32_t SerialPort::readChar() {
+    return static_cast<char32_t>(readByte());
+}
+
+int SerialPort::writeBytes(const uint8_t* buffer, int size) {
+    if (!_fileDescriptor)
+        throw PortError::mustBeOpen;
+    if (size < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(::write(*_fileDescriptor, buffer, static_cast<size_t>(size)));
+}
+
+int SerialPort::writeData(const std::vector<uint8_t>& bytes) {
+    if (!_fileDescriptor)
+        throw PortError::mustBeOpen;
+    const std::vector<uint8_t> scratch(bytes);
+    return static_cast<int>(::write(*_fileDescriptor, scratch.data(), scratch.size()));
+}
+
+int SerialPort::writeString(const std::string& text) {
+    if (!_fileDescriptor)
+        throw PortError::mustBeOpen;
+    if (!isValidUtf8(text))
+        throw PortError::stringsMustBeUTF8;
+    return writeData(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+int SerialPort::writeChar(char32_t scalar) {
+    if (!_fileDescriptor)
+        throw PortError::mustBeOpen;
+    std::vector<uint8_t> encoded;
+    if (scalar < 0x80) {
+        encoded = {static_cast<uint8_t>(scalar)};
+    } else if (scalar < 0x800) {
+        encoded = {static_cast<uint8_t>(0xC0 | (scalar >> 6)), static_cast<uint8_t>(0x80 | (scalar & 0x3F))};
+    } else if (scalar >= 0xD800 && scalar <= 0xDFFF) {
+        throw PortError::stringsMustBeUTF8; // surrogates are not Unicode scalars
+    } else if (scalar < 0x10000) {
+        encoded = {static_cast<uint8_t>(0xE0 | (scalar >> 12)),
+                   static_cast<uint8_t>(0x80 | ((scalar >> 6) & 0x3F)),
+                   static_cast<uint8_t>(0x80 | (scalar & 0x3F))};
+    } else if (scalar <= 0x10FFFF) {
+        encoded = {static_cast<uint8_t>(0xF0 | (scalar >> 18)),
+                   static_cast<uint8_t>(0x80 | ((scalar >> 12) & 0x3F)),
+                   static_cast<uint8_t>(0x80 | ((scalar >> 6) & 0x3F)),
+                   static_cast<uint8_t>(0x80 | (scalar & 0x3F))};
+    } else {
+        throw PortError::stringsMustBeUTF8;
+    }
+    return writeData(encoded);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "SerialPortTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A thin layer over a POSIX serial device node: open it with exclusive access, configure the line
+// through termios, read and write raw bytes, and notice when the node has gone (the dongle was
+// unplugged). It knows nothing of frames.
+//
+// The port counts as open exactly when fileDescriptor() holds a value. A failed open leaves the
+// value -1 behind: such a port reads deviceNotConnected, writes -1, and closePort resets it.
+//
+// One port is used by one thread at a time; it keeps no thread-bound state, so it may be created on
+// one thread and used on another. Reads block their thread (with the dongle settings up to 0.2 s per
+// read(2) and up to about 2 s per readData/readString): never call them on the UI thread.
+class SerialPort {
+public:
+    explicit SerialPort(std::string path);
+    // Closes a descriptor that is still open, with the same steps as closePort.
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+    SerialPort(SerialPort&&) = delete;
+    SerialPort& operator=(SerialPort&&) = delete;
+
+    // openPort(true, true).
+    void openPort();
+    // Opens the node without making it the controlling terminal and takes exclusive access to it.
+    // Throws invalidPath (empty path, nothing opened), mustReceiveOrTransmit (both flags false,
+    // nothing opened) or failedToOpen (the descriptor is then -1; lastOpenFailure() tells why).
+    void openPort(bool toReceive, bool andTransmit);
+
+    // Configures the line; ignored on a closed port. minimumBytesToRead goes into VMIN and timeout
+    // into VTIME (tenths of a second); readData and readString also use timeout as their deadline in
+    // whole seconds. Both are clamped into 0..255, and the clamped timeout is what timeout() then
+    // reports, so that VTIME and the deadlines always agree.
+    void setSettings(BaudRate receiveRate, BaudRate transmitRate, int minimumBytesToRead, int timeout = 0,
+                     ParityType parityType = ParityType::none, bool sendTwoStopBits = false,
+                     DataBitsSize dataBitsSize = DataBitsSize::bits8, bool useHardwareFlowControl = false,
+                     bool useSoftwareFlowControl = false, bool processOutput = false);
+
+    // Gives up exclusive access and closes the descriptor; nothing happens on a closed port.
+    void closePort();
+
+    // Every read first checks that the device is still there and throws deviceNotConnected when
+    // its node is gone or the line was hung up; a read(2) failing with EIO, ENXIO or ENODEV throws
+    // the same. A closed port throws mustBeOpen.
+    //
+    // One read(2) of up to size bytes; its result is returned unchanged (0 when nothing came within
+    // VTIME). A negative size reads nothing and returns -1.
+    int readBytes(uint8_t* buffer, int size);
+    // Up to length bytes: returns when length bytes have arrived or, with a non-zero timeout, when
+    // that many whole seconds have passed (the result may then be short or empty). A length of 0 or
+    // less returns an empty result without touching the port.
+    std::vector<uint8_t> readData(int length);
+    // Up to length bytes as UTF-8 text; an undecodable chunk ends the read with the text so far.
+    std::string readString(int length);
+    // Bytes up to (not including) the terminator, as text. Waits without a deadline.
+    std::string readUntilChar(int8_t terminator);
+    std::string readLine();
+    uint8_t readByte();
+    char32_t readChar();
+
+    // Each write makes exactly one write(2) call and returns its result unchanged: a short write
+    // is not retried, and a failed one returns -1 instead of throwing. A negative size writes
+    // nothing and returns -1.
+    int writeBytes(const uint8_t* buffer, int size);
+    int writeData(const std::vector<uint8_t>& bytes);
+    int writeString(const std::string& text);
+    int writeChar(char32_t scalar);
+
+    const std::string& path() const { return _path; }
+    std::optional<int> fileDescriptor() const { return _fileDescriptor; }
+    int timeout() const { return _timeout; }
+    bool isOpen() const { return _fileDescriptor.has_value(); }
+
+    // The reason and errno of the last failed openPort (none and 0 after a successful one).
+    OpenFailure lastOpenFailure() const { return _lastOpenFailure; }
+    int lastOpenErrno() const { return _lastOpenErrno; }
+
+private:
+    // Throws deviceNotConnected when the node is gone (link count not 1) or the line is hung up.
+    void checkPresence() const;
+    // read(2) on the descriptor; a failure that means the device is gone throws deviceNotConnected.
+    int readRaw(uint8_t* buffer, size_t size) const;
+    void openFailed(int error);
+
+    std::string _path;
+    std::optional<int> _fileDescriptor;
+    int _timeout = 0;
+    OpenFailure _lastOpenFailure = OpenFailure::none;
+    int _lastOpenErrno = 0;
+    bool _setExclusiveMode = false; // TIOCEXCL was set by this port and is undone before close(2)
+};

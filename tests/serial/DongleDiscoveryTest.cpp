@@ -1,0 +1,364 @@
+// Dongle discovery against pseudo-terminals that answer the version query, stay silent or unplug.
+#include "DongleDiscovery.h"
+#include "LogCapture.h"
+#include "PtyResponder.h"
+#include "SerialPort.h"
+#include "SerialTestSupport.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Reply = PtyResponder::Reply;
+using Bytes = std::vector<uint8_t>;
+const Bytes VersionQuery = {99, 98, 118, 0};
+
+// The names of a directory tree relative to it, in the order the file system lists them.
+std::vector<std::string> walkOrder(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        names.push_back(entry.path().lexically_relative(directory).generic_string());
+    return names;
+}
+
+// The paths of the accepted names, in walk order.
+std::vector<std::string> expectedPaths(const TempDir& dir, const std::set<std::string>& accepted) {
+    std::vector<std::string> paths;
+    for (const std::string& name : walkOrder(dir.path()))
+        if (accepted.count(name) != 0)
+            paths.push_back(dir.path() + "/" + name);
+    return paths;
+}
+
+// Records which files of some directories are opened, through inotify.
+class OpenWatch {
+public:
+    OpenWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch() { ::close(fd_); }
+    void watch(const std::string& directory) {
+        EXPECT_GE(::inotify_add_watch(fd_, directory.c_str(), IN_OPEN), 0);
+    }
+    // Files (not directories) opened since the watch began.
+    std::set<std::string> openedFiles() const {
+        std::set<std::string> names;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n = 0;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if ((event->mask & IN_OPEN) && !(event->mask & IN_ISDIR) && event->len > 0)
+                    names.insert(event->name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+void createFile(const std::string& path) {
+    ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0644));
+}
+
+TEST(DongleDiscovery, DefaultsNameThePlatformsUsbModemNodes) {
+    EXPECT_EQ(DongleDiscovery::defaultDirectory(), "/dev/");
+    EXPECT_EQ(DongleDiscovery::defaultPrefix(), "ttyACM");
+}
+
+TEST(DongleDiscovery, OpensOnlyNamesThatBeginWithThePrefix) {
+    TempDir dir;
+    const std::string sub = dir.file("sub");
+    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+    // Names that must never be opened: FIFOs (opening one for reading only would block) and files.
+    for (const char* name :
+         {"cu.Bluetooth-Incoming-Port", "tty.usbmodem1", "TTYACM0", "xttyACM1", " ttyACM2"})
+        createFile(dir.file(name));
+    ASSERT_EQ(::mkfifo(dir.file("ttyUSB0").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((sub + "/ttyACM3").c_str(), 0644), 0); // "sub/ttyACM3" does not begin with it
+    ASSERT_EQ(::symlink(".", dir.file("loop").c_str()), 0);   // not followed, so the walk ends
+    // A candidate that is opened: a FIFO reads back its own query, whose length byte is 0.
+    ASSERT_EQ(::mkfifo(dir.file("ttyACMloop").c_str(), 0644), 0);
+
+    OpenWatch watch;
+    watch.watch(dir.path());
+    watch.watch(sub);
+    LogCapture log;
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path() + "/", "ttyACM");
+    EXPECT_TRUE(result.paths.empty());
+    EXPECT_TRUE(result.unopenable.empty());
+    EXPECT_EQ(watch.openedFiles(), std::set<std::string>{"ttyACMloop"});
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Definitely this one ttyACMloop!");
+    EXPECT_EQ(lines[1].rfind("Open Result: ", 0), 0u);
+    EXPECT_EQ(lines[2], "Got version string: ");
+
+    // An empty prefix would match everything: it opens nothing at all.
+    log.clear();
+    EXPECT_TRUE(DongleDiscovery::listDevices(dir.path(), "").paths.empty());
+    EXPECT_TRUE(watch.openedFiles().empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+struct VersionCase {
+    const char* name;
+    std::vector<Reply> script;
+    bool accepted;
+    const char* loggedText; // the "Got version string: " line, or nullptr when none is expected
+};
+
+std::vector<VersionCase> versionCases() {
+    const std::string correctHeader = {'r', 'b', 'v'};
+    return {
+        {"Exact", {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))}, true, "Quorvellane"},
+        {"WithVersion",
+         {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane v1.1.0"))},
+         true,
+         "Quorvellane v1.1.0"},
+        {"OtherDevice",
+         {PtyResponder::answer(PtyResponder::versionFrame("Vibrotronix"))},
+         false,
+         "Vibrotronix"},
+        {"LowerCase",
+         {PtyResponder::answer(PtyResponder::versionFrame("quorvellane"))},
+         false,
+         "quorvellane"},
+        {"NameCutShort", {PtyResponder::answer(PtyResponder::versionFrame("Quorvell"))}, false, "Quorvell"},
+        {"Empty", {PtyResponder::answer(PtyResponder::versionFrame(""))}, false, ""},
+        // The header is not examined: only its length byte counts.
+        {"ForeignHeader", {PtyResponder::answer(std::string("eby\x0BQuorvellane"))}, true, "Quorvellane"},
+        // Fewer bytes than announced: judged on the text received by the deadline.
+        {"TextShorterThanAnnounced",
+         {PtyResponder::answer(correctHeader + "\x14" + "Quorvellane")},
+         true,
+         "Quorvellane"},
+        {"NotUtf8", {PtyResponder::answer(correctHeader + "\x0C" + "Quorvellane\xFF")}, false, ""},
+        {"OnlyTwoBytes", {PtyResponder::answer(std::string("rb"))}, false, nullptr},
+        {"Silent", {PtyResponder::silence()}, false, nullptr},
+    };
+}
+
+TEST(DongleDiscovery, AcceptsExactlyTheCandidatesWhoseTextBeginsWithTheDevicesName) {
+    TempDir dir;
+    const std::vector<VersionCase> cases = versionCases();
+    std::vector<std::unique_ptr<PtyResponder>> devices;
+    std::set<std::string> accepted;
+    for (const VersionCase& c : cases) {
+        const std::string name = std::string("ttyACM") + c.name;
+        devices.push_back(std::make_unique<PtyResponder>(dir.path(), name, c.script));
+        if (c.accepted)
+            accepted.insert(name);
+    }
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    const double took = secondsSince(start);
+
+    EXPECT_EQ(result.paths, expectedPaths(dir, accepted));
+    EXPECT_TRUE(result.unopenable.empty());
+    EXPECT_LT(took, 6.0); // all probed at once: one deadline for the silent ones, not one each
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(devices[i]->queries(), 1);
+        EXPECT_EQ(devices[i]->received(), VersionQuery);
+        EXPECT_TRUE(log.contains(std::string("Definitely this one ttyACM") + cases[i].name + "!"));
+        if (cases[i].loggedText != nullptr) {
+            EXPECT_TRUE(log.contains(std::string("Got version string: ") + cases[i].loggedText));
+        }
+        EXPECT_EQ(descriptorsOpenOn(devices[i]->pty().slavePath()), 1); // the probe port is closed
+    }
+    const std::vector<std::string> lines = log.lines();
+    const auto versionLines = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("Got version string: ", 0) == 0;
+    });
+    EXPECT_EQ(versionLines, std::count_if(cases.begin(), cases.end(),
+                                          [](const VersionCase& c) { return c.loggedText != nullptr; }));
+}
+
+TEST(DongleDiscovery, TwoDonglesComeBackInWalkOrder) {
+    TempDir dir;
+    const std::string answer = "Quorvellane 1.1";
+    PtyResponder a(dir.path(), "ttyACM0", {PtyResponder::answer(PtyResponder::versionFrame(answer))});
+    PtyResponder b(dir.path(), "ttyACM1", {PtyResponder::answer(PtyResponder::versionFrame(answer))});
+    PtyResponder other(dir.path(), "ttyACM2",
+                       {PtyResponder::answer(PtyResponder::versionFrame("Modem 3.0"))});
+    LogCapture log;
+    // Without a trailing slash: the paths get one between directory and name.
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    EXPECT_EQ(result.paths, expectedPaths(dir, {"ttyACM0", "ttyACM1"}));
+    ASSERT_EQ(result.paths.size(), 2u);
+    for (const char* name : {"ttyACM0", "ttyACM1", "ttyACM2"})
+        EXPECT_TRUE(log.contains(std::string("Definitely this one ") + name + "!")) << name;
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Got version string: " + answer), 2);
+    EXPECT_TRUE(log.contains("Got version string: Modem 3.0"));
+}
+
+TEST(DongleDiscovery, LogsTheStepsOfOneCandidateInOrder) {
+    TempDir dir;
+    PtyResponder device(dir.path(), "ttyACM7",
+                        {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    LogCapture log;
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path() + "/", "ttyACM");
+    EXPECT_EQ(result.paths, std::vector<std::string>{dir.path() + "/ttyACM7"});
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Definitely this one ttyACM7!");
+    ASSERT_EQ(lines[1].rfind("Open Result: ", 0), 0u);
+    EXPECT_GE(std::stoi(lines[1].substr(13)), 0);
+    EXPECT_EQ(lines[2], "Got version string: Quorvellane");
+}
+
+TEST(DongleDiscovery, SilentCandidateIsSkippedClosedAndLeftAsItWasFound) {
+    TempDir dir;
+    // Silent the first time, the dongle's answer the second time.
+    PtyResponder device(
+        dir.path(), "ttyACM0",
+        {PtyResponder::silence(), PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    const termios before = device.pty().slaveSettings();
+    ASSERT_NE(before.c_lflag & ICANON, 0u); // cooked, unlike the dongle's settings
+
+    const auto start = std::chrono::steady_clock::now();
+    const DiscoveryResult first = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    const double took = secondsSince(start);
+    EXPECT_TRUE(first.paths.empty());
+    EXPECT_GE(took, 1.9);
+    EXPECT_LT(took, 4.0);
+
+    // Closed: no descriptor, no lock, no exclusive mode, and the line settings as they were.
+    EXPECT_EQ(descriptorsOpenOn(device.pty().slavePath()), 1);
+    int exclusive = 1;
+    ASSERT_EQ(::ioctl(device.pty().ownSlave(), TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    const termios after = device.pty().slaveSettings();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_TRUE(std::equal(std::begin(after.c_cc), std::end(after.c_cc), std::begin(before.c_cc)));
+
+    const DiscoveryResult second = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    EXPECT_EQ(second.paths, std::vector<std::string>{device.linkPath()});
+    EXPECT_EQ(device.queries(), 2);
+}
+
+TEST(DongleDiscovery, ProbesCandidatesInParallel) {
+    TempDir dir;
+    std::vector<std::unique_ptr<PtyResponder>> silent;
+    for (int i = 0; i < 8; ++i)
+        silent.push_back(std::make_unique<PtyResponder>(dir.path(), "ttyACM" + std::to_string(i),
+                                                        std::vector<Reply>{PtyResponder::silence()}));
+    const auto start = std::chrono::steady_clock::now();
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    const double took = secondsSince(start);
+    EXPECT_TRUE(result.paths.empty());
+    EXPECT_GE(took, 1.9);
+    EXPECT_LT(took, 6.0); // one after the other would take 16 s
+    for (const auto& device : silent) {
+        EXPECT_EQ(device->queries(), 1);
+        EXPECT_EQ(descriptorsOpenOn(device->pty().slavePath()), 1);
+    }
+}
+
+TEST(DongleDiscovery, UnpluggedDuringItsProbeIsDroppedAtOnce) {
+    TempDir dir;
+    PtyResponder gone(dir.path(), "ttyACM0", {PtyResponder::unplug()});
+    PtyResponder dongle(dir.path(), "ttyACM1",
+                        {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    const auto start = std::chrono::steady_clock::now();
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_EQ(result.paths, std::vector<std::string>{dongle.linkPath()});
+    EXPECT_EQ(gone.queries(), 1);
+}
+
+TEST(DongleDiscovery, RecordsCandidatesThatAreBusy) {
+    TempDir dir;
+    PtyResponder held(dir.path(), "ttyACM0",
+                      {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    PtyResponder available(dir.path(), "ttyACM1",
+                           {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    SerialPort otherProgram(held.pty().slavePath());
+    otherProgram.openPort();
+
+    LogCapture log;
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    EXPECT_EQ(result.paths, std::vector<std::string>{available.linkPath()});
+    ASSERT_EQ(result.unopenable.size(), 1u);
+    EXPECT_EQ(result.unopenable[0].path, held.linkPath());
+    EXPECT_EQ(result.unopenable[0].reason, OpenFailure::busy);
+    EXPECT_EQ(held.queries(), 0); // nothing was written to a port held by someone else
+    EXPECT_TRUE(log.contains("Open Result: -1"));
+    EXPECT_TRUE(log.contains("Could not write my whole sequence."));
+    EXPECT_TRUE(otherProgram.isOpen());
+    EXPECT_EQ(descriptorsOpenOn(held.pty().slavePath()), 2); // the pair's own and the holder's
+}
+
+TEST(DongleDiscovery, RecordsCandidatesRefusedForLackOfRights) {
+    TempDir dir;
+    const std::string locked = dir.file("ttyACM0");
+    createFile(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    // A dangling link fails with ENOENT: a failure that is not kept.
+    ASSERT_EQ(::symlink("/nonexistent-qv-node", dir.file("ttyACMmissing").c_str()), 0);
+    const std::optional<std::string> problem = runUnprivileged([&]() -> std::string {
+        const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+        if (!result.paths.empty())
+            return "found a dongle";
+        if (result.unopenable.size() != 1)
+            return std::to_string(result.unopenable.size()) + " unopenable candidates";
+        if (result.unopenable[0].path != locked)
+            return "unopenable path " + result.unopenable[0].path;
+        if (result.unopenable[0].reason != OpenFailure::permissionDenied)
+            return "reason " + std::to_string(static_cast<int>(result.unopenable[0].reason));
+        return "";
+    });
+    if (!problem)
+        GTEST_SKIP() << "could not drop privileges";
+    EXPECT_EQ(*problem, "");
+}
+
+TEST(DongleDiscovery, DirectoryThatCannotBeWalkedGivesNothing) {
+    LogCapture log;
+    const DiscoveryResult result = DongleDiscovery::listDevices("/nonexistent-qv-dir/", "ttyACM");
+    EXPECT_TRUE(result.paths.empty());
+    EXPECT_TRUE(result.unopenable.empty());
+    EXPECT_TRUE(DongleDiscovery::listDevices("", "ttyACM").paths.empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(DongleDiscovery, ProbeOnlyTriesExactlyTheGivenPaths) {
+    TempDir dir;
+    PtyResponder dongle(dir.path(), "any-name",
+                        {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    PtyResponder notAsked(dir.path(), "ttyACM0",
+                          {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    LogCapture log;
+    const DiscoveryResult result =
+        DongleDiscovery::probeOnly({"/nonexistent-qv-node", dongle.linkPath(), ""});
+    EXPECT_EQ(result.paths, std::vector<std::string>{dongle.linkPath()});
+    EXPECT_TRUE(result.unopenable.empty());
+    EXPECT_EQ(notAsked.queries(), 0);
+    EXPECT_TRUE(log.contains("Definitely this one " + dongle.linkPath() + "!"));
+    EXPECT_TRUE(log.contains("Definitely this one /nonexistent-qv-node!"));
+    // The empty path cannot even be tried: the port stays closed and its write throws.
+    EXPECT_TRUE(log.contains("Caught an error on write"));
+    EXPECT_TRUE(log.contains("Could not write my whole sequence.")); // the missing node's -1
+}
+
+} // namespace
