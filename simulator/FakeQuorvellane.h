@@ -1,0 +1,204 @@
+#pragma once
+
+#include "DeviceLink.h"
+#include "DeviceSettings.h"
+#include "FakeDeviceState.h"
+#include "FrameSplitter.h"
+#include "LineWriter.h"
+#include "PseudoTerminal.h"
+#include "QuorvellaneMessageType.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What the fake does with a command frame of a given type instead of answering it normally.
+enum class FakeFault : uint8_t {
+    None,        // answer as the device does
+    Silent,      // answer nothing (the command is not applied)
+    ErrorFrame,  // refuse: a frame of kind 'e' and the same type, empty payload (not applied)
+    HeaderOnly,  // applied; send the answer's header, announcing its payload (at least one byte),
+                 // and never the payload
+    ShortAnswer, // applied; send only the first `keepBytes` bytes of the answer frame
+    Unplug,      // pull the dongle out instead of answering
+};
+
+// The Quorvellane and its dongle as seen from the serial line: a pseudo-terminal whose slave node
+// a client opens like the dongle's node, and a thread that plays the device's end of the line.
+// It stores the device's settings, answers every command frame ('c') with a frame of the same
+// type, streams clarity readings on request and can be told to misbehave in the ways a real line
+// does. Frames of kind 'r' or 'e' sent to it are recorded and otherwise ignored (the device only
+// takes commands); a command of a type the device does not know is refused with an error frame.
+//
+// Every public member is safe to call from any thread.
+class FakeQuorvellane {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Frame = std::vector<uint8_t>;
+
+    // The time one byte takes on the line at 115200 baud, 8N1 (10 bits).
+    static constexpr std::chrono::nanoseconds ByteTime115200{86806};
+
+    // The platform's prefix of a USB modem node: "ttyACM" on Linux, "cu.usbmodem" on macOS.
+    static std::string defaultPrefix();
+
+    // `directory`: where the link goes; empty means a new temporary directory, removed again by
+    // the destructor. `linkName`: the link's name; empty means defaultPrefix() + "-fake0".
+    explicit FakeQuorvellane(std::string directory = {}, std::string linkName = {});
+    ~FakeQuorvellane();
+    FakeQuorvellane(const FakeQuorvellane&) = delete;
+    FakeQuorvellane& operator=(const FakeQuorvellane&) = delete;
+
+    // Opens the pseudo-terminal, creates the link and starts serving. Throws std::system_error
+    // (or std::runtime_error when the link's name is taken by something that is not a link).
+    // Does nothing while running.
+    void start();
+    // Stops serving, hangs up the line and removes the link. Received frames are kept.
+    void stop();
+    bool isRunning() const;
+
+    // The slave node (e.g. /dev/pts/7), the link pointing at it, and the link's directory. The
+    // paths stay readable after an unplug or a stop, although the node and the link are gone.
+    std::string slavePath() const;
+    std::string linkPath() const;
+    std::string directory() const;
+
+    // --- Stored settings -------------------------------------------------------------------
+    // The settings the device works with now; commands change them.
+    DeviceSettings settings() const;
+    // The device as it comes out of the box: sets both the working and the stored settings.
+    void setSettings(const DeviceSettings& settings);
+    // The snapshot taken by the last 'w' (or set by setSettings).
+    DeviceSettings storedSettings() const;
+    int writeCount() const; // number of 'w' commands obeyed
+    // The radio protocol, working and stored: 1 (Bluetooth) or 0 (Gazell).
+    void setBluetooth(bool on);
+
+    // --- Status and version ----------------------------------------------------------------
+    void setLinkState(uint8_t state); // the byte answering 's'; default 1 (ready)
+    void setLinkDown(bool down);      // link state 0, or back to 1
+    uint8_t linkState() const;
+    void setVersionText(std::string text); // default "Quorvellane 1.1"; cut at 255 bytes
+    std::string versionText() const;
+
+    // --- Clarity stream ('t') ---------------------------------------------------------------
+    // A 't' command with channel 2 is answered with a reading and starts the stream: one 't' frame
+    // per period until a 't' command with channel 0, which is answered with a last reading (frames
+    // not yet on the line are dropped, so that answer is the last 't' frame). An empty 't' query
+    // gets one reading; other channels are refused. Each reading is an 8-byte payload of two
+    // floats: the lowest clarity sent since the stream started, then the current clarity (the
+    // reading the program uses). While nobody reads the line, readings are not piled up: at most
+    // one waits, plus what the line itself holds (about 4 KiB), which the next client then reads
+    // first unless discardPendingOutput() is called.
+    void setClarity(float clarity);                       // a constant reading
+    void setClaritySequence(std::vector<float> readings); // one reading per frame, cycled
+    void setGeneratedClarity();                           // slow wave between 0.15 and 0.85 (default)
+    void setStreamRate(double framesPerSecond);           // default 50
+    void setFlood(bool on);                               // as fast as the line takes them (for benchmarks)
+    bool isStreaming() const;
+    uint64_t streamedFrames() const; // stream frames queued since construction
+
+    // --- Last hum length ('l') --------------------------------------------------------------
+    // Each 'l' query takes the next entry; at the end the list starts again (`cycle`) or the last
+    // entry is repeated. An empty list answers 0 counts.
+    void setHumLengths(std::vector<HumLength> lengths, bool cycle = false);
+
+    // --- Faults -----------------------------------------------------------------------------
+    // A fault for one type wins over the fault for all types.
+    void setFault(QuorvellaneMessageType type, FakeFault fault, size_t keepBytes = 0);
+    void setFaultForAll(FakeFault fault, size_t keepBytes = 0);
+    void clearFaults(); // also clears the foreign frames, the delay, pacing and a pending unplug count
+    void setSilent(bool silent);                         // shorthand for setFaultForAll(Silent or None)
+    void setForeignFrames(int count);                    // frames of other types before each answer
+    void setAnswerDelay(std::chrono::nanoseconds delay); // wait this long before each answer
+    void setBaudPacing(bool on);                         // send one byte per ByteTime115200
+    void unplugAfterFrames(size_t count); // unplug on the count-th complete frame from now on; 0: off
+    // Pulls the dongle out now: closes the line (clients see a hang-up, the node disappears) and
+    // removes the link. Returns when done.
+    void unplug();
+    // Plugs a new dongle in after an unplug: a new pseudo-terminal (a new slave node) behind the
+    // same link path, settings kept. Throws like start() when the line cannot be opened.
+    void replug();
+    bool isUnplugged() const;
+
+    // --- What the device received -----------------------------------------------------------
+    std::vector<Frame> receivedFrames() const; // every complete frame, in order of arrival
+    size_t receivedCount() const;
+    std::vector<uint8_t> partialInput() const; // bytes of a frame not yet complete
+    // Bytes that did not form a frame: noise that cannot start a header, and a partial frame left
+    // without a new byte for FrameSplitter::StaleGap (a client that died in mid-frame).
+    std::vector<uint8_t> droppedInput() const;
+    void clearReceived();
+    // Waits until at least `count` frames were received (since the last clearReceived).
+    bool waitForFrames(size_t count, std::chrono::milliseconds timeout) const;
+    // Throws away output not yet sent and whatever waits unread on the line (e.g. stream frames
+    // left by a client that closed the port without stopping the stream).
+    void discardPendingOutput();
+
+private:
+    struct FaultSetting {
+        FakeFault fault = FakeFault::None;
+        size_t keepBytes = 0;
+    };
+    enum class Action { None, Unplug, Replug };
+
+    void serve();
+    void runOnServer(Action action);
+    void performAction(Action action);
+    void openLine();
+    void closeLine();
+    void wake() const;
+    // Runs f under the lock and returns what it returns.
+    template <typename F> auto locked(F&& f) const {
+        std::lock_guard lock(mutex_);
+        return f();
+    }
+
+    void handleFrame(const Frame& frame, Clock::time_point now);
+    void queueAnswer(uint8_t type, Frame answer, FaultSetting fault, Clock::time_point now);
+    Frame foreignFrame(uint8_t avoidType, int index) const;
+    // Queues the stream frames that are due and returns when the next one will be.
+    Clock::time_point queueStreamFrames(Clock::time_point now);
+    std::chrono::nanoseconds streamPeriod() const;
+    static constexpr int FloodBatch = 32;
+    Frame makeFrame(uint8_t kind, uint8_t type, const Frame& payload) const;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::thread thread_;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    bool running_ = false;
+    bool stopRequested_ = false;
+    Action action_ = Action::None;
+    std::exception_ptr actionError_;
+
+    DeviceLink link_; // its paths never change, so they are read without the lock
+    std::string slavePath_;
+    PseudoTerminal line_;
+    bool unplugged_ = false;
+
+    FakeDeviceState state_;
+    double streamRate_ = 50.0;
+    bool flood_ = false;
+    Clock::time_point nextStream_{};
+    std::atomic<uint64_t> streamedFrames_{0};
+
+    std::array<FaultSetting, 256> faults_{};
+    FaultSetting faultForAll_;
+    int foreignFrames_ = 0;
+    std::chrono::nanoseconds answerDelay_{0};
+    size_t unplugCountdown_ = 0;
+
+    FrameSplitter splitter_;
+    std::vector<Frame> received_;
+    LineWriter writer_;
+};

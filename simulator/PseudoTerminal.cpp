@@ -1,0 +1,89 @@
+#include "PseudoTerminal.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+void makeRaw(int fd) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0)
+        fail("tcgetattr");
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    cfsetispeed(&tio, B115200);
+    cfsetospeed(&tio, B115200);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &tio) != 0)
+        fail("tcsetattr");
+}
+
+void setDescriptorFlags(int fd, bool nonBlocking) {
+    if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+        fail("fcntl(F_SETFD)");
+    if (nonBlocking) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+            fail("fcntl(F_SETFL)");
+    }
+}
+
+} // namespace
+
+PseudoTerminal::~PseudoTerminal() {
+    close();
+}
+
+void PseudoTerminal::open() {
+    close();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        fail("posix_openpt");
+    master_ = master;
+    try {
+        setDescriptorFlags(master_, true);
+        if (grantpt(master_) != 0)
+            fail("grantpt");
+        if (unlockpt(master_) != 0)
+            fail("unlockpt");
+        // ptsname() returns a static buffer; several fakes may open their pairs at the same time.
+        char name[128] = {};
+        if (ptsname_r(master_, name, sizeof name) != 0)
+            fail("ptsname_r");
+        slavePath_ = name;
+        slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave_ < 0)
+            fail("open(slave)");
+        // The line discipline works on the slave's termios; the client may change them again, but
+        // starts from raw, so nothing is echoed or translated even before it configures the port.
+        makeRaw(slave_);
+        makeRaw(master_);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void PseudoTerminal::close() {
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
+    slave_ = -1;
+    master_ = -1;
+    slavePath_.clear();
+}
+
+void PseudoTerminal::flush() const {
+    if (slave_ >= 0)
+        tcflush(slave_, TCIOFLUSH);
+}

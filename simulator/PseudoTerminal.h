@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// A pseudo-terminal pair in raw mode: the master is the device's end of the line (non-blocking),
+// the slave node is what a client opens as its serial port. The pair keeps a slave descriptor of
+// its own open, so the master never sees a hang-up (EIO, POLLHUP) between two clients.
+class PseudoTerminal {
+public:
+    PseudoTerminal() = default;
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    // Opens a new pair; throws std::system_error when the system refuses one.
+    void open();
+    // Closes both ends. Closing the master hangs up the line: every client descriptor of the slave
+    // then reads end of file or EIO, and the slave node disappears.
+    void close();
+
+    bool isOpen() const { return master_ >= 0; }
+    int master() const { return master_; }
+    int ownSlave() const { return slave_; }
+    const std::string& slavePath() const { return slavePath_; }
+
+    // Discards what waits in both directions of the line (bytes not yet read by either side).
+    void flush() const;
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+};
