@@ -1,0 +1,233 @@
+// How the wizard feels: the longest gap between ticks of a 5 ms timer on the GUI thread while it
+// connects, programs and polls against the simulated device; the time from start to the first
+// painted page; and the peak memory of a run. bench_wizard [--strict] [--rounds N]
+#include "AppDelegate.h"
+#include "CalibrationPanelView.h"
+#include "ContainerView.h"
+#include "DiagnosticLog.h"
+#include "FakeQuorvellane.h"
+#include "QuorvellanePanelView.h"
+#include "QuorvellaneSwitch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point processStart = Clock::now();
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// Ticks every 5 ms on the GUI thread and keeps the longest gap between two ticks.
+class StallMeter : public QObject {
+public:
+    StallMeter() {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(5);
+        QObject::connect(&_timer, &QTimer::timeout, this, [this] {
+            const auto now = Clock::now();
+            _longest = std::max(_longest, std::chrono::duration<double, std::milli>(now - _last).count());
+            _last = now;
+        });
+    }
+    void start() {
+        _longest = 0;
+        _last = Clock::now();
+        _timer.start();
+    }
+    double stop() {
+        _timer.stop();
+        return std::max(_longest, msSince(_last));
+    }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last;
+    double _longest = 0;
+};
+
+// Runs the event loop (never sleeping the GUI thread) until `done` holds or the time is up.
+bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
+    }
+    return true;
+}
+
+void runFor(int ms) {
+    runUntil([] { return false; }, ms);
+}
+
+// Notes the first paint of a page of the container.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const ContainerView*& container) : _container(container) {}
+    double at = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (at < 0 && event->type() == QEvent::Paint && _container && _container->currentPanel()) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            QWidget* page = _container->currentPanel()->widget();
+            if (w && (w == page || page->isAncestorOf(w)))
+                at = msSince(processStart);
+        }
+        return false;
+    }
+
+private:
+    const ContainerView*& _container;
+};
+
+struct Figures {
+    double firstPaint = 0, connect = 0, program = 0, clarity = 0, duration = 0;
+};
+
+bool oneRound(FakeQuorvellane& device, Figures& worst, bool first, FirstPaint& paint,
+              const ContainerView*& shown) {
+    using CS = QuorvellaneSwitch::ConnectionStatus;
+    using PS = QuorvellaneSwitch::PollingState;
+    StallMeter meter;
+    AppDelegate delegate;
+    delegate.setQuitsApplication(false);
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+    delegate.applicationDidFinishLaunching();
+    shown = delegate.container();
+    ContainerView& c = *delegate.container();
+    if (first) {
+        if (!runUntil([&] { return paint.at >= 0; }, 5000))
+            return false;
+        worst.firstPaint = paint.at;
+    }
+    runFor(50);
+
+    meter.start();
+    c.button(ButtonOptions::Next)->click();
+    const bool connected = runUntil(
+        [&] { return q.connectionState() == CS::connected && !c.connectionAttemptRunning(); }, 10000);
+    worst.connect = std::max(worst.connect, meter.stop());
+    if (!connected)
+        return false;
+
+    q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
+    for (int i = 0; i < 3; ++i)
+        c.nextButtonPressed();
+    auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
+    runFor(50);
+    meter.start();
+    cal->clarityButton()->click();
+    runUntil([&] { return q.pollingState() == PS::clarity; }, 5000);
+    runFor(1500);
+    cal->clarityButton()->click();
+    const bool clarityStopped =
+        runUntil([&] { return !cal->workerInTransition() && q.pollingState() == PS::none; }, 5000);
+    worst.clarity = std::max(worst.clarity, meter.stop());
+
+    device.setHumLengths({HumLength{10, false}, HumLength{40, false}}, true);
+    meter.start();
+    cal->durationButton()->click();
+    runUntil([&] { return q.pollingState() == PS::duration; }, 5000);
+    runFor(1500);
+    cal->durationButton()->click();
+    const bool durationStopped =
+        runUntil([&] { return !cal->workerInTransition() && q.pollingState() == PS::none; }, 5000);
+    worst.duration = std::max(worst.duration, meter.stop());
+    if (!clarityStopped || !durationStopped)
+        return false;
+
+    c.nextButtonPressed();
+    runFor(50);
+    meter.start();
+    c.saveButtonPressed();
+    const bool programmed = runUntil([&] { return !c.programmingRunning(); }, 15000);
+    worst.program = std::max(worst.program, meter.stop());
+    if (!programmed || !q.justSaved())
+        return false;
+
+    shown = nullptr;
+    delegate.applicationShouldTerminate();
+    return runUntil([&] { return delegate.shutDownFinished(); }, 10000);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool strict = false;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--strict") == 0)
+            strict = true;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+    }
+    DiagnosticLog::setSink(DiagnosticLog::discard());
+    QApplication app(argc, argv);
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+
+    FakeQuorvellane device;
+    device.setBaudPacing(true); // bytes at the pace of the real line
+    device.start();
+
+    const ContainerView* shown = nullptr;
+    FirstPaint paint(shown);
+    app.installEventFilter(&paint);
+    Figures worst;
+    for (int round = 0; round < rounds; ++round) {
+        if (!oneRound(device, worst, round == 0, paint, shown)) {
+            std::fprintf(stderr, "bench_wizard: round %d did not complete\n", round + 1);
+            return 1;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMB = usage.ru_maxrss / 1024.0;
+
+    struct Row {
+        const char* what;
+        double value;
+        double target;
+        const char* unit;
+    } rows[] = {
+        {"first painted page after start", worst.firstPaint, 400, "ms"},
+        {"longest GUI stall while connecting", worst.connect, 20, "ms"},
+        {"longest GUI stall while programming", worst.program, 20, "ms"},
+        {"longest GUI stall while polling clarity", worst.clarity, 20, "ms"},
+        {"longest GUI stall while polling duration", worst.duration, 20, "ms"},
+        {"peak memory (ru_maxrss)", peakMB, 90, "MB"},
+    };
+    bool allMet = true;
+    std::printf("bench_wizard: %d round(s), worst of each, against the simulated device at 115200 baud\n",
+                rounds);
+    for (const Row& r : rows) {
+        const bool met = r.value <= r.target;
+        allMet = allMet && met;
+        std::printf("  %-42s %8.1f %s   (target <= %.0f %s) %s\n", r.what, r.value, r.unit, r.target, r.unit,
+                    met ? "ok" : "MISSED");
+    }
+    return strict && !allMet ? 1 : 0;
+}

@@ -1,0 +1,190 @@
+#include "CliArgumentParser.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+using Command = CliOptions::Command;
+
+struct CommandName {
+    std::string_view name;
+    Command command;
+};
+
+constexpr CommandName commandNames[] = {
+    {"list", Command::list},       {"read", Command::read},   {"program", Command::program},
+    {"monitor", Command::monitor}, {"check", Command::check},
+};
+
+CliParseResult failure(std::string reason) {
+    CliParseResult result;
+    result.error = std::move(reason);
+    return result;
+}
+
+// A value option: "--name VALUE" or "--name=VALUE". Returns false when the argument is not this
+// option; sets error when it is, but its value is missing.
+bool takeValueOption(std::string_view name, const std::vector<std::string>& args, size_t& index,
+                     std::optional<std::string>& value, std::string& error) {
+    const std::string_view arg = args[index];
+    if (arg.substr(0, name.size()) != name)
+        return false;
+    if (arg.size() == name.size()) {
+        if (index + 1 >= args.size()) {
+            error = std::string(name) + " needs a value";
+            return true;
+        }
+        if (value) {
+            error = std::string(name) + " given more than once";
+            return true;
+        }
+        value = args[++index];
+        return true;
+    }
+    if (arg[name.size()] != '=')
+        return false;
+    if (value) {
+        error = std::string(name) + " given more than once";
+        return true;
+    }
+    value = std::string(arg.substr(name.size() + 1));
+    return true;
+}
+
+std::optional<double> parseSeconds(const std::string& text) {
+    double value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (ec != std::errc() || end != last || !std::isfinite(value) || value <= 0 ||
+        value > CliArgumentParser::maxSeconds)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
+    CliOptions options;
+    std::vector<std::string> positionals;
+    std::optional<std::string> seconds;
+    std::string error;
+    bool optionsEnded = false;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            positionals.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            CliParseResult result;
+            result.options = CliOptions{};
+            return result;
+        } else if (arg == "-v" || arg == "--verbose") {
+            options.verbose = true;
+        } else if (takeValueOption("--port", args, i, options.port, error) ||
+                   takeValueOption("--dev-dir", args, i, options.devDir, error) ||
+                   takeValueOption("--seconds", args, i, seconds, error)) {
+            if (!error.empty())
+                return failure(error);
+        } else {
+            return failure("unknown option \"" + arg + "\"");
+        }
+    }
+
+    if (options.port && options.devDir)
+        return failure("--port and --dev-dir cannot be used together");
+    if (options.port && options.port->empty())
+        return failure("--port needs a path");
+    if (options.devDir && options.devDir->empty())
+        return failure("--dev-dir needs a directory");
+
+    if (positionals.empty())
+        return failure("no command given");
+    const std::string& name = positionals.front();
+    bool known = false;
+    for (const CommandName& entry : commandNames) {
+        if (entry.name == name) {
+            options.command = entry.command;
+            known = true;
+        }
+    }
+    if (!known)
+        return failure("unknown command \"" + name + "\"");
+    const std::vector<std::string> operands(positionals.begin() + 1, positionals.end());
+
+    if (seconds && options.command != Command::monitor)
+        return failure("--seconds belongs to the monitor command");
+
+    switch (options.command) {
+    case Command::help:
+        break;
+    case Command::list:
+        if (!operands.empty())
+            return failure("list takes no arguments");
+        break;
+    case Command::read:
+        if (operands.size() > 1)
+            return failure("read takes at most one file");
+        if (!operands.empty())
+            options.file = operands.front();
+        break;
+    case Command::program:
+    case Command::check:
+        if (operands.size() != 1)
+            return failure(name + " needs exactly one settings file");
+        if (operands.front() == "-")
+            return failure(name + " reads a settings file; standard input is not supported");
+        options.file = operands.front();
+        break;
+    case Command::monitor:
+        if (operands.size() != 1)
+            return failure("monitor needs one reading: clarity or duration");
+        if (operands.front() == "clarity")
+            options.reading = CliOptions::Reading::clarity;
+        else if (operands.front() == "duration")
+            options.reading = CliOptions::Reading::duration;
+        else
+            return failure("monitor reads clarity or duration, not \"" + operands.front() + "\"");
+        if (seconds) {
+            options.seconds = parseSeconds(*seconds);
+            if (!options.seconds)
+                return failure("--seconds needs a number of seconds greater than 0, not \"" + *seconds +
+                               "\"");
+        }
+        break;
+    }
+
+    CliParseResult result;
+    result.options = std::move(options);
+    return result;
+}
+
+std::string CliArgumentParser::usageText() {
+    return "Usage: quorvellane-cli [--port PATH | --dev-dir DIR] [--verbose] COMMAND\n"
+           "\n"
+           "Commands:\n"
+           "  list                      print the full path of every dongle found, one per line\n"
+           "  read [FILE|-]             read the device's settings and write them as a settings file\n"
+           "                            to FILE, or to standard output\n"
+           "  program FILE              program the device with the settings of FILE\n"
+           "                            (progress on standard error)\n"
+           "  monitor clarity|duration [--seconds N]\n"
+           "                            print each reading on its own line (durations in seconds)\n"
+           "                            until N seconds have passed or Ctrl-C is pressed\n"
+           "  check FILE                check a settings file and print its nine values\n"
+           "\n"
+           "Options:\n"
+           "  --port PATH               use only this serial node (it must answer like a dongle)\n"
+           "  --dev-dir DIR             look for dongles in DIR instead of /dev/\n"
+           "  --verbose                 write diagnostic lines to standard error\n"
+           "  -h, --help                show this text\n"
+           "\n"
+           "Exit status: 0 on success, 1 when the device or the file fails, 2 for a usage error,\n"
+           "128 + the signal's number when Ctrl-C stopped list, read or program before it was done.\n";
+}

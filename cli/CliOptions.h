@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What one run of quorvellane-cli was asked to do, as the argument parser understood it.
+struct CliOptions {
+    enum class Command { help, list, read, program, monitor, check };
+    enum class Reading { clarity, duration };
+
+    Command command = Command::help;
+    // Only this node (--port), or dongles looked for in this directory (--dev-dir) instead of /dev/.
+    std::optional<std::string> port;
+    std::optional<std::string> devDir;
+    // Diagnostic lines go to standard error instead of nowhere.
+    bool verbose = false;
+
+    // read: the settings file to write; empty or "-" means standard output. program, check: the
+    // settings file to use.
+    std::string file;
+
+    // monitor: which reading, and for how long (none: until interrupted).
+    Reading reading = Reading::clarity;
+    std::optional<double> seconds;
+
+    // read writes to standard output.
+    bool writesToStandardOutput() const { return file.empty() || file == "-"; }
+};

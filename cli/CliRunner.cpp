@@ -1,0 +1,83 @@
+#include "CliRunner.h"
+
+#include "CheckCommand.h"
+#include "DiagnosticLog.h"
+#include "DongleDiscovery.h"
+#include "ListCommand.h"
+#include "MonitorCommand.h"
+#include "ProgramCommand.h"
+#include "QuorvellaneSwitch.h"
+#include "ReadCommand.h"
+#include "SignalNotifier.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+std::unique_ptr<CliCommand> makeCommand(QuorvellaneSwitch& device, const CliOptions& options) {
+    switch (options.command) {
+    case CliOptions::Command::list:
+        return std::make_unique<ListCommand>(device, options);
+    case CliOptions::Command::read:
+        return std::make_unique<ReadCommand>(device, options);
+    case CliOptions::Command::program:
+        return std::make_unique<ProgramCommand>(device, options);
+    case CliOptions::Command::monitor:
+        return std::make_unique<MonitorCommand>(device, options);
+    case CliOptions::Command::check:
+        return std::make_unique<CheckCommand>(device, options);
+    case CliOptions::Command::help:
+        break; // main() prints the usage itself and never gets here
+    }
+    return nullptr;
+}
+
+void toStandardError(const std::string& line) {
+    std::string text = line;
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+CliRunner::CliRunner(CliOptions options) : _options(std::move(options)) {
+    // Standard output carries only the command's result.
+    DiagnosticLog::setSink(_options.verbose ? DiagnosticLog::Sink(toStandardError)
+                                            : DiagnosticLog::discard());
+    // A reader that goes away (monitor piped into head) shows up as a failed write, which stops
+    // the command cleanly, instead of killing the process in the middle of polling.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    _signals = std::make_unique<SignalNotifier>();
+    _device = std::make_unique<QuorvellaneSwitch>();
+    if (_options.port)
+        _device->setOnlyPort(*_options.port);
+    else if (_options.devDir)
+        _device->setDiscoveryDirectory(*_options.devDir, DongleDiscovery::defaultPrefix());
+    _command = makeCommand(*_device, _options);
+}
+
+CliRunner::~CliRunner() {
+    _device.reset();
+    _command.reset();
+    _signals.reset();
+    DiagnosticLog::setSink({});
+}
+
+int CliRunner::exec() {
+    if (!_command)
+        return 0;
+    QObject::connect(_command.get(), &CliCommand::finished, QCoreApplication::instance(),
+                     [](int status) { QCoreApplication::exit(status); });
+    QObject::connect(_signals.get(), &SignalNotifier::received, _command.get(), [this](int signalNumber) {
+        if (!_command->hasFinished())
+            _command->interrupt(signalNumber);
+    });
+    QTimer::singleShot(0, _command.get(), [this] { _command->start(); });
+    return QCoreApplication::exec();
+}

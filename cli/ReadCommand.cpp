@@ -1,0 +1,49 @@
+#include "ReadCommand.h"
+
+#include "ConsoleOutput.h"
+#include "QuorvellaneSwitch.h"
+#include "QuorvellaneXMLWriter.h"
+
+#include <QByteArray>
+
+QuorvellaneSettings ReadCommand::settingsOf(const QuorvellaneSwitch& device) {
+    QuorvellaneSettings settings;
+    settings.outputPath = device.outputPath();
+    settings.outputMode = device.outputMode();
+    settings.longEnabled = device.longEnabled();
+    settings.shortEnabled = device.shortEnabled();
+    settings.outputKeys = device.outputKeys();
+    settings.clarity = device.clarity();
+    settings.cutoff = device.cutoff();
+    return settings;
+}
+
+void ReadCommand::start() {
+    connectDevice([this] { writeSettings(); });
+}
+
+void ReadCommand::writeSettings() {
+    if (interrupted()) {
+        ConsoleOutput::message("Interrupted; no settings file was written.");
+        finish(interruptedStatus(signalNumber()));
+        return;
+    }
+    if (_options.writesToStandardOutput()) {
+        QByteArray document = QuorvellaneXMLWriter::documentText(settingsOf(_device));
+        if (!document.endsWith('\n'))
+            document.append('\n');
+        if (!ConsoleOutput::resultBytes(std::string_view(document.constData(), document.size()))) {
+            ConsoleOutput::message("Could not write the settings to standard output.");
+            finish(1);
+            return;
+        }
+        finish(0);
+        return;
+    }
+    if (!_device.writeXML(fileName())) {
+        ConsoleOutput::message("Could not write the settings file \"" + _options.file + "\".");
+        finish(1);
+        return;
+    }
+    finish(0);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CliCommand.h"
+
+#include "QuorvellaneSettings.h"
+
+class QuorvellaneSwitch;
+
+// read [FILE|-]: connects, which reads the device's settings into the switch, and writes them as a
+// settings file: to FILE through the switch's writeXML (atomic: a temporary file renamed over the
+// target), or to standard output, byte for byte the document a file would hold.
+class ReadCommand : public CliCommand {
+    Q_OBJECT
+public:
+    using CliCommand::CliCommand;
+    void start() override;
+
+    // The nine values of a settings file, as the switch holds them now.
+    static QuorvellaneSettings settingsOf(const QuorvellaneSwitch& device);
+
+private:
+    void writeSettings();
+};

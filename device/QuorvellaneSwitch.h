@@ -1,0 +1,232 @@
+#pragma once
+
+#include "BackgroundTasks.h"
+#include "MainQueue.h"
+#include "QuorvellaneModelTypes.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QuorvellaneCommand;
+class QCHumDuration;
+class QCKeyboardConfig;
+class QCRelayConfig;
+class SerialPort;
+struct DiscoveryResult;
+enum class QuorvellaneMessageType : uint8_t;
+
+// The device-control object: the settings model, the connection with the dongle and every exchange
+// with the device. One instance lives for the whole run. It lives on the GUI thread, and only the
+// GUI thread changes its published properties (each one emits its NOTIFY signal on every
+// assignment, also of the same value); device work runs on background tasks that post their
+// changes to the GUI thread through mainQueue().
+class QuorvellaneSwitch : public QObject, public QuorvellaneModelTypes {
+    Q_OBJECT
+public:
+    explicit QuorvellaneSwitch(QObject* parent = nullptr);
+    ~QuorvellaneSwitch() override;
+
+    // Where discovery looks for dongles: a directory and a node-name prefix (by default /dev/ and
+    // the platform's prefix), or one node only (--port). Set before connecting.
+    void setDiscoveryDirectory(const std::string& directory, const std::string& prefix);
+    void setOnlyPort(std::optional<std::string> path);
+
+    // --- Published properties (GUI thread only) ---
+    ConnectionStatus connectionState() const { return _connectionState; }
+    void setConnectionState(ConnectionStatus value);
+    OutputPath outputPath() const { return _outputPath; }
+    void setOutputPath(OutputPath value);
+    OutputMode outputMode() const { return _outputMode; }
+    void setOutputMode(OutputMode value);
+    keyList outputKeys() const { return _outputKeys; }
+    void setOutputKeys(keyList value);
+    float clarity() const { return _clarity; }
+    void setClarity(float value);
+    float cutoff() const { return _cutoff; }
+    void setCutoff(float value);
+    bool shortEnabled() const { return _shortEnabled; }
+    void setShortEnabled(bool value);
+    bool longEnabled() const { return _longEnabled; }
+    void setLongEnabled(bool value);
+    bool justSaved() const { return _justSaved; }
+    void setJustSaved(bool value);
+    double readWriteProgress() const { return _readWriteProgress; }
+    void setReadWriteProgress(double value);
+    PollingState pollingState() const { return _pollingState; }
+    void setPollingState(PollingState value);
+    double detectedClarity() const { return _detectedClarity; }
+    void setDetectedClarity(double value);
+    double detectedDuration() const { return _detectedDuration; }
+    void setDetectedDuration(double value);
+
+    // --- Plain state, readable from any thread ---
+    std::optional<std::string> lastError() const;
+    bool bgIsProcessing() const { return _bgIsProcessing.load(); }
+    bool isValid() const { return _isValid.load(); }
+    bool hasSerialPort() const;
+    // True while connect() runs (from its first step to its return).
+    bool connectInProgress() const { return _connectInProgress.load(); }
+
+    // --- Operations; the long ones block their thread and must run on a background task ---
+    bool connect();
+    void disconnect(bool flush);
+    DiscoveryResult listDevices();
+    bool readSettingsFromDevice();
+    bool commitSettingsToDevice();
+    std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);
+    bool sendCommand(QuorvellaneCommand& command);
+    void beginClarityPolling();
+    void beginDurationPolling();
+    bool writeXML(const QString& filename);
+    bool loadXML(const QString& filename);
+
+    // Sets pollingState to none (when it is not already) and calls done on the GUI thread once no
+    // polling worker runs any more, testing every 20 ms without blocking the GUI thread. A worker
+    // that was started but has not published its polling state yet does not start polling.
+    void stopPolling(std::function<void()> done);
+
+    // Runs fn as a background task of this object (one task per user action); it is joined before
+    // the object goes away.
+    void runInBackground(std::function<void()> fn);
+    int runningBackgroundTasks() const { return _tasks.runningCount(); }
+
+    MainQueue& mainQueue() { return _mainQueue; }
+
+    // How the clarity worker's readings reached the GUI thread: every reading, the posts made, the
+    // readings that replaced the value of a post still pending, and the most posts ever pending at
+    // once (at most one by design).
+    struct ClarityPostStats {
+        uint64_t readings = 0;
+        uint64_t posts = 0;
+        uint64_t replaced = 0;
+        int pending = 0;
+        int maxPending = 0;
+    };
+    ClarityPostStats clarityPostStats() const;
+
+    // Case names, as the diagnostic lines and the settings file spell them.
+    static const char* name(ConnectionStatus state);
+    static const char* name(PollingState state);
+    static const char* name(OutputPath path);
+    static const char* name(OutputMode mode);
+
+    // Seconds to counts of 40 ms for the 16-bit duration fields: truncated toward zero, clamped
+    // into 0..65535, and 0 for a value that is not a number.
+    static uint16_t durationCounts(float seconds);
+
+signals:
+    void connectionStateChanged(QuorvellaneSwitch::ConnectionStatus value);
+    void outputPathChanged(QuorvellaneSwitch::OutputPath value);
+    void outputModeChanged(QuorvellaneSwitch::OutputMode value);
+    void outputKeysChanged(QuorvellaneSwitch::keyList value);
+    void clarityChanged(float value);
+    void cutoffChanged(float value);
+    void shortEnabledChanged(bool value);
+    void longEnabledChanged(bool value);
+    void justSavedChanged(bool value);
+    void readWriteProgressChanged(double value);
+    void pollingStateChanged(QuorvellaneSwitch::PollingState value);
+    void detectedClarityChanged(double value);
+    void detectedDurationChanged(double value);
+
+private:
+    friend class QuorvellaneSwitchTestAccess; // the device tests reach readMessage and the port
+
+    void setLastError(std::optional<std::string> text);
+    void assertGuiThread() const;
+    std::shared_ptr<SerialPort> port() const;
+    void setPort(std::shared_ptr<SerialPort> port);
+    std::optional<std::vector<uint8_t>> readMessage();
+    // The workers; stopsAtStart is the count of stop requests when the worker was started.
+    void clarityPolling(uint64_t stopsAtStart);
+    void durationPolling(uint64_t stopsAtStart);
+    // True when a stop was asked for since a worker started; call on the GUI thread.
+    bool stoppedSince(uint64_t stopsAtStart) const { return _stopRequests.load() != stopsAtStart; }
+    // Hands a clarity reading to the GUI thread, keeping at most one such post pending: a newer
+    // reading replaces the value of a post that has not run yet.
+    void postClarityReading(double value);
+    // Sleeps in short steps until `until`, returning early once pollingState is no longer `state`.
+    void pauseWhilePolling(PollingState state, std::chrono::steady_clock::time_point until);
+
+    // Changes posted to the GUI thread without waiting.
+    void postConnectionState(ConnectionStatus state);
+    void postProgress(double progress);
+
+    // One query of the settings read, with its failure texts (see QuorvellaneSwitchRead.cpp).
+    template <typename Answer>
+    std::shared_ptr<Answer> querySetting(QuorvellaneMessageType type, const char* step);
+
+    // The settings programming works from, taken on the GUI thread when the write begins.
+    struct SettingsSnapshot {
+        OutputPath outputPath = OutputPath::Switch;
+        OutputMode outputMode = OutputMode::Direct;
+        keyList outputKeys{};
+        float clarity = 0.5f;
+        float cutoff = 1.5f;
+        bool shortEnabled = false;
+        bool longEnabled = true;
+    };
+    SettingsSnapshot snapshotSettings() const;
+    static QCHumDuration humDurationCommand(const SettingsSnapshot& settings);
+    static QCRelayConfig relayCommand(const SettingsSnapshot& settings);
+    static QCKeyboardConfig keyboardCommand(const SettingsSnapshot& settings);
+    // Sends one command of the write; on failure leaves the text with errorCode (an error was
+    // raised) or refusedCode (refused or short write), posts the error state and returns false.
+    bool sendStep(QuorvellaneCommand& command, const char* errorCode, const char* refusedCode);
+    bool failStep(std::string text);
+
+    // Published values, GUI thread only.
+    ConnectionStatus _connectionState = ConnectionStatus::idle;
+    OutputPath _outputPath = OutputPath::Switch;
+    OutputMode _outputMode = OutputMode::Direct;
+    keyList _outputKeys{};
+    float _clarity = 0.5f;
+    float _cutoff = 1.5f;
+    bool _shortEnabled = false;
+    bool _longEnabled = true;
+    bool _justSaved = false;
+    double _readWriteProgress = 0.0;
+    PollingState _pollingState = PollingState::none;
+    double _detectedClarity = 0.0;
+    double _detectedDuration = 0.0;
+
+    // Mirrors of the two published values that background tasks read.
+    std::atomic<ConnectionStatus> _connectionStateMirror{ConnectionStatus::idle};
+    std::atomic<PollingState> _pollingStateMirror{PollingState::none};
+
+    std::atomic<bool> _isValid{false};
+    std::atomic<bool> _bgIsProcessing{false};
+    // Counts every assignment of pollingState = none (every stop request).
+    std::atomic<uint64_t> _stopRequests{0};
+    std::atomic<bool> _connectInProgress{false};
+
+    mutable std::mutex _lastErrorMutex;
+    std::optional<std::string> _lastError;
+
+    mutable std::mutex _portMutex;
+    std::shared_ptr<SerialPort> _serialPort;
+
+    mutable std::mutex _discoveryMutex;
+    std::string _discoveryDirectory;
+    std::string _discoveryPrefix;
+    std::optional<std::string> _onlyPort;
+
+    mutable std::mutex _clarityPostMutex;
+    std::optional<double> _pendingClarity;
+    ClarityPostStats _clarityStats;
+
+    MainQueue _mainQueue;
+    BackgroundTasks _tasks; // declared last: joined first, while everything it uses still exists
+};
+
+Q_DECLARE_METATYPE(QuorvellaneSwitch::keyList)

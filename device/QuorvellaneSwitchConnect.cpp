@@ -1,0 +1,227 @@
+// Finding the dongle, opening its port and checking that the device answers and is ready to be
+// configured; closing the port again.
+#include "QuorvellaneSwitch.h"
+
+#include "DiagnosticLog.h"
+#include "DongleDiscovery.h"
+#include "QCStatus.h"
+#include "QCVersion.h"
+#include "QuorvellaneError.h"
+#include "QuorvellaneMessageType.h"
+#include "SerialPort.h"
+
+#include <string>
+
+namespace {
+
+const char* const alreadyConnectedText = "Already connected to the Quorvellane Device.";
+const char* const noDongleText =
+    "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
+const char* const multipleDonglesText =
+    "Multiple dongles found. To ensure that you program the correct device, please "
+    "remove any extra USB dongles.";
+const char* const portFailedText = "Error connecting to the serial port. It might already be in use.";
+const char* const versionErrorText = "The device sent an unrecognized response.\n\n(Error code: CC/NR)";
+const char* const versionMissingText = "The device sent an unrecognized response.\n\n(Error code: CC/IC)";
+const char* const statusErrorText = "The device sent an unrecognized response.\n\n(Error code: VS/CC)";
+const char* const statusMissingText = "The device sent an unrecognized response.\n\n(Error code: VS/IC)";
+const char* const linkDownText =
+    "Please ensure that your Quorvellane is turned on and in configuration mode.";
+
+// Without a dongle the user learns why a node that looked like one could not even be asked: it
+// was in use, or the user lacks the rights to open it.
+std::string noDongleMessage(const DiscoveryResult& found) {
+    std::string reasons;
+    for (const DiscoveryCandidateFailure& failure : found.unopenable) {
+        std::string line;
+        if (failure.reason == OpenFailure::busy)
+            line = failure.path +
+                   " is in use by another program. If it is the dongle, close that program and try again.";
+        else if (failure.reason == OpenFailure::permissionDenied)
+            line = "Permission to open " + failure.path +
+                   " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
+        else
+            continue;
+        reasons += reasons.empty() ? "" : "\n";
+        reasons += line;
+    }
+    std::string text = noDongleText;
+    if (!reasons.empty())
+        text += "\n\n" + reasons;
+    return text;
+}
+
+// The paths as a list, e.g. ["/dev/ttyACM0", "/dev/ttyACM1"].
+std::string listText(const std::vector<std::string>& paths) {
+    std::string text = "[";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += (i ? ", \"" : "\"") + paths[i] + "\"";
+    return text + "]";
+}
+
+// connect() runs from its first step to its return with the flag up, whatever way it returns.
+class ConnectRun {
+public:
+    explicit ConnectRun(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
+    ~ConnectRun() { flag_.store(false); }
+    ConnectRun(const ConnectRun&) = delete;
+    ConnectRun& operator=(const ConnectRun&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
+} // namespace
+
+DiscoveryResult QuorvellaneSwitch::listDevices() {
+    std::string directory;
+    std::string prefix;
+    std::optional<std::string> onlyPort;
+    {
+        std::lock_guard lock(_discoveryMutex);
+        directory = _discoveryDirectory;
+        prefix = _discoveryPrefix;
+        onlyPort = _onlyPort;
+    }
+    if (onlyPort)
+        return DongleDiscovery::probeOnly({*onlyPort});
+    return DongleDiscovery::listDevices(directory, prefix);
+}
+
+void QuorvellaneSwitch::postConnectionState(ConnectionStatus state) {
+    _mainQueue.post([this, state] { setConnectionState(state); });
+}
+
+void QuorvellaneSwitch::postProgress(double progress) {
+    _mainQueue.post([this, progress] { setReadWriteProgress(progress); });
+}
+
+bool QuorvellaneSwitch::connect() {
+    const ConnectRun run(_connectInProgress);
+
+    setLastError(std::nullopt);
+    const DiscoveryResult found = listDevices();
+    postProgress(0);
+
+    if (port()) {
+        DiagnosticLog::line("Attempting re-connection");
+        setLastError(alreadyConnectedText);
+        return false;
+    }
+    if (found.paths.empty()) {
+        DiagnosticLog::line("No dongles found. Quitting.");
+        setLastError(noDongleMessage(found));
+        postConnectionState(ConnectionStatus::error);
+        return false;
+    }
+    const bool severalDongles = found.paths.size() > 1;
+    if (severalDongles) {
+        DiagnosticLog::line("This program has detected " + std::to_string(found.paths.size()) +
+                            " dongles.\n\nOne will be chosen arbitrarily.");
+        setLastError(multipleDonglesText);
+    }
+    DiagnosticLog::line("Have device(s) : " + listText(found.paths));
+
+    _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::connecting); });
+
+    auto line = std::make_shared<SerialPort>(found.paths.front());
+    setPort(line);
+    try {
+        line->openPort(true, true);
+    } catch (PortError) {
+        // A failed open leaves the descriptor -1; closing resets it, and the object is dropped.
+        setPort(nullptr);
+        line->closePort();
+        setLastError(portFailedText);
+        postConnectionState(ConnectionStatus::error);
+        return false;
+    }
+    line->setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2, ParityType::none, false,
+                      DataBitsSize::bits8, false, false, false);
+    postProgress(1);
+
+    // Any answer of type 'v' will do: neither the text nor the valid flag is checked here.
+    std::shared_ptr<QuorvellaneCommand> version;
+    try {
+        version = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeVersion));
+    } catch (...) {
+        DiagnosticLog::line("Error; could not make any sense of the device");
+        setLastError(versionErrorText);
+        postConnectionState(ConnectionStatus::error);
+        return false;
+    }
+    if (!version) {
+        DiagnosticLog::line("Invalid response.");
+        setLastError(versionMissingText);
+        postConnectionState(ConnectionStatus::error);
+        return false;
+    }
+    const auto* versionAnswer = dynamic_cast<const QCVersion*>(version.get());
+    DiagnosticLog::line("We made it this far... version code is " +
+                        (versionAnswer ? versionAnswer->versionString() : std::string()));
+
+    // An error frame of type 's' decodes to link state 0, which counts as a link that is down.
+    std::shared_ptr<QuorvellaneCommand> status;
+    try {
+        status = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeStatus));
+    } catch (...) {
+        DiagnosticLog::line("Error; could not get a status from the device");
+        setLastError(statusErrorText);
+        postConnectionState(ConnectionStatus::error);
+        return false;
+    }
+    if (!status) {
+        DiagnosticLog::line("Invalid status.");
+        setLastError(statusMissingText);
+        postConnectionState(ConnectionStatus::error);
+        return false;
+    }
+    const auto* statusAnswer = dynamic_cast<const QCStatus*>(status.get());
+    const int linkState = statusAnswer ? statusAnswer->linkState() : 0;
+    DiagnosticLog::line("Have a status: " + std::to_string(linkState));
+    if (linkState == 0) {
+        _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::disconnected); });
+        setLastError(linkDownText);
+        postConnectionState(ConnectionStatus::error);
+        return false;
+    }
+    postProgress(2);
+
+    DiagnosticLog::line("Connected. Going to read settings");
+    if (!readSettingsFromDevice()) {
+        DiagnosticLog::line("Failed to read settings.");
+        _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::error); });
+        return false;
+    }
+    DiagnosticLog::line("Settings read successfully.");
+    if (severalDongles)
+        setLastError(multipleDonglesText);
+    _mainQueue.postAndWait([this] {
+        DiagnosticLog::line("Successful connection!");
+        setConnectionState(ConnectionStatus::connected);
+    });
+    DiagnosticLog::line(std::string("Status updated now: ") + name(_connectionStateMirror.load()));
+    return true;
+}
+
+void QuorvellaneSwitch::disconnect(bool flush) {
+    assertGuiThread();
+    const std::shared_ptr<SerialPort> line = port();
+    if (flush) {
+        if (line) {
+            try {
+                (void)line->readData(1000);
+                DiagnosticLog::line("flush attempted.");
+            } catch (PortError) {
+                DiagnosticLog::line("Buffer flushed.");
+            }
+        } else {
+            DiagnosticLog::line("flush attempted.");
+        }
+    }
+    if (line) {
+        line->closePort();
+        setPort(nullptr);
+    }
+    setConnectionState(ConnectionStatus::disconnected);
+}

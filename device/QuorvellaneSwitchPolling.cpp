@@ -1,0 +1,190 @@
+// The live readings of calibration: the clarity stream and the polled length of the last hum.
+#include "QuorvellaneSwitch.h"
+
+#include "DecimalText.h"
+#include "DiagnosticLog.h"
+#include "QCAutoTune.h"
+#include "QCLastHumDuration.h"
+#include "QuorvellaneMessageFactory.h"
+#include "QuorvellaneMessageType.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pass that failed at once (the port is gone, the line hung up) is followed by this pause, so a
+// lost dongle does not keep a core busy; it is slept in steps short enough that a stop request is
+// still noticed promptly.
+constexpr std::chrono::milliseconds failedPassPause{100};
+constexpr std::chrono::milliseconds pauseStep{10};
+
+// The shortest pass of the duration worker. The device counts hum lengths in steps of 40 ms and the
+// value changes only when a hum ends, so asking more often than once per step shows nothing new;
+// asking back to back would keep a core busy for as long as the page is open.
+constexpr std::chrono::milliseconds durationPassPeriod{40};
+
+} // namespace
+
+// The flag is raised before the worker's thread starts, not only by the worker itself: a stop
+// that comes between the start and the worker's first step must still wait for that worker, and
+// a second start must see that one is on its way. A stop that comes before the worker publishes
+// its polling state keeps it from publishing: otherwise the worker would go on polling after the
+// stop had returned, with nobody left to stop it.
+void QuorvellaneSwitch::beginClarityPolling() {
+    const uint64_t stops = _stopRequests.load();
+    _bgIsProcessing.store(true);
+    runInBackground([this, stops] { clarityPolling(stops); });
+}
+
+void QuorvellaneSwitch::beginDurationPolling() {
+    const uint64_t stops = _stopRequests.load();
+    _bgIsProcessing.store(true);
+    runInBackground([this, stops] { durationPolling(stops); });
+}
+
+void QuorvellaneSwitch::pauseWhilePolling(PollingState state, Clock::time_point until) {
+    while (_pollingStateMirror.load() == state) {
+        const auto now = Clock::now();
+        if (now >= until)
+            return;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pauseStep, until - now));
+    }
+}
+
+void QuorvellaneSwitch::postClarityReading(double value) {
+    std::lock_guard lock(_clarityPostMutex);
+    ++_clarityStats.readings;
+    if (_pendingClarity) {
+        // The GUI thread has not taken the last reading yet: the newer one replaces it.
+        _pendingClarity = value;
+        ++_clarityStats.replaced;
+        return;
+    }
+    _pendingClarity = value;
+    ++_clarityStats.posts;
+    ++_clarityStats.pending;
+    if (_clarityStats.pending > _clarityStats.maxPending)
+        _clarityStats.maxPending = _clarityStats.pending;
+    _mainQueue.post([this] {
+        double reading = 0.0;
+        {
+            std::lock_guard lock(_clarityPostMutex);
+            reading = *_pendingClarity;
+            _pendingClarity.reset();
+            --_clarityStats.pending;
+        }
+        setDetectedClarity(reading);
+    });
+}
+
+QuorvellaneSwitch::ClarityPostStats QuorvellaneSwitch::clarityPostStats() const {
+    std::lock_guard lock(_clarityPostMutex);
+    return _clarityStats;
+}
+
+void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
+    DiagnosticLog::line("Starting clarity polling");
+    _bgIsProcessing.store(true);
+
+    QCAutoTune autoTune;
+    autoTune.channel = 2;
+    bool accepted = false;
+    try {
+        accepted = sendCommand(autoTune);
+    } catch (...) {
+        accepted = false;
+    }
+    if (!accepted) {
+        _bgIsProcessing.store(false);
+        return;
+    }
+
+    _mainQueue.postAndWait([this, stopsAtStart] {
+        if (!stoppedSince(stopsAtStart))
+            setPollingState(PollingState::clarity);
+    });
+    DiagnosticLog::line("Device configured. Polling now.");
+
+    while (_pollingStateMirror.load() == PollingState::clarity) {
+        const auto passStart = Clock::now();
+        const auto frame = readMessage();
+        if (!frame) {
+            // Nothing within the read time-out is the normal idle pass; nothing at once means the
+            // line is gone.
+            if (Clock::now() - passStart < failedPassPause)
+                pauseWhilePolling(PollingState::clarity, passStart + failedPassPause);
+            continue;
+        }
+        const auto reading =
+            std::dynamic_pointer_cast<QCAutoTune>(QuorvellaneMessageFactory::createFromWire(*frame));
+        if (!reading || !reading->valid())
+            continue;
+        DiagnosticLog::line("Have a reading of " + DecimalText::of(reading->maxThreshold()));
+        postClarityReading(static_cast<double>(reading->maxThreshold()));
+    }
+
+    autoTune.channel = 0;
+    try {
+        (void)sendCommand(autoTune);
+    } catch (...) {
+        // The stream is switched off on a best-effort basis: a lost port changes nothing here.
+    }
+    // Posted after any reading still pending, so the reading shown at the end is 0.
+    _mainQueue.post([this] { setDetectedClarity(0.0); });
+    _bgIsProcessing.store(false);
+}
+
+void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
+    _bgIsProcessing.store(true);
+    bool stopped = false;
+    _mainQueue.postAndWait([this, stopsAtStart, &stopped] {
+        stopped = stoppedSince(stopsAtStart);
+        if (!stopped)
+            setPollingState(PollingState::duration);
+    });
+    if (stopped) {
+        _bgIsProcessing.store(false);
+        return;
+    }
+
+    const uint8_t code = rawValue(QuorvellaneMessageType::MessageTypeLastHumDuration);
+    bool startFailed = false;
+    try {
+        (void)queryDevice(code); // the first answer only tells that the device is there
+        _mainQueue.post([this] { setDetectedDuration(0.0); });
+    } catch (...) {
+        DiagnosticLog::line("Not a good start to duration polling");
+        startFailed = true;
+        _mainQueue.postAndWait([this] {
+            setPollingState(PollingState::none);
+            _bgIsProcessing.store(false);
+        });
+    }
+
+    while (_pollingStateMirror.load() == PollingState::duration) {
+        const auto passStart = Clock::now();
+        std::shared_ptr<QuorvellaneCommand> answer;
+        try {
+            answer = queryDevice(code);
+        } catch (...) {
+            pauseWhilePolling(PollingState::duration, passStart + failedPassPause);
+            continue;
+        }
+        if (auto last = std::dynamic_pointer_cast<QCLastHumDuration>(answer)) {
+            const double seconds = last->duration();
+            _mainQueue.post([this, seconds] { setDetectedDuration(seconds); });
+            if (seconds > 0)
+                DiagnosticLog::line("Last hum duration was " + DecimalText::of(seconds) + "s");
+        }
+        pauseWhilePolling(PollingState::duration, passStart + durationPassPeriod);
+    }
+
+    _mainQueue.post([this] { setDetectedDuration(0.0); });
+    // After a failed start the flag was cleared on the GUI thread already, and a new worker may have
+    // raised it since: clearing it again here would hide that worker from every wait.
+    if (!startFailed)
+        _bgIsProcessing.store(false);
+}

@@ -1,0 +1,150 @@
+// Reading the settings the device stores and turning them into the model.
+#include "QuorvellaneSwitch.h"
+
+#include "DecimalText.h"
+#include "DiagnosticLog.h"
+#include "QCHumDuration.h"
+#include "QCHumThresholds.h"
+#include "QCKeyboardConfig.h"
+#include "QCOutputPath.h"
+#include "QCProtocolSelect.h"
+#include "QuorvellaneMessageType.h"
+
+#include <string>
+
+namespace {
+
+const char* const notConnectedText =
+    "The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
+    "ensure your device is connected and run this program again.";
+const char* const transactionErrorText = "Invalid message received from server.\n\n(Error code: QC/TC)";
+
+std::string timeoutText(const char* step) {
+    return std::string("Response timeout (Error code: ") + step + "/TO)";
+}
+
+std::string invalidText(const char* step) {
+    return std::string("Invalid response from dongle (Error code: ") + step + "/IV)";
+}
+
+// A key code holds the first keystroke's modifier and key, then the second keystroke's, most
+// significant byte first.
+uint32_t keyCodeOf(uint8_t modifier0, uint8_t key0, uint8_t modifier1, uint8_t key1) {
+    return (uint32_t{modifier0} << 24) | (uint32_t{key0} << 16) | (uint32_t{modifier1} << 8) | uint32_t{key1};
+}
+
+} // namespace
+
+// One query of the settings read. A raised error also publishes the error state (waiting for it)
+// and leaves the QC/TC text; no object and an invalid object leave the step's own texts.
+template <typename Answer>
+std::shared_ptr<Answer> QuorvellaneSwitch::querySetting(QuorvellaneMessageType type, const char* step) {
+    std::shared_ptr<QuorvellaneCommand> answer;
+    try {
+        answer = queryDevice(rawValue(type));
+    } catch (...) {
+        _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::error); });
+        setLastError(transactionErrorText);
+        return nullptr;
+    }
+    if (!answer) {
+        setLastError(timeoutText(step));
+        return nullptr;
+    }
+    auto typed = std::dynamic_pointer_cast<Answer>(answer);
+    if (!typed || !typed->valid()) {
+        setLastError(invalidText(step));
+        return nullptr;
+    }
+    return typed;
+}
+
+bool QuorvellaneSwitch::readSettingsFromDevice() {
+    setLastError(std::nullopt);
+    if (_connectionStateMirror.load() != ConnectionStatus::connecting) {
+        setLastError(notConnectedText);
+        return false;
+    }
+    postProgress(3);
+
+    const auto protocol =
+        querySetting<QCProtocolSelect>(QuorvellaneMessageType::MessageTypeProtocolSelect, "QCPS");
+    if (!protocol)
+        return false;
+    if (protocol->proto == QCProtocolSelect::CommProtocol::Bluetooth) {
+        _mainQueue.post([this] { setOutputPath(OutputPath::BTKeyboard); });
+    } else {
+        const auto path = querySetting<QCOutputPath>(QuorvellaneMessageType::MessageTypeOutputPath, "QCOP");
+        if (!path)
+            return false;
+        const OutputPath outputPath =
+            path->path == QCOutputPath::Output::USB ? OutputPath::USBKeyboard : OutputPath::Switch;
+        _mainQueue.post([this, outputPath] { setOutputPath(outputPath); });
+    }
+    postProgress(4);
+
+    const auto hum = querySetting<QCHumDuration>(QuorvellaneMessageType::MessageTypeHumDuration, "QCHD");
+    if (!hum)
+        return false;
+    using DetectMode = QCHumDuration::DetectMode;
+    const DetectMode detect = hum->detect_mode;
+    const OutputMode mode =
+        detect == DetectMode::DetectModeContinuous ? OutputMode::Direct : OutputMode::LongShort;
+    const bool shortOn =
+        detect == DetectMode::DetectModeShortOnly || detect == DetectMode::DetectModeShortAndLong;
+    const bool longOn =
+        detect == DetectMode::DetectModeLongOnly || detect == DetectMode::DetectModeShortAndLong;
+    _mainQueue.post([this, mode, shortOn, longOn] {
+        setOutputMode(mode);
+        setShortEnabled(shortOn);
+        setLongEnabled(longOn);
+    });
+    // By the mode just decoded: the posted change above may not have been made yet.
+    if (mode == OutputMode::LongShort) {
+        const float cutoff = static_cast<float>(hum->max_short) * 40.0f / 1000.0f;
+        _mainQueue.post([this, cutoff] { setCutoff(cutoff); });
+        DiagnosticLog::line("Test: cutoff is " + DecimalText::of(cutoff));
+    } else {
+        _mainQueue.post([this] { setCutoff(1.0f); });
+    }
+    postProgress(5);
+
+    const auto thresholds =
+        querySetting<QCHumThresholds>(QuorvellaneMessageType::MessageTypeHumThresholds, "QCHT");
+    if (!thresholds)
+        return false;
+    const float clarity = thresholds->apThreshold;
+    _mainQueue.post([this, clarity] {
+        setClarity(clarity);
+        setReadWriteProgress(6);
+    });
+
+    const auto keys =
+        querySetting<QCKeyboardConfig>(QuorvellaneMessageType::MessageTypeKeyboardConfig, "QCKC");
+    if (!keys)
+        return false;
+    const OutputKey shortKey = keyForCode(keyCodeOf(keys->shortKey0Modifier, keys->shortKey0,
+                                                    keys->shortKey1Modifier, keys->shortKey1))
+                                   .value_or(OutputKey::Space);
+    const OutputKey longKey =
+        keyForCode(keyCodeOf(keys->longKey0Modifier, keys->longKey0, keys->longKey1Modifier, keys->longKey1))
+            .value_or(OutputKey::Enter);
+    // Each replacement keeps the other two keys as they are when the change is made, on the GUI
+    // thread: the pages may have changed them meanwhile.
+    _mainQueue.post([this, shortKey] {
+        keyList changed = _outputKeys;
+        changed.shortKey = shortKey;
+        setOutputKeys(changed);
+    });
+    _mainQueue.post([this, longKey] {
+        keyList changed = _outputKeys;
+        changed.longKey = longKey;
+        setOutputKeys(changed);
+        changed = _outputKeys;
+        changed.directKey = longKey;
+        setOutputKeys(changed);
+    });
+
+    _isValid.store(true);
+    return true;
+}

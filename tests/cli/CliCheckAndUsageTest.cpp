@@ -1,0 +1,143 @@
+#include "CliTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <clocale>
+
+using namespace CliTestSupport;
+
+namespace {
+
+TEST(CliCheck, PrintsTheNineValuesOfAGoodFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("good.xml");
+    // Attributes in another order, a value with three decimals and a boolean spelled "yes": the
+    // program reads what the wizard reads.
+    writeFile(file, "<VibrationSwitch Cutoff=\"2.5\" Sensitivity=\"0.456\" OutputMode=\"LongShort\" "
+                    "OutputPath=\"USBKeyboard\" LongOutputEnabled=\"yes\" ShortOutputEnabled=\"0\" "
+                    "LongOutputKey=\"[Up Arrow]\" ShortOutputKey=\"Shift+Tab\" DirectOutputKey=\"~4\"/>");
+    const CliResult r = CliProcess::run({"check", file});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.errText(), "");
+    EXPECT_EQ(r.outText(), "OutputPath: USBKeyboard\n"
+                           "OutputMode: LongShort\n"
+                           "LongOutputEnabled: true\n"
+                           "ShortOutputEnabled: false\n"
+                           "LongOutputKey: [Up Arrow]\n"
+                           "ShortOutputKey: Shift+Tab\n"
+                           "DirectOutputKey: ~4\n"
+                           "Sensitivity: 0.46\n"
+                           "Cutoff: 2.50\n");
+}
+
+// Scripts read the numbers, so they carry a point whatever the user's locale says.
+TEST(CliLocale, NumbersKeepTheirPointUnderAGermanLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const bool available = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, previous.c_str());
+    if (!available)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const QStringList german{"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"};
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("good.xml");
+    writeFile(
+        file,
+        "<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\" "
+        "ShortOutputEnabled=\"false\" LongOutputKey=\"F1\" ShortOutputKey=\"F1\" DirectOutputKey=\"F1\" "
+        "Sensitivity=\"0.456\" Cutoff=\"1.5\"/>");
+    const CliResult checked = CliProcess::runWithEnvironment({"check", file}, german);
+    EXPECT_EQ(checked.exitCode, 0) << checked.errText();
+    const std::vector<std::string> values = lines(checked.out);
+    ASSERT_EQ(values.size(), 9u) << checked.outText();
+    EXPECT_EQ(values[7], "Sensitivity: 0.46");
+    EXPECT_EQ(values[8], "Cutoff: 1.50");
+
+    FakeQuorvellane fake;
+    fake.setClarity(0.25f);
+    fake.start();
+    const CliResult monitored =
+        CliProcess::runWithEnvironment(at(fake, {"monitor", "clarity", "--seconds", "0.5"}), german);
+    EXPECT_EQ(monitored.exitCode, 0) << monitored.errText();
+    ASSERT_FALSE(lines(monitored.out).empty());
+    for (const std::string& reading : lines(monitored.out))
+        EXPECT_EQ(reading, "0.25");
+}
+
+TEST(CliCheck, ABrokenFileExitsOneWithTheReason) {
+    struct Case {
+        QByteArray contents;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\" "
+         "LongOutputKey=\"F1\" ShortOutputKey=\"F1\" DirectOutputKey=\"F1\" Sensitivity=\"0.5\"/>",
+         "Missing short enabled"},
+        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"direct\"/>", "Missing output mode"},
+        {"<Other OutputPath=\"Switch\"/>", "Missing output path"},
+        {"", "Could not parse XML file. Possibly invalid syntax."},
+        {"<VibrationSwitch", "Could not parse XML file. Possibly invalid syntax."},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("broken.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents.toStdString());
+        writeFile(file, c.contents);
+        const CliResult r = CliProcess::run({"check", file});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText(), c.error + "\n");
+    }
+    const CliResult missing = CliProcess::run({"check", dir.filePath("absent.xml")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errText(), "Could not load contents of XML file\n");
+}
+
+TEST(CliCheck, AcceptsWhatReadWrote) {
+    FakeQuorvellane fake;
+    fake.start();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("device.xml");
+    ASSERT_EQ(CliProcess::run(at(fake, {"read", file})).exitCode, 0);
+    const CliResult r = CliProcess::run({"check", file});
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(lines(r.out).size(), 9u);
+}
+
+TEST(CliUsage, AUsageErrorExitsTwoWithTheUsageTextOnStandardError) {
+    const QStringList cases[] = {
+        {},
+        {"frobnicate"},
+        {"--port"},
+        {"--port", "/dev/null", "--dev-dir", "/tmp", "list"},
+        {"monitor", "loudness"},
+        {"monitor", "clarity", "--seconds", "soon"},
+        {"program"},
+        {"check", "a.xml", "b.xml"},
+        {"--bogus", "list"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = CliProcess::run(args);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText().rfind("quorvellane-cli: ", 0), 0u) << r.errText();
+        EXPECT_NE(r.errText().find(
+                      "\n\nUsage: quorvellane-cli [--port PATH | --dev-dir DIR] [--verbose] COMMAND\n"),
+                  std::string::npos)
+            << r.errText();
+    }
+}
+
+TEST(CliUsage, HelpPrintsTheUsageOnStandardOutput) {
+    const CliResult r = CliProcess::run({"--help"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.outText().rfind("Usage: quorvellane-cli", 0), 0u);
+    EXPECT_EQ(r.errText(), "");
+}
+
+} // namespace

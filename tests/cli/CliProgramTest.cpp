@@ -1,0 +1,178 @@
+#include "CliTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <ostream>
+
+using namespace CliTestSupport;
+
+namespace {
+
+// Bluetooth keys for short and long hums: "~2" and "F5", clarity 0.30, cutoff 1.00 s.
+const QByteArray bluetoothLongShortFile =
+    "<?xml version=\"1.0\"?><VibrationSwitch OutputPath=\"BTKeyboard\" OutputMode=\"LongShort\" "
+    "LongOutputEnabled=\"true\" ShortOutputEnabled=\"true\" LongOutputKey=\"F5\" ShortOutputKey=\"~2\" "
+    "DirectOutputKey=\"Tab\" Sensitivity=\"0.30\" Cutoff=\"1.00\"/>";
+
+const std::string progressLines = "Programming the device: 0 of 5\n"
+                                  "Programming the device: 1 of 5\n"
+                                  "Programming the device: 2 of 5\n"
+                                  "Programming the device: 3 of 5\n"
+                                  "Programming the device: 4 of 5\n"
+                                  "Programming the device: 5 of 5\n";
+
+class CliProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath("settings.xml");
+        writeFile(file, bluetoothLongShortFile);
+    }
+
+    void expectProgrammedFromTheFile(const FakeQuorvellane& fake) {
+        const DeviceSettings s = fake.storedSettings();
+        EXPECT_EQ(fake.writeCount(), 1);
+        EXPECT_EQ(s.proto, 1);           // Bluetooth
+        EXPECT_EQ(s.hum.detect_mode, 3); // short and long hums
+        EXPECT_EQ(s.hum.max_short, 25);  // 1.00 s in counts of 40 ms
+        EXPECT_EQ(s.hum.min_long, 25);
+        EXPECT_EQ(s.hum.hold_on, 4);
+        EXPECT_FLOAT_EQ(s.apThreshold, 0.30f);
+        EXPECT_FLOAT_EQ(s.siThreshold, 0.30f);
+        EXPECT_EQ(s.keys, (std::array<uint8_t, 8>{0x02, 0x35, 0x80, 0x1F, 0x00, 0x3E, 0x00, 0x00}));
+        EXPECT_EQ(s, fake.settings());
+    }
+
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(CliProgram, SendsTheFilesSettingsAndStoresThem) {
+    FakeQuorvellane fake;
+    fake.start();
+    const CliResult r = CliProcess::run(at(fake, {"program", file}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), progressLines + "The device was programmed with the settings of \"" +
+                               file.toStdString() + "\".\n");
+    expectProgrammedFromTheFile(fake);
+    // Connect (probe, version, status, the settings read), then the Bluetooth write sequence.
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkw");
+}
+
+struct WriteFailure {
+    QuorvellaneMessageType refused;
+    FakeFault fault;
+    std::string error;
+    std::string progress; // the progress lines printed before the failure
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* os) {
+    *os << static_cast<char>(c.refused) << (c.fault == FakeFault::Unplug ? " unplugged" : " refused");
+}
+
+class CliProgramFailure : public CliProgram, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(CliProgramFailure, ExitsOneWithTheCodedText) {
+    const WriteFailure& c = GetParam();
+    FakeQuorvellane fake;
+    // Connecting never sends these types, so the read succeeds and the write meets the fault.
+    fake.setFault(c.refused, c.fault);
+    fake.start();
+    const DeviceSettings before = fake.storedSettings();
+    const CliResult r = CliProcess::run(at(fake, {"program", file}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), c.progress + c.error + "\n");
+    EXPECT_EQ(fake.writeCount(), 0);
+    EXPECT_EQ(fake.storedSettings(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedSteps, CliProgramFailure,
+    ::testing::Values(
+        WriteFailure{QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame,
+                     "Failed to write instruction to device.\n\nError code: RC/SC",
+                     "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the "
+                     "device: 2 of 5\n"},
+        WriteFailure{QuorvellaneMessageType::MessageTypeWriteSettings, FakeFault::ErrorFrame,
+                     "Failed to write instruction to device.\n\nError code: WS/SC", progressLines},
+        WriteFailure{
+            QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::Unplug,
+            "Disconnection during writing process. Your changes were not saved.\n\nError code: RC/TC",
+            "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 of "
+            "5\n"}));
+
+TEST_F(CliProgram, ABrokenFileIsReportedBeforeTheDeviceIsTouched) {
+    struct Case {
+        QByteArray contents;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\"/>",
+         "Missing short enabled"},
+        {"not xml at all", "Could not parse XML file. Possibly invalid syntax."},
+    };
+    FakeQuorvellane fake;
+    fake.start();
+    for (const Case& c : cases) {
+        writeFile(file, c.contents);
+        const CliResult r = CliProcess::run(at(fake, {"program", file}));
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText(), c.error + "\n");
+    }
+    const CliResult missing = CliProcess::run(at(fake, {"program", dir.filePath("none.xml")}));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errText(), "Could not load contents of XML file\n");
+    EXPECT_EQ(fake.receivedCount(), 0u);
+}
+
+TEST_F(CliProgram, WithoutADongleExitsOne) {
+    QTemporaryDir empty;
+    const CliResult r = CliProcess::run({"--dev-dir", empty.path(), "program", file});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errText(), noDongleText + "\n");
+}
+
+TEST_F(CliProgram, AnInterruptDuringTheWriteLetsItFinishAndReportsIt) {
+    FakeQuorvellane fake;
+    // Slow answers keep the write under way long enough to interrupt it.
+    fake.setAnswerDelay(std::chrono::milliseconds(150));
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"program", file})));
+    ASSERT_TRUE(cli.waitForErrorText("Programming the device: 1 of 5", 30000));
+    cli.sendSignal(SIGINT);
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_NE(r.errText().find("Interrupted: finishing the write that is under way"), std::string::npos)
+        << r.errText();
+    EXPECT_NE(r.errText().find("The device was programmed"), std::string::npos) << r.errText();
+    expectProgrammedFromTheFile(fake);
+}
+
+TEST_F(CliProgram, AnInterruptBeforeTheWriteProgramsNothing) {
+    FakeQuorvellane fake;
+    // The connect takes a while; the interrupt comes while it runs.
+    fake.setAnswerDelay(std::chrono::milliseconds(300));
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"program", file})));
+    ASSERT_TRUE(fake.waitForFrames(3, std::chrono::seconds(20))); // probe, version, status
+    cli.sendSignal(SIGTERM);
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(r.errText(), "Interrupted; the device was not programmed.\n");
+    EXPECT_EQ(fake.writeCount(), 0);
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhk");
+}
+
+} // namespace

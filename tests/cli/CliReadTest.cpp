@@ -1,0 +1,206 @@
+#include "CliTestSupport.h"
+#include "QuorvellaneXMLLoader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+using namespace CliTestSupport;
+
+namespace {
+
+using OutputKey = QuorvellaneModelTypes::OutputKey;
+
+// A device set up for long/short hums over the USB keyboard link: Tab for a short hum, F5 for a
+// long one, clarity 0.3 and a cutoff of 25 counts (1.00 s).
+DeviceSettings usbLongShortDevice() {
+    DeviceSettings s;
+    s.proto = 0;
+    s.output = 0;
+    s.hum.detect_mode = 3;
+    s.hum.max_short = 25;
+    s.hum.min_long = 25;
+    s.apThreshold = 0.3f;
+    s.siThreshold = 0.3f;
+    s.keys = {0x00, 0x2B, 0x00, 0x00, 0x00, 0x3E, 0x00, 0x00};
+    return s;
+}
+
+QuorvellaneSettings expectedSettings() {
+    QuorvellaneSettings s;
+    s.outputPath = QuorvellaneModelTypes::OutputPath::USBKeyboard;
+    s.outputMode = QuorvellaneModelTypes::OutputMode::LongShort;
+    s.longEnabled = true;
+    s.shortEnabled = true;
+    s.outputKeys.shortKey = OutputKey::Tab;
+    s.outputKeys.longKey = OutputKey::F5;
+    s.outputKeys.directKey = OutputKey::F5;
+    s.clarity = 0.3f;
+    s.cutoff = 1.0f;
+    return s;
+}
+
+// The file holds the values with two decimals; compare what a load gives back.
+void expectDocumentHoldsTheDevicesSettings(const QByteArray& document) {
+    const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(document);
+    ASSERT_TRUE(loaded.ok) << loaded.error << "\n" << document.toStdString();
+    EXPECT_EQ(loaded.settings, expectedSettings()) << document.toStdString();
+    EXPECT_TRUE(document.contains("Sensitivity=\"0.30\"")) << document.toStdString();
+    EXPECT_TRUE(document.contains("Cutoff=\"1.00\"")) << document.toStdString();
+}
+
+struct ReadArguments {
+    QStringList args;
+};
+
+void PrintTo(const ReadArguments& c, std::ostream* os) {
+    *os << c.args.join(' ').toStdString();
+}
+
+class CliReadToStandardOutput : public ::testing::TestWithParam<ReadArguments> {};
+
+TEST_P(CliReadToStandardOutput, PrintsOnlyTheSettingsFile) {
+    FakeQuorvellane fake;
+    fake.setSettings(usbLongShortDevice());
+    fake.start();
+    const CliResult r = CliProcess::run(at(fake, GetParam().args));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.errText(), "");
+    ASSERT_TRUE(r.out.endsWith("\"/>\n")) << r.outText();
+    EXPECT_EQ(r.out.count('\n'), 1) << r.outText();
+    expectDocumentHoldsTheDevicesSettings(r.out);
+    // Reading changes nothing on the device.
+    EXPECT_EQ(fake.writeCount(), 0);
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhk");
+}
+
+INSTANTIATE_TEST_SUITE_P(NoFileOrDash, CliReadToStandardOutput,
+                         ::testing::Values(ReadArguments{{"read"}}, ReadArguments{{"read", "-"}}));
+
+TEST(CliRead, WritesTheFileWholeAndLeavesNothingElse) {
+    FakeQuorvellane fake;
+    fake.setSettings(usbLongShortDevice());
+    fake.start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("device.xml");
+    writeFile(target, "an older file that the read replaces");
+
+    const CliResult r = CliProcess::run(at(fake, {"read", target}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), "");
+    expectDocumentHoldsTheDevicesSettings(readFile(target));
+    // Written through a temporary file renamed over the target: no leftovers.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"device.xml"});
+
+    // The file and standard output carry the same document; on the terminal it ends its line.
+    const CliResult printed = CliProcess::run(at(fake, {"read"}));
+    QByteArray document = readFile(target);
+    if (!document.endsWith('\n'))
+        document += '\n';
+    EXPECT_EQ(printed.out, document);
+}
+
+TEST(CliRead, AFileThatCannotBeWrittenExitsOne) {
+    FakeQuorvellane fake;
+    fake.start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("missing-folder/device.xml");
+    const CliResult r = CliProcess::run(at(fake, {"read", target}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target.toStdString() + "\".\n");
+}
+
+struct ReadFailure {
+    const char* name;
+    void (*setUp)(FakeQuorvellane&);
+    std::string error;
+};
+
+const ReadFailure readFailures[] = {
+    {"link down", [](FakeQuorvellane& f) { f.setLinkDown(true); },
+     "Please ensure that your Quorvellane is turned on and in configuration mode."},
+    {"hum duration refused",
+     [](FakeQuorvellane& f) {
+         f.setFault(QuorvellaneMessageType::MessageTypeHumDuration, FakeFault::ErrorFrame);
+     },
+     "Invalid response from dongle (Error code: QCHD/IV)"},
+    {"keyboard refused",
+     [](FakeQuorvellane& f) {
+         f.setFault(QuorvellaneMessageType::MessageTypeKeyboardConfig, FakeFault::ErrorFrame);
+     },
+     "Invalid response from dongle (Error code: QCKC/IV)"},
+};
+
+TEST(CliRead, ADeviceFailureExitsOneWithTheWizardsText) {
+    for (const ReadFailure& c : readFailures) {
+        SCOPED_TRACE(c.name);
+        FakeQuorvellane fake;
+        c.setUp(fake);
+        fake.start();
+        QTemporaryDir dir;
+        const QString target = dir.filePath("device.xml");
+        const CliResult r = CliProcess::run(at(fake, {"read", target}));
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText(), c.error + "\n");
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+TEST(CliRead, WithoutADongleExitsOne) {
+    QTemporaryDir empty;
+    const CliResult r = CliProcess::run({"--dev-dir", empty.path(), "read"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), noDongleText + "\n");
+}
+
+TEST(CliRead, WithTwoDonglesWarnsAndReadsTheFirst) {
+    QTemporaryDir dir;
+    FakeQuorvellane first(dir.path().toStdString(), "ttyACM-fake0");
+    FakeQuorvellane second(dir.path().toStdString(), "ttyACM-fake1");
+    first.setSettings(usbLongShortDevice());
+    second.setSettings(usbLongShortDevice());
+    first.start();
+    second.start();
+    const CliResult r = CliProcess::run({"--dev-dir", dir.path(), "read"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.errText(),
+              "Multiple dongles found. To ensure that you program the correct device, please remove any "
+              "extra USB dongles.\n");
+    expectDocumentHoldsTheDevicesSettings(r.out);
+    // One of them was connected to (asked for its status); the other was only probed.
+    EXPECT_EQ(commandsOfType(first, 's').size() + commandsOfType(second, 's').size(), 1u);
+}
+
+TEST(CliRead, VerboseSendsTheDiagnosticLinesToStandardErrorOnly) {
+    FakeQuorvellane fake;
+    fake.setSettings(usbLongShortDevice());
+    fake.start();
+    const CliResult quiet = CliProcess::run(at(fake, {"read"}));
+    const CliResult verbose = CliProcess::run(at(fake, {"--verbose", "read"}));
+    ASSERT_TRUE(verbose.finished);
+    EXPECT_EQ(verbose.exitCode, 0);
+    EXPECT_EQ(quiet.errText(), "");
+    EXPECT_EQ(verbose.out, quiet.out);
+    const std::vector<std::string> diagnostics = lines(verbose.err);
+    auto has = [&](const std::string& line) {
+        return std::find(diagnostics.begin(), diagnostics.end(), line) != diagnostics.end();
+    };
+    EXPECT_TRUE(has("Have device(s) : [\"" + fake.linkPath() + "\"]")) << verbose.errText();
+    EXPECT_TRUE(has("Connected. Going to read settings")) << verbose.errText();
+    EXPECT_TRUE(has("Successful connection!")) << verbose.errText();
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "DeviceTestSupport.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include <stdlib.h>
+
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+void spinFor(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+ScratchDirectory::ScratchDirectory() {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/qv-device-test-XXXXXX";
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error("no scratch directory");
+    path_ = pattern;
+    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string keysText(const QuorvellaneSwitch::keyList& keys) {
+    return QuorvellaneSwitch::keyDisplayString(keys.directKey) + "/" +
+           QuorvellaneSwitch::keyDisplayString(keys.shortKey) + "/" +
+           QuorvellaneSwitch::keyDisplayString(keys.longKey);
+}
+
+SignalRecorder::SignalRecorder(QuorvellaneSwitch& sw) {
+    using S = QuorvellaneSwitch;
+    auto add = [this](const char* property, std::string value) {
+        events_.push_back(property + ("=" + value));
+    };
+    QObject::connect(&sw, &S::connectionStateChanged,
+                     [add](S::ConnectionStatus v) { add("connectionState", S::name(v)); });
+    QObject::connect(&sw, &S::outputPathChanged, [add](S::OutputPath v) { add("outputPath", S::name(v)); });
+    QObject::connect(&sw, &S::outputModeChanged, [add](S::OutputMode v) { add("outputMode", S::name(v)); });
+    QObject::connect(&sw, &S::outputKeysChanged, [add](S::keyList v) { add("outputKeys", keysText(v)); });
+    QObject::connect(&sw, &S::clarityChanged, [add](float v) { add("clarity", DecimalText::of(v)); });
+    QObject::connect(&sw, &S::cutoffChanged, [add](float v) { add("cutoff", DecimalText::of(v)); });
+    QObject::connect(&sw, &S::shortEnabledChanged,
+                     [add](bool v) { add("shortEnabled", v ? "true" : "false"); });
+    QObject::connect(&sw, &S::longEnabledChanged,
+                     [add](bool v) { add("longEnabled", v ? "true" : "false"); });
+    QObject::connect(&sw, &S::justSavedChanged, [add](bool v) { add("justSaved", v ? "true" : "false"); });
+    QObject::connect(&sw, &S::readWriteProgressChanged,
+                     [add](double v) { add("readWriteProgress", DecimalText::of(v)); });
+    QObject::connect(&sw, &S::pollingStateChanged,
+                     [add](S::PollingState v) { add("pollingState", S::name(v)); });
+    QObject::connect(&sw, &S::detectedClarityChanged,
+                     [add](double v) { add("detectedClarity", DecimalText::of(v)); });
+    QObject::connect(&sw, &S::detectedDurationChanged,
+                     [add](double v) { add("detectedDuration", DecimalText::of(v)); });
+}
+
+std::vector<std::string> SignalRecorder::valuesOf(const std::string& property) const {
+    std::vector<std::string> values;
+    const std::string prefix = property + "=";
+    for (const std::string& event : events_)
+        if (event.rfind(prefix, 0) == 0)
+            values.push_back(event.substr(prefix.size()));
+    return values;
+}
+
+std::string typesOf(const std::vector<Bytes>& frames) {
+    std::string types;
+    for (const Bytes& frame : frames)
+        types += frame.size() > 2 ? static_cast<char>(frame[2]) : '?';
+    return types;
+}
+
+uint8_t code(QuorvellaneMessageType type) {
+    return rawValue(type);
+}
+
+DeviceTest::DeviceTest() {
+    fake.start();
+    sw.setDiscoveryDirectory(fake.directory(), FakeQuorvellane::defaultPrefix());
+}
+
+DeviceTest::~DeviceTest() {
+    if (sw.bgIsProcessing())
+        stopPollingAndWait();
+}
+
+bool DeviceTest::runInBackground(const std::function<bool()>& fn, std::chrono::milliseconds timeout) {
+    std::atomic<int> result{-1};
+    sw.runInBackground([&result, fn] { result.store(fn() ? 1 : 0); });
+    const bool finished = waitUntil([&] { return result.load() != -1; }, timeout);
+    EXPECT_TRUE(finished) << "the background task did not end in time";
+    if (!finished)
+        waitUntil([&] { return result.load() != -1; }, 60s); // never leave it running with `result` gone
+    sw.mainQueue().drain();
+    return result.load() == 1;
+}
+
+void DeviceTest::connectAndClear() {
+    ASSERT_TRUE(connectNow()) << lastErrorText();
+    fake.clearReceived();
+    recorder.clear();
+    log.clear();
+}
+
+void DeviceTest::stopPollingAndWait() {
+    bool done = false;
+    sw.stopPolling([&done] { done = true; });
+    EXPECT_TRUE(waitUntil([&] { return done; }, 10s));
+    waitUntil([&] { return sw.runningBackgroundTasks() == 0; }, 5s);
+    sw.mainQueue().drain();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// Shared fixture of the device tests: a fake device on a pseudo-terminal, found by discovery in a
+// directory of its own, and a switch that talks to it through the real SerialPort.
+
+#include "DecimalText.h"
+#include "DongleDiscovery.h"
+#include "FakeQuorvellane.h"
+#include "LogCapture.h"
+#include "QuorvellaneMessageType.h"
+#include "QuorvellaneSwitch.h"
+#include "SerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+using Bytes = std::vector<uint8_t>;
+
+// Runs the GUI thread's events (and so the switch's main queue) until pred holds or the time is up.
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s);
+
+// Runs the GUI thread's events for a while.
+void spinFor(std::chrono::milliseconds duration);
+
+// A new directory under /tmp that any user may read and search, removed with all it holds when
+// the object goes (declare it before the fakes that put their links into it).
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Reaches the private parts of the switch that the tests look at directly.
+class QuorvellaneSwitchTestAccess {
+public:
+    static std::optional<Bytes> readMessage(QuorvellaneSwitch& s) { return s.readMessage(); }
+    static std::shared_ptr<SerialPort> port(QuorvellaneSwitch& s) { return s.port(); }
+};
+
+// Every NOTIFY signal of the switch, in the order observers on the GUI thread see them, as
+// "property=value" (e.g. "connectionState=connecting", "readWriteProgress=3.0").
+class SignalRecorder {
+public:
+    explicit SignalRecorder(QuorvellaneSwitch& sw);
+    const std::vector<std::string>& events() const { return events_; }
+    // The values of one property, in order.
+    std::vector<std::string> valuesOf(const std::string& property) const;
+    void clear() { events_.clear(); }
+
+private:
+    std::vector<std::string> events_;
+};
+
+std::string keysText(const QuorvellaneSwitch::keyList& keys); // "direct/short/long"
+
+// The message-type letters of frames, e.g. "vsxpdhk".
+std::string typesOf(const std::vector<Bytes>& frames);
+
+uint8_t code(QuorvellaneMessageType type);
+
+class DeviceTest : public ::testing::Test {
+protected:
+    DeviceTest();
+    ~DeviceTest() override;
+
+    // Runs fn as a background task of the switch and waits (running the GUI thread) until it has
+    // returned and everything it posted has been applied.
+    bool runInBackground(const std::function<bool()>& fn, std::chrono::milliseconds timeout = 20s);
+    bool connectNow() {
+        return runInBackground([this] { return sw.connect(); });
+    }
+    bool commitNow() {
+        return runInBackground([this] { return sw.commitSettingsToDevice(); });
+    }
+    // Connects and then forgets what the device received and what observers saw.
+    void connectAndClear();
+    // Stops a polling worker the way the pages do and waits until it has ended.
+    void stopPollingAndWait();
+
+    std::string lastErrorText() const { return sw.lastError().value_or("<absent>"); }
+
+    LogCapture log;
+    FakeQuorvellane fake; // outlives the switch, so the switch's port closes before the line goes
+    QuorvellaneSwitch sw;
+    SignalRecorder recorder{sw};
+};

@@ -1,0 +1,277 @@
+// The two calibration workers: clarity readings streamed by the device, hum lengths polled from
+// it, and the stop handshake.
+#include "DeviceTestSupport.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <thread>
+
+using S = QuorvellaneSwitch;
+using Type = QuorvellaneMessageType;
+
+class DevicePolling : public DeviceTest {
+protected:
+    int count(const std::string& line) const {
+        const auto lines = log.lines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    bool waitForTasksToEnd() {
+        return waitUntil([&] { return sw.runningBackgroundTasks() == 0; }, 10s);
+    }
+    void pollDurations(const std::vector<HumLength>& lengths, const std::string& reading, bool line);
+};
+
+TEST_F(DevicePolling, ClarityReadingsArePublishedUntilStopped) {
+    connectAndClear();
+    fake.setClaritySequence({0.25f, 0.75f});
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return sw.pollingState() == S::PollingState::clarity; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto values = recorder.valuesOf("detectedClarity");
+        return std::count(values.begin(), values.end(), "0.75") >= 2;
+    }));
+    EXPECT_TRUE(sw.bgIsProcessing());
+    stopPollingAndWait();
+
+    EXPECT_EQ(sw.pollingState(), S::PollingState::none);
+    EXPECT_EQ(sw.detectedClarity(), 0.0);
+    EXPECT_FALSE(sw.bgIsProcessing());
+    EXPECT_FALSE(fake.isStreaming());
+    EXPECT_EQ(fake.receivedFrames(), (std::vector<Bytes>{{99, 98, 116, 1, 2}, {99, 98, 116, 1, 0}}));
+    const auto& events = recorder.events();
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events.front(), "pollingState=clarity");
+    EXPECT_EQ(events.back(), "detectedClarity=0.0");
+    for (const std::string& value : recorder.valuesOf("detectedClarity"))
+        EXPECT_TRUE(value == "0.25" || value == "0.75" || value == "0.0") << value;
+    EXPECT_TRUE(log.contains("Starting clarity polling"));
+    EXPECT_TRUE(log.contains("Device configured. Polling now."));
+    EXPECT_TRUE(log.contains("Have a reading of 0.25"));
+    EXPECT_TRUE(log.contains("Have a reading of 0.75"));
+}
+
+TEST_F(DevicePolling, RejectedAutoTuneEndsQuietly) {
+    connectAndClear();
+    fake.setFault(Type::MessageTypeAutoTune, FakeFault::ErrorFrame);
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitForTasksToEnd());
+    sw.mainQueue().drain();
+    EXPECT_FALSE(sw.bgIsProcessing());
+    EXPECT_EQ(sw.pollingState(), S::PollingState::none);
+    EXPECT_TRUE(recorder.events().empty());
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "t");
+    EXPECT_FALSE(log.contains("Device configured. Polling now."));
+}
+
+// With no frames coming the loop notices the stop within one read time-out.
+TEST_F(DevicePolling, ClarityStopIsNoticedWithoutFrames) {
+    connectAndClear();
+    fake.setStreamRate(0.05); // the first reading would come after 20 s
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return sw.pollingState() == S::PollingState::clarity; }));
+    spinFor(300ms); // the worker now waits in its read
+    const auto start = std::chrono::steady_clock::now();
+    stopPollingAndWait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+    EXPECT_EQ(recorder.valuesOf("detectedClarity"), std::vector<std::string>{"0.0"});
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "tt");
+}
+
+// While the GUI thread is busy, readings keep arriving but at most one post waits for it: each
+// newer reading replaces the waiting value. The final 0 still lands after that post.
+TEST_F(DevicePolling, AtMostOneClarityPostWaitsForTheGuiThread) {
+    connectAndClear();
+    fake.setClaritySequence({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f});
+    fake.setStreamRate(1000);
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.valuesOf("detectedClarity").empty(); }));
+
+    const auto before = sw.clarityPostStats();
+    std::this_thread::sleep_for(300ms); // the GUI thread runs nothing meanwhile
+    const auto during = sw.clarityPostStats();
+    EXPECT_GT(during.readings - before.readings, 20u);
+    EXPECT_LE(during.posts - before.posts, 1u);
+    EXPECT_GT(during.replaced - before.replaced, 10u);
+    EXPECT_EQ(during.maxPending, 1);
+
+    recorder.clear();
+    sw.mainQueue().drain();
+    EXPECT_EQ(recorder.events().size(), during.pending > 0 ? 1u : 0u) << "one post, however many readings";
+    stopPollingAndWait();
+    EXPECT_EQ(recorder.events().back(), "detectedClarity=0.0");
+    EXPECT_EQ(sw.detectedClarity(), 0.0);
+    EXPECT_EQ(sw.clarityPostStats().maxPending, 1);
+    EXPECT_EQ(sw.clarityPostStats().pending, 0);
+}
+
+// Runs duration polling over hum lengths until three readings were published, then stops it.
+void DevicePolling::pollDurations(const std::vector<HumLength>& lengths, const std::string& reading,
+                                  bool line) {
+    connectAndClear();
+    fake.setHumLengths(lengths);
+    size_t framesWhenPublished = 99;
+    QObject::connect(&sw, &S::pollingStateChanged, &sw, [&](S::PollingState state) {
+        if (state == S::PollingState::duration)
+            framesWhenPublished = fake.receivedCount();
+    });
+    sw.beginDurationPolling();
+    ASSERT_TRUE(waitUntil([&] { return recorder.valuesOf("detectedDuration").size() >= 3; }));
+    stopPollingAndWait();
+
+    EXPECT_EQ(framesWhenPublished, 0u) << "pollingState is published before the first query";
+    const auto values = recorder.valuesOf("detectedDuration");
+    EXPECT_EQ(values.front(), "0.0") << "after the first answer, which is discarded";
+    EXPECT_EQ(values[1], reading);
+    EXPECT_EQ(values.back(), "0.0");
+    EXPECT_EQ(recorder.events().front(), "pollingState=duration");
+    EXPECT_EQ(recorder.events().back(), "detectedDuration=0.0");
+    EXPECT_EQ(log.contains("Last hum duration was " + reading + "s"), line);
+    EXPECT_EQ(sw.detectedDuration(), 0.0);
+    EXPECT_EQ(sw.pollingState(), S::PollingState::none);
+    EXPECT_FALSE(sw.bgIsProcessing());
+    const std::string types = typesOf(fake.receivedFrames());
+    EXPECT_EQ(types, std::string(types.size(), 'l'));
+    EXPECT_GE(types.size(), 3u);
+}
+
+TEST_F(DevicePolling, DurationReplyOf31UnitsPublishes124Seconds) {
+    pollDurations({{0}, {31}}, "1.24", true);
+}
+
+TEST_F(DevicePolling, DurationReplyOfZeroPublishesZeroWithoutALine) {
+    pollDurations({{0}}, "0.0", false);
+}
+
+TEST_F(DevicePolling, FailedFirstDurationQueryEndsPollingAtOnce) {
+    connectAndClear();
+    fake.setFault(Type::MessageTypeLastHumDuration, FakeFault::Unplug);
+    sw.beginDurationPolling();
+    ASSERT_TRUE(waitForTasksToEnd());
+    sw.mainQueue().drain();
+    EXPECT_TRUE(log.contains("Not a good start to duration polling"));
+    EXPECT_EQ(recorder.valuesOf("pollingState"), (std::vector<std::string>{"duration", "none"}));
+    EXPECT_EQ(recorder.valuesOf("detectedDuration"), std::vector<std::string>{"0.0"});
+    EXPECT_FALSE(sw.bgIsProcessing());
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "l");
+}
+
+// Once the dongle is gone every query fails at once; the worker paces its passes instead of
+// spinning, and still stops promptly.
+TEST_F(DevicePolling, LostPortDoesNotMakeDurationPollingSpin) {
+    connectAndClear();
+    fake.setHumLengths({{25}});
+    sw.beginDurationPolling();
+    ASSERT_TRUE(waitUntil([&] { return recorder.valuesOf("detectedDuration").size() >= 2; }));
+    fake.unplug();
+    spinFor(200ms);
+    log.clear();
+    spinFor(1000ms);
+    // About 25 passes a second; a spinning worker would make many thousands.
+    EXPECT_LT(count("Could not write my whole sequence."), 60);
+    const auto start = std::chrono::steady_clock::now();
+    stopPollingAndWait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_EQ(sw.detectedDuration(), 0.0);
+}
+
+TEST_F(DevicePolling, LostPortEndsClarityPollingPromptlyOnStop) {
+    connectAndClear();
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.valuesOf("detectedClarity").empty(); }));
+    fake.unplug();
+    spinFor(300ms);
+    const auto start = std::chrono::steady_clock::now();
+    stopPollingAndWait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_EQ(recorder.events().back(), "detectedClarity=0.0");
+    EXPECT_FALSE(sw.bgIsProcessing());
+}
+
+TEST_F(DevicePolling, OneWorkerAfterTheOther) {
+    connectAndClear();
+    fake.setHumLengths({{0}, {10}});
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.valuesOf("detectedClarity").empty(); }));
+    stopPollingAndWait();
+    sw.beginDurationPolling();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto values = recorder.valuesOf("detectedDuration");
+        return std::find(values.begin(), values.end(), "0.4") != values.end();
+    }));
+    stopPollingAndWait();
+    EXPECT_EQ(recorder.valuesOf("pollingState"),
+              (std::vector<std::string>{"clarity", "none", "duration", "none"}));
+    EXPECT_EQ(sw.detectedClarity(), 0.0);
+    EXPECT_EQ(sw.detectedDuration(), 0.0);
+    const std::string types = typesOf(fake.receivedFrames());
+    EXPECT_EQ(types.substr(0, 3), "ttl");
+}
+
+TEST_F(DevicePolling, StopHelperReturnsAtOnceWhenNothingRuns) {
+    bool done = false;
+    sw.stopPolling([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(recorder.events().empty()) << "pollingState was none already";
+
+    sw.setPollingState(S::PollingState::clarity); // as if the page had it, with no worker behind it
+    recorder.clear();
+    done = false;
+    sw.stopPolling([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(recorder.events(), std::vector<std::string>{"pollingState=none"});
+}
+
+// The stop waits without blocking the GUI thread: other events keep running, and `done` comes
+// only once the worker has cleared its flag.
+TEST_F(DevicePolling, StopHelperKeepsTheGuiThreadRunning) {
+    connectAndClear();
+    fake.setStreamRate(0.05); // the worker sits in a read until its time-out
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return sw.pollingState() == S::PollingState::clarity; }));
+    spinFor(300ms); // the worker now waits in its read
+    bool done = false;
+    bool flagClearWhenDone = false;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    sw.stopPolling([&] {
+        done = true;
+        flagClearWhenDone = !sw.bgIsProcessing();
+    });
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 5s));
+    EXPECT_TRUE(flagClearWhenDone);
+    EXPECT_GT(ticks, 5);
+    waitForTasksToEnd();
+}
+
+// A stop that comes right after a start, before the worker has even reached the device, waits for
+// that worker, and the worker then does not start polling behind the stop's back.
+TEST_F(DevicePolling, StopRightAfterStartWaitsForTheWorkerAndNothingKeepsPolling) {
+    connectAndClear();
+    for (const bool clarity : {true, false}) {
+        SCOPED_TRACE(clarity ? "clarity" : "duration");
+        fake.clearReceived();
+        if (clarity)
+            sw.beginClarityPolling();
+        else
+            sw.beginDurationPolling();
+        bool done = false;
+        sw.stopPolling([&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }, 10s));
+        EXPECT_FALSE(sw.bgIsProcessing());
+        ASSERT_TRUE(waitForTasksToEnd());
+        sw.mainQueue().drain();
+        EXPECT_EQ(sw.pollingState(), S::PollingState::none);
+        EXPECT_FALSE(fake.isStreaming());
+        if (clarity) {
+            // A stream that was switched on is switched off again.
+            const std::string types = typesOf(fake.receivedFrames());
+            EXPECT_TRUE(types.empty() || types == "tt") << types;
+        }
+        EXPECT_EQ(sw.detectedClarity(), 0.0);
+        EXPECT_EQ(sw.detectedDuration(), 0.0);
+    }
+}

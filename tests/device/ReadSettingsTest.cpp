@@ -1,0 +1,270 @@
+// readSettingsFromDevice, as the last step of connect: the mapping from the device's settings to
+// the model, and every failure of its five queries.
+#include "DeviceTestSupport.h"
+
+using S = QuorvellaneSwitch;
+using Key = S::OutputKey;
+using Type = QuorvellaneMessageType;
+
+namespace {
+
+struct MappingRow {
+    const char* name;
+    uint8_t proto;
+    uint8_t output;
+    uint8_t detectMode;
+    uint16_t maxShort;
+    float apThreshold;
+    std::array<uint8_t, 8> keys;
+    // Expected model and traffic.
+    S::OutputPath path;
+    S::OutputMode mode;
+    bool shortEnabled;
+    bool longEnabled;
+    float cutoff;
+    S::keyList outputKeys;
+    const char* queries; // after the probe's v and connect's v, s
+};
+
+void PrintTo(const MappingRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const MappingRow mappingRows[] = {
+    {"BluetoothShortAndLong",
+     1,
+     0,
+     3,
+     25,
+     0.75f,
+     {0x00, 0x3A, 0x00, 0x00, 0x02, 0x35, 0x80, 0x1F},
+     S::OutputPath::BTKeyboard,
+     S::OutputMode::LongShort,
+     true,
+     true,
+     1.0f,
+     {Key::Tilde2, Key::F1, Key::Tilde2},
+     "xdhk"},
+    {"UsbShortOnly",
+     0,
+     0,
+     1,
+     12,
+     0.5f,
+     {0x00, 0x2B, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00},
+     S::OutputPath::USBKeyboard,
+     S::OutputMode::LongShort,
+     true,
+     false,
+     0.48f,
+     {Key::Enter, Key::Tab, Key::Enter},
+     "xpdhk"},
+    {"RelayLongOnlyAllKeysZero",
+     0,
+     1,
+     2,
+     50,
+     0.3f,
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     S::OutputPath::Switch,
+     S::OutputMode::LongShort,
+     false,
+     true,
+     2.0f,
+     {Key::Enter, Key::Space, Key::Enter},
+     "xpdhk"},
+    // Direct mode takes the cutoff 1.0 from its own rule, not from max_short.
+    {"RelayContinuous",
+     0,
+     1,
+     0,
+     37,
+     0.5f,
+     {0x02, 0x2B, 0x00, 0x00, 0x00, 0x50, 0x00, 0x00},
+     S::OutputPath::Switch,
+     S::OutputMode::Direct,
+     false,
+     false,
+     1.0f,
+     {Key::LeftArrow, Key::ShiftTab, Key::LeftArrow},
+     "xpdhk"},
+    // Key codes that are not in the table fall back to Space (short) and Enter (long, direct).
+    {"UnknownKeyCodes",
+     0,
+     0,
+     3,
+     37,
+     0.5f,
+     {0x00, 0x99, 0x00, 0x00, 0x80, 0x3A, 0x00, 0x00},
+     S::OutputPath::USBKeyboard,
+     S::OutputMode::LongShort,
+     true,
+     true,
+     1.48f,
+     {Key::Enter, Key::Space, Key::Enter},
+     "xpdhk"},
+    {"TildeKeys",
+     0,
+     0,
+     3,
+     1,
+     0.5f,
+     {0x02, 0x35, 0x80, 0x21, 0x00, 0x45, 0x00, 0x00},
+     S::OutputPath::USBKeyboard,
+     S::OutputMode::LongShort,
+     true,
+     true,
+     0.04f,
+     {Key::F12, Key::Tilde4, Key::F12},
+     "xpdhk"},
+};
+
+} // namespace
+
+class DeviceReadMapping : public DeviceTest, public ::testing::WithParamInterface<MappingRow> {};
+
+TEST_P(DeviceReadMapping, DeviceSettingsBecomeTheModel) {
+    const MappingRow& row = GetParam();
+    DeviceSettings device;
+    device.proto = row.proto;
+    device.output = row.output;
+    device.hum.detect_mode = row.detectMode;
+    device.hum.max_short = row.maxShort;
+    device.apThreshold = row.apThreshold;
+    device.siThreshold = 0.99f; // never used
+    device.keys = row.keys;
+    fake.setSettings(device);
+
+    ASSERT_TRUE(connectNow()) << lastErrorText();
+    EXPECT_EQ(sw.outputPath(), row.path);
+    EXPECT_EQ(sw.outputMode(), row.mode);
+    EXPECT_EQ(sw.shortEnabled(), row.shortEnabled);
+    EXPECT_EQ(sw.longEnabled(), row.longEnabled);
+    EXPECT_EQ(sw.cutoff(), row.cutoff); // computed in 32-bit floating point, exactly
+    EXPECT_EQ(sw.clarity(), row.apThreshold);
+    EXPECT_EQ(keysText(sw.outputKeys()), keysText(row.outputKeys));
+    EXPECT_EQ(typesOf(fake.receivedFrames()), std::string("vvs") + row.queries);
+    EXPECT_EQ(recorder.valuesOf("readWriteProgress"),
+              (std::vector<std::string>{"0.0", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0"}));
+    EXPECT_TRUE(sw.isValid());
+    EXPECT_FALSE(sw.lastError().has_value());
+    // The cutoff line is written in long/short mode only.
+    EXPECT_EQ(log.containsPrefix("Test: cutoff is "), row.mode == S::OutputMode::LongShort);
+    // Nothing is written to the device by a read.
+    EXPECT_EQ(fake.settings(), device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, DeviceReadMapping, ::testing::ValuesIn(mappingRows),
+                         [](const ::testing::TestParamInfo<MappingRow>& info) { return info.param.name; });
+
+class DeviceReadSettings : public DeviceTest {};
+
+namespace {
+
+struct StepCase {
+    Type type;
+    const char* step;
+    const char* queriesBeforeFailing; // the queries made, the failing one included
+};
+
+const StepCase steps[] = {
+    {Type::MessageTypeProtocolSelect, "QCPS", "x"},     {Type::MessageTypeOutputPath, "QCOP", "xp"},
+    {Type::MessageTypeHumDuration, "QCHD", "xpd"},      {Type::MessageTypeHumThresholds, "QCHT", "xpdh"},
+    {Type::MessageTypeKeyboardConfig, "QCKC", "xpdhk"},
+};
+
+} // namespace
+
+// An invalid answer (an error frame) stops the read with the step's IV text; what was posted
+// before stays in the model, and connect then ends in error.
+TEST_F(DeviceReadSettings, InvalidAnswerOfEachStepStopsWithItsCode) {
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.step);
+        FakeQuorvellane device;
+        device.start();
+        device.setFault(c.type, FakeFault::ErrorFrame);
+        S other;
+        SignalRecorder seen(other);
+        other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        std::atomic<int> result{-1};
+        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
+        other.mainQueue().drain();
+        EXPECT_EQ(result.load(), 0);
+        EXPECT_EQ(other.lastError().value_or(""),
+                  std::string("Invalid response from dongle (Error code: ") + c.step + "/IV)");
+        EXPECT_EQ(typesOf(device.receivedFrames()), std::string("vvs") + c.queriesBeforeFailing);
+        EXPECT_EQ(seen.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
+        EXPECT_FALSE(other.isValid());
+        // What was posted before the failing step stays: the output path once the hum durations
+        // are asked for, the mode once the thresholds are.
+        const size_t queries = std::string(c.queriesBeforeFailing).size();
+        EXPECT_EQ(other.outputPath(), queries >= 3 ? S::OutputPath::USBKeyboard : S::OutputPath::Switch);
+        EXPECT_EQ(other.outputMode(), queries >= 4 ? S::OutputMode::LongShort : S::OutputMode::Direct);
+    }
+}
+
+// A raised error (here the dongle pulled out while the device holds the query) leaves QC/TC and
+// publishes error before the read returns; connect publishes it once more.
+TEST_F(DeviceReadSettings, RaisedErrorOfEachStepLeavesQcTcAndError) {
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.step);
+        FakeQuorvellane device;
+        device.start();
+        device.setFault(c.type, FakeFault::Unplug);
+        S other;
+        SignalRecorder seen(other);
+        other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        std::atomic<int> result{-1};
+        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
+        other.mainQueue().drain();
+        EXPECT_EQ(result.load(), 0);
+        EXPECT_EQ(other.lastError().value_or(""),
+                  "Invalid message received from server.\n\n(Error code: QC/TC)");
+        EXPECT_EQ(typesOf(device.receivedFrames()), std::string("vvs") + c.queriesBeforeFailing);
+        EXPECT_EQ(seen.valuesOf("connectionState"),
+                  (std::vector<std::string>{"connecting", "error", "error"}));
+    }
+}
+
+TEST_F(DeviceReadSettings, ThresholdsWithoutAnswerTimeOutWithQcTc) {
+    fake.setFault(Type::MessageTypeHumThresholds, FakeFault::Silent);
+    EXPECT_FALSE(connectNow());
+    EXPECT_EQ(lastErrorText(), "Invalid message received from server.\n\n(Error code: QC/TC)");
+    EXPECT_EQ(sw.connectionState(), S::ConnectionStatus::error);
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "vvsxpdh");
+    EXPECT_EQ(recorder.valuesOf("readWriteProgress").back(), "5.0");
+}
+
+TEST_F(DeviceReadSettings, OutsideConnectingItFailsAndSendsNothing) {
+    connectAndClear();
+    EXPECT_FALSE(runInBackground([this] { return sw.readSettingsFromDevice(); }));
+    EXPECT_EQ(lastErrorText(),
+              "The Quorvellane is not connected, or the connection has been lost.\n\nPlease ensure "
+              "your device is connected and run this program again.");
+    spinFor(50ms);
+    EXPECT_EQ(fake.receivedCount(), 0u);
+    EXPECT_TRUE(recorder.events().empty());
+}
+
+// Each key replacement keeps the other two keys as they are when the change is made: a page that
+// changes a key between the posted changes keeps its change.
+TEST_F(DeviceReadSettings, KeyReplacementsKeepKeysChangedMeanwhile) {
+    DeviceSettings device;
+    device.keys = {0x00, 0x3A, 0x00, 0x00, 0x02, 0x35, 0x80, 0x1F}; // short F1, long ~2
+    fake.setSettings(device);
+    bool edited = false;
+    QObject::connect(&sw, &S::outputKeysChanged, &sw, [&](S::keyList) {
+        if (edited)
+            return;
+        edited = true; // right after the short key arrived, the user picks another one
+        S::keyList keys = sw.outputKeys();
+        keys.shortKey = Key::F9;
+        sw.setOutputKeys(keys);
+    });
+    ASSERT_TRUE(connectNow()) << lastErrorText();
+    EXPECT_EQ(keysText(sw.outputKeys()), "~2/F9/~2");
+    EXPECT_EQ(recorder.valuesOf("outputKeys"),
+              (std::vector<std::string>{"F1/F1/Enter", "F1/F9/Enter", "F1/F9/~2", "~2/F9/~2"}));
+}
