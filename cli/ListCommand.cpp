@@ -7,25 +7,7 @@
 #include <memory>
 
 std::string ListCommand::noDongleText(const DiscoveryResult& found) {
-    std::string reasons;
-    for (const DiscoveryCandidateFailure& failure : found.unopenable) {
-        std::string line;
-        if (failure.reason == OpenFailure::busy)
-            line = failure.path +
-                   " is in use by another program. If it is the dongle, close that program and try again.";
-        else if (failure.reason == OpenFailure::permissionDenied)
-            line = "Permission to open " + failure.path +
-                   " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
-        else
-            continue;
-        reasons += reasons.empty() ? "" : "\n";
-        reasons += line;
-    }
-    std::string text =
-        "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
-    if (!reasons.empty())
-        text += "\n\n" + reasons;
-    return text;
+    return QuorvellaneSwitch::noDongleText(found);
 }
 
 void ListCommand::start() {

@@ -124,6 +124,10 @@ public:
     // into 0..65535, and 0 for a value that is not a number.
     static uint16_t durationCounts(float seconds);
 
+    // The text for "no dongle answered": the fixed message, then, after a blank line, one line per
+    // candidate that could not be asked because it was in use or the user lacks the rights.
+    static std::string noDongleText(const DiscoveryResult& found);
+
 signals:
     void connectionStateChanged(QuorvellaneSwitch::ConnectionStatus value);
     void outputPathChanged(QuorvellaneSwitch::OutputPath value);

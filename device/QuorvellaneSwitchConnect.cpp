@@ -15,7 +15,7 @@
 namespace {
 
 const char* const alreadyConnectedText = "Already connected to the Quorvellane Device.";
-const char* const noDongleText =
+const char* const noDongleBaseText =
     "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
 const char* const multipleDonglesText =
     "Multiple dongles found. To ensure that you program the correct device, please "
@@ -27,29 +27,6 @@ const char* const statusErrorText = "The device sent an unrecognized response.\n
 const char* const statusMissingText = "The device sent an unrecognized response.\n\n(Error code: VS/IC)";
 const char* const linkDownText =
     "Please ensure that your Quorvellane is turned on and in configuration mode.";
-
-// Without a dongle the user learns why a node that looked like one could not even be asked: it
-// was in use, or the user lacks the rights to open it.
-std::string noDongleMessage(const DiscoveryResult& found) {
-    std::string reasons;
-    for (const DiscoveryCandidateFailure& failure : found.unopenable) {
-        std::string line;
-        if (failure.reason == OpenFailure::busy)
-            line = failure.path +
-                   " is in use by another program. If it is the dongle, close that program and try again.";
-        else if (failure.reason == OpenFailure::permissionDenied)
-            line = "Permission to open " + failure.path +
-                   " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
-        else
-            continue;
-        reasons += reasons.empty() ? "" : "\n";
-        reasons += line;
-    }
-    std::string text = noDongleText;
-    if (!reasons.empty())
-        text += "\n\n" + reasons;
-    return text;
-}
 
 // The paths as a list, e.g. ["/dev/ttyACM0", "/dev/ttyACM1"].
 std::string listText(const std::vector<std::string>& paths) {
@@ -72,6 +49,29 @@ private:
 };
 
 } // namespace
+
+// Without a dongle the user learns why a node that looked like one could not even be asked: it
+// was in use, or the user lacks the rights to open it.
+std::string QuorvellaneSwitch::noDongleText(const DiscoveryResult& found) {
+    std::string reasons;
+    for (const DiscoveryCandidateFailure& failure : found.unopenable) {
+        std::string line;
+        if (failure.reason == OpenFailure::busy)
+            line = failure.path +
+                   " is in use by another program. If it is the dongle, close that program and try again.";
+        else if (failure.reason == OpenFailure::permissionDenied)
+            line = "Permission to open " + failure.path +
+                   " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
+        else
+            continue;
+        reasons += reasons.empty() ? "" : "\n";
+        reasons += line;
+    }
+    std::string text = noDongleBaseText;
+    if (!reasons.empty())
+        text += "\n\n" + reasons;
+    return text;
+}
 
 DiscoveryResult QuorvellaneSwitch::listDevices() {
     std::string directory;
@@ -110,7 +110,7 @@ bool QuorvellaneSwitch::connect() {
     }
     if (found.paths.empty()) {
         DiagnosticLog::line("No dongles found. Quitting.");
-        setLastError(noDongleMessage(found));
+        setLastError(noDongleText(found));
         postConnectionState(ConnectionStatus::error);
         return false;
     }
