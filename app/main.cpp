@@ -1,0 +1,172 @@
+// The wizard's entry point: the application object, the shell, and the command-line flags that
+// choose where the dongle is looked for (or start a simulated device for a demonstration).
+#include "AppDelegate.h"
+#include "DongleDiscovery.h"
+#include "FakeQuorvellane.h"
+#include "QuorvellaneSwitch.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QMainWindow>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct Flags {
+    bool demo = false;
+    std::optional<QString> port;
+    std::optional<QString> devDir;
+};
+
+// Parses the flags; on a usage error prints it with the usage text and returns the exit code.
+std::optional<int> parseFlags(const QStringList& arguments, Flags& flags) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sets up a Quorvellane hum-operated switch."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Run against a simulated device instead of a real dongle."));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use this serial node only."),
+                                  QStringLiteral("PATH"));
+    const QCommandLineOption devDir(QStringLiteral("dev-dir"), QStringLiteral("Look for dongles in DIR."),
+                                    QStringLiteral("DIR"));
+    parser.addOption(demo);
+    parser.addOption(port);
+    parser.addOption(devDir);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "Unexpected argument: %s\n\n%s",
+                     qPrintable(parser.positionalArguments().first()), qPrintable(parser.helpText()));
+        return 2;
+    }
+    flags.demo = parser.isSet(demo);
+    if (parser.isSet(port))
+        flags.port = parser.value(port);
+    if (parser.isSet(devDir))
+        flags.devDir = parser.value(devDir);
+    if (flags.demo && (flags.port || flags.devDir)) {
+        std::fprintf(stderr,
+                     "--demo uses its own simulated device; it cannot be combined with --port or "
+                     "--dev-dir.\n\n%s",
+                     qPrintable(parser.helpText()));
+        return 2;
+    }
+    return std::nullopt;
+}
+
+bool displayAvailable() {
+#if defined(Q_OS_LINUX)
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+// The simulated device of --demo: clarity readings that rise and fall, and a few hums.
+std::unique_ptr<FakeQuorvellane> startDemoDevice() {
+    auto device = std::make_unique<FakeQuorvellane>();
+    device->setGeneratedClarity();
+    std::vector<HumLength> hums;
+    const std::pair<uint16_t, int> pattern[] = {{0, 25}, {20, 75}, {55, 75}, {30, 75}};
+    for (const auto& [counts, repeats] : pattern)
+        for (int i = 0; i < repeats; ++i)
+            hums.push_back(HumLength{counts, false});
+    device->setHumLengths(std::move(hums), true);
+    device->start();
+    return device;
+}
+
+// SIGINT, SIGTERM and SIGHUP end the program through the same shut-down as its window's Close:
+// the handler only writes a byte to a pipe, and the GUI thread reads it from its event loop.
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void routeTerminationSignals(AppDelegate& delegate) {
+    if (::pipe(signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &delegate);
+    QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
+        delegate.applicationShouldTerminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Flags flags;
+    if (const std::optional<int> code = parseFlags(arguments, flags))
+        return *code;
+    if (!displayAvailable()) {
+        std::fputs("quorvellane-wizard: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Run it on a desktop, under a virtual display (xvfb-run -a quorvellane-wizard ...), or\n"
+                   "without a window at all with QT_QPA_PLATFORM=offscreen.\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvellane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvellane Setup Wizard"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.1M"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvellane-wizard"));
+    // Quitting is the shell's business: it hides the window first and ends the loop itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<FakeQuorvellane> demoDevice;
+    AppDelegate delegate;
+    QuorvellaneSwitch& quorvellane = delegate.quorvellane();
+    if (flags.demo) {
+        try {
+            demoDevice = startDemoDevice();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvellane-wizard: could not start the simulated device: %s\n", e.what());
+            return 1;
+        }
+        quorvellane.setDiscoveryDirectory(demoDevice->directory(), FakeQuorvellane::defaultPrefix());
+        delegate.setWindowTitle(QStringLiteral("Quorvellane Setup Wizard (demo: simulated device)"));
+    } else if (flags.port) {
+        quorvellane.setOnlyPort(flags.port->toStdString());
+    }
+    if (flags.devDir)
+        quorvellane.setDiscoveryDirectory(flags.devDir->toStdString(), DongleDiscovery::defaultPrefix());
+
+    routeTerminationSignals(delegate);
+    delegate.applicationDidFinishLaunching();
+    QApplication::setWindowIcon(delegate.window()->windowIcon());
+    const int code = QApplication::exec();
+    // aboutToQuit has run the shut-down and said farewell; the simulated device goes after the
+    // delegate has closed its port (the delegate is destroyed first, then the device).
+    return code;
+}

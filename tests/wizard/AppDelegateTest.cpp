@@ -1,0 +1,164 @@
+// The application shell: the window's first frame, and the ordered shut-down by every way of
+// quitting, which never blocks the GUI thread.
+#include "CalibrationPanelView.h"
+#include "WizardTestSupport.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+TEST_F(WizardTest, TheWindowStartsAtLeast480By300CentredWithTheTitle) {
+    launch();
+    EXPECT_GE(window()->width(), 480);
+    EXPECT_GE(window()->height(), 300);
+    // Room for every page: none needs the window to grow later.
+    const QSize room = ContainerView::roomForEveryPage();
+    EXPECT_GE(window()->width(), room.width());
+    EXPECT_GE(window()->height(), room.height());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(window()->geometry().center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(window()->geometry().center().y() - screen.center().y()), 40); // title bar, if any
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Quorvellane Setup Wizard"));
+    EXPECT_FALSE(window()->windowIcon().isNull());
+}
+
+TEST_F(WizardTest, TheFrameIsSavedUnderMainWindowAndRestored) {
+    launch();
+    window()->resize(window()->width() + 40, window()->height() + 30);
+    const QSize size = window()->size();
+    shutDown();
+    EXPECT_FALSE(QSettings().value(QStringLiteral("Main Window")).toByteArray().isEmpty());
+    delegate.reset();
+    launch();
+    EXPECT_EQ(window()->size(), size);
+}
+
+TEST_F(WizardTest, QuittingOnAnOrdinaryPageDisconnectsAtOnceAndSaysFarewellLast) {
+    launch();
+    connectDevice();
+    c().nextButtonPressed();
+    log.clear();
+    delegate->applicationShouldTerminate();
+    EXPECT_FALSE(window()->isVisible()); // hidden at once
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }));
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+    EXPECT_FALSE(q().hasSerialPort());
+    delegate->applicationWillTerminate();
+    const std::vector<std::string> expected = {"I'm being told to go now.", "Quitting program!",
+                                               "Setting polling state from none to none", "Farewell"};
+    EXPECT_EQ(log.lines(), expected);
+    // A second request changes nothing.
+    delegate->applicationShouldTerminate();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(log.lines(), expected);
+}
+
+TEST_F(WizardTest, QuittingDuringPollingStopsTheWorkerBeforeDisconnecting) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Calibration);
+    page<CalibrationPanelView>()->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::clarity; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0; }));
+    log.clear();
+    bool workerRanAtDisconnect = true;
+    QObject::connect(delegate.get(), &AppDelegate::shutDownComplete, delegate.get(),
+                     [&] { workerRanAtDisconnect = q().bgIsProcessing(); });
+    bool stateChangedWhileWaiting = false;
+    QObject::connect(&q(), &QuorvellaneSwitch::detectedClarityChanged, delegate.get(),
+                     [&](double v) { stateChangedWhileWaiting |= v == 0.0; });
+    delegate->applicationShouldTerminate();
+    EXPECT_TRUE(log.contains("Setting polling state from clarity to none"));
+    EXPECT_EQ(q().pollingState(), PollingState::none);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }, 10000));
+    EXPECT_FALSE(workerRanAtDisconnect);
+    EXPECT_TRUE(stateChangedWhileWaiting); // the worker's last post ran while the shell waited
+    // The worker switched the stream off before the port closed.
+    const auto frames = device->receivedFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back()[2], 't');
+    EXPECT_EQ(frames.back()[4], 0);
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+}
+
+TEST_F(WizardTest, QuittingDuringAWriteWaitsForItAndStillPublishesItsResult) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    device->setAnswerDelay(std::chrono::milliseconds(150));
+    c().saveButtonPressed();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::writing; }));
+    log.clear();
+    delegate->applicationShouldTerminate();
+    EXPECT_FALSE(window()->isVisible());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }, 15000));
+    EXPECT_GE(lineCount("Waiting for write to finish."), 2);
+    EXPECT_EQ(device->writeCount(), 1); // the write ended before the port closed
+    EXPECT_TRUE(q().justSaved());
+    EXPECT_LT(lineIndex("Waiting for write to finish."), lineIndex("All done!"));
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+    // No alert shows while the program ends.
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+}
+
+TEST_F(WizardTest, QuittingDuringTheConnectionAttemptWaitsForIt) {
+    launch();
+    device->setAnswerDelay(std::chrono::milliseconds(150));
+    c().nextButtonPressed();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connecting; }));
+    c().cancelButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("No changes have been written to the device;\nany updates will "
+                             "be lost.\n\nAre you sure you want to quit?"));
+    EXPECT_EQ(box->buttonRole(WizardDriver::alertButton(box, QStringLiteral("Yes"))),
+              QMessageBox::DestructiveRole);
+    EXPECT_EQ(box->escapeButton(), WizardDriver::alertButton(box, QStringLiteral("No")));
+    bool connectRanAtDisconnect = true;
+    QObject::connect(delegate.get(), &AppDelegate::shutDownComplete, delegate.get(),
+                     [&] { connectRanAtDisconnect = q().connectInProgress(); });
+    WizardDriver::answer(box, QStringLiteral("Yes"));
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(log.contains("Waiting for connection attempt to finish."));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }, 15000));
+    EXPECT_FALSE(connectRanAtDisconnect);
+    EXPECT_TRUE(log.contains("Successful connection!"));
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+}
+
+TEST_F(WizardTest, ClosingTheWindowGoesThroughTheSameShutDown) {
+    launch();
+    connectDevice();
+    log.clear();
+    window()->close();
+    EXPECT_FALSE(window()->isVisible());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }));
+    EXPECT_EQ(lineIndex("I'm being told to go now."), 0);
+    EXPECT_EQ(lineIndex("Quitting program!"), 1);
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+}
+
+TEST_F(WizardTest, TheCloseButtonQuitsWithoutAQuestion) {
+    launch();
+    log.clear();
+    c().button(ButtonOptions::Close)->click();
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }));
+    EXPECT_EQ(lineIndex("Setting polling state from none to none"), 0); // the container's own line first
+    EXPECT_GT(lineIndex("I'm being told to go now."), 0);
+}
+
+TEST_F(WizardTest, TheApplicationsQuitEndsTheLoopAfterTheShutDown) {
+    launch();
+    delegate->setQuitsApplication(true);
+    connectDevice();
+    log.clear();
+    // The event loop the application runs; quit() asks the windows to close first.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    const int code = QApplication::exec();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(delegate->shutDownFinished());
+    EXPECT_TRUE(log.contains("Farewell"));
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+}

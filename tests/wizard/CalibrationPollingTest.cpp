@@ -1,0 +1,137 @@
+// The calibration buttons against the simulated device: readings appear and stop, one worker at a
+// time, and the stop protocol with its diagnostic lines.
+#include "CalibrationPanelView.h"
+#include "IndicatorLight.h"
+#include "WizardTestSupport.h"
+
+#include <QPushButton>
+
+namespace {
+
+// The channel bytes of the auto-tune requests the device received, in order.
+std::vector<int> autoTuneChannels(const FakeQuorvellane& device) {
+    std::vector<int> channels;
+    for (const auto& frame : device.receivedFrames())
+        if (frame.size() >= 5 && frame[0] == 'c' && frame[2] == 't')
+            channels.push_back(frame[4]);
+    return channels;
+}
+
+} // namespace
+
+class CalibrationPollingTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        launch();
+        connectDevice();
+        q().setOutputMode(OutputMode::LongShort);
+        forwardTo(wizardState::Calibration);
+        cal = page<CalibrationPanelView>();
+        ASSERT_NE(cal, nullptr);
+        device->clearReceived();
+    }
+    bool settled() { return !cal->workerInTransition() && q().pollingState() == PollingState::none; }
+
+    CalibrationPanelView* cal = nullptr;
+};
+
+TEST_F(CalibrationPollingTest, ShowClarityStreamsReadingsAndStopEndsThem) {
+    device->setClarity(0.62f);
+    q().setClarity(0.5f);
+    cal->clarityButton()->click();
+    EXPECT_TRUE(log.contains("Setting polling state from none to clarity"));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.6; }));
+    EXPECT_EQ(q().pollingState(), PollingState::clarity);
+    EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(cal->clarityButton()->isEnabled());
+    EXPECT_FALSE(cal->durationButton()->isEnabled());
+    EXPECT_TRUE(cal->clarityLight()->isLit());
+    EXPECT_TRUE(c().currentButtons().isEmpty());
+
+    cal->clarityButton()->click();
+    EXPECT_TRUE(log.contains("Setting polling state from clarity to none"));
+    EXPECT_EQ(q().pollingState(), PollingState::none);
+    // Until the worker has ended, neither button can start another one.
+    if (q().bgIsProcessing()) {
+        EXPECT_FALSE(cal->clarityButton()->isEnabled());
+        EXPECT_FALSE(cal->durationButton()->isEnabled());
+    }
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    EXPECT_FALSE(q().bgIsProcessing());
+    EXPECT_EQ(q().detectedClarity(), 0.0);
+    EXPECT_EQ(autoTuneChannels(*device), (std::vector<int>{2, 0}));
+    EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
+    EXPECT_TRUE(cal->clarityButton()->isEnabled());
+    EXPECT_TRUE(cal->durationButton()->isEnabled());
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
+}
+
+TEST_F(CalibrationPollingTest, ASecondPressWhileTheWorkerStartsStartsNoSecondWorker) {
+    device->setAnswerDelay(std::chrono::milliseconds(300));
+    cal->clarityButton()->click();
+    EXPECT_TRUE(cal->workerInTransition());
+    EXPECT_FALSE(cal->clarityButton()->isEnabled());
+    EXPECT_FALSE(cal->durationButton()->isEnabled());
+    cal->clarityButton()->click(); // disabled: ignored
+    cal->durationButton()->click();
+    EXPECT_EQ(q().runningBackgroundTasks(), 1);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::clarity; }));
+    EXPECT_TRUE(cal->clarityButton()->isEnabled());
+    device->setAnswerDelay(std::chrono::nanoseconds(0));
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    EXPECT_EQ(autoTuneChannels(*device), (std::vector<int>{2, 0}));
+    EXPECT_EQ(lineCount("Setting polling state from none to clarity"), 1);
+}
+
+TEST_F(CalibrationPollingTest, ShowDurationPollsTheLastHumAndLightsShortOrLong) {
+    device->setHumLengths({HumLength{31, false}}); // 1.24 s
+    q().setCutoff(1.5f);
+    cal->durationButton()->click();
+    EXPECT_TRUE(log.contains("Setting polling state from none to duration"));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedDuration() > 1.2; }));
+    EXPECT_NEAR(q().detectedDuration(), 1.24, 1e-9);
+    EXPECT_EQ(cal->durationButton()->text(), QStringLiteral("Stop"));
+    EXPECT_FALSE(cal->clarityButton()->isEnabled());
+    EXPECT_TRUE(cal->shortLight()->isLit());
+    EXPECT_FALSE(cal->longLight()->isLit());
+    q().setCutoff(1.0f);
+    EXPECT_FALSE(cal->shortLight()->isLit());
+    EXPECT_TRUE(cal->longLight()->isLit());
+
+    cal->durationButton()->click();
+    EXPECT_TRUE(log.contains("Setting polling state from duration to none"));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    EXPECT_EQ(q().detectedDuration(), 0.0);
+    EXPECT_FALSE(cal->shortLight()->isLit());
+    EXPECT_FALSE(cal->longLight()->isLit());
+    // Stopping started nothing else.
+    WizardDriver::spin(100);
+    EXPECT_TRUE(autoTuneChannels(*device).empty());
+    EXPECT_EQ(q().pollingState(), PollingState::none);
+}
+
+TEST_F(CalibrationPollingTest, ARejectedClarityStartLeavesThePageAsItWas) {
+    device->setFault(QuorvellaneMessageType::MessageTypeAutoTune, FakeFault::ErrorFrame);
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !cal->workerInTransition(); }));
+    EXPECT_EQ(q().pollingState(), PollingState::none);
+    EXPECT_FALSE(q().bgIsProcessing());
+    EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
+    EXPECT_TRUE(cal->clarityButton()->isEnabled());
+    EXPECT_TRUE(cal->durationButton()->isEnabled());
+    EXPECT_EQ(q().detectedClarity(), 0.0);
+}
+
+TEST_F(CalibrationPollingTest, CloseDuringPollingStopsTheWorkerBeforeTheProgramEnds) {
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::clarity; }));
+    log.clear();
+    c().closeButtonPressed();
+    EXPECT_TRUE(log.contains("Setting polling state from clarity to none"));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }, 10000));
+    EXPECT_EQ(autoTuneChannels(*device), (std::vector<int>{2, 0})); // stopped before the port closed
+    EXPECT_FALSE(q().bgIsProcessing());
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+}

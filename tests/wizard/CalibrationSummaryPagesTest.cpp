@@ -1,0 +1,205 @@
+// The calibration and summary pages' texts, indicators and visibility rules, against a switch that
+// talks to no device.
+#include "CalibrationPanelView.h"
+#include "IndicatorLight.h"
+#include "ProgressBar.h"
+#include "SummaryPanelView.h"
+#include "TextStyles.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+using Mode = QuorvellaneSwitch::OutputMode;
+using Path = QuorvellaneSwitch::OutputPath;
+using Key = QuorvellaneSwitch::OutputKey;
+using PS = QuorvellaneSwitch::PollingState;
+using CS = QuorvellaneSwitch::ConnectionStatus;
+
+TEST(CalibrationPage, ValuesReadAsTheFormatsSay) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(Mode::LongShort);
+    CalibrationPanelView page(q);
+    q.setClarity(0.35f);
+    q.setCutoff(1.2f);
+    EXPECT_EQ(page.clarityValue()->text(), QStringLiteral("3.50"));
+    EXPECT_EQ(page.cutoffValue()->text(), QStringLiteral("1.20s"));
+    EXPECT_EQ(page.claritySlider()->value(), 35);
+    EXPECT_EQ(page.cutoffSlider()->value(), 24);
+    EXPECT_EQ(CalibrationPanelView::clarityText(1.0f), QStringLiteral("10.00"));
+    EXPECT_EQ(CalibrationPanelView::cutoffText(0.1f), QStringLiteral("0.10s"));
+}
+
+TEST(CalibrationPage, SlidersWriteTheModelInTheirSteps) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(Mode::LongShort);
+    CalibrationPanelView page(q);
+    EXPECT_EQ(page.claritySlider()->minimum(), 0);
+    EXPECT_EQ(page.claritySlider()->maximum(), 100); // 0 to 1 in steps of 0.01
+    EXPECT_EQ(page.cutoffSlider()->minimum(), 2);    // 0.1 s
+    EXPECT_EQ(page.cutoffSlider()->maximum(), 60);   // 3.0 s, in steps of 0.05 s
+    page.claritySlider()->setValue(72);
+    EXPECT_FLOAT_EQ(q.clarity(), 0.72f);
+    page.cutoffSlider()->setValue(60);
+    EXPECT_FLOAT_EQ(q.cutoff(), 3.0f);
+    page.cutoffSlider()->setValue(2);
+    EXPECT_FLOAT_EQ(q.cutoff(), 0.1f);
+    EXPECT_EQ(page.cutoffValue()->text(), QStringLiteral("0.10s"));
+}
+
+TEST(CalibrationPage, IndicatorsLightByTheRulesAndSayWhichIsLit) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(Mode::LongShort);
+    CalibrationPanelView page(q);
+    q.setClarity(0.5f);
+    q.setCutoff(1.2f);
+    const struct {
+        double clarity;
+        double duration;
+        bool clarityLit, shortLit, longLit;
+    } rows[] = {
+        {0.0, 0.0, false, false, false}, {0.49, 0.04, false, true, false}, {0.5, 1.2, true, true, false},
+        {0.9, 1.24, true, false, true},  {0.5, -1.0, true, false, false},
+    };
+    for (const auto& row : rows) {
+        q.setDetectedClarity(row.clarity);
+        q.setDetectedDuration(row.duration);
+        EXPECT_EQ(page.clarityLight()->isLit(), row.clarityLit) << row.clarity;
+        EXPECT_EQ(page.shortLight()->isLit(), row.shortLit) << row.duration;
+        EXPECT_EQ(page.longLight()->isLit(), row.longLit) << row.duration;
+        EXPECT_EQ(page.shortButtonColor(), row.shortLit ? TextStyles::green() : TextStyles::grey());
+        EXPECT_EQ(page.longLight()->color(), row.longLit ? TextStyles::green() : TextStyles::grey());
+        EXPECT_EQ(page.shortLight()->accessibleName(), row.shortLit
+                                                           ? QStringLiteral("SHORT indicator: lit")
+                                                           : QStringLiteral("SHORT indicator: not lit"));
+        EXPECT_EQ(page.clarityLight()->accessibleName(), row.clarityLit
+                                                             ? QStringLiteral("Clarity indicator: lit")
+                                                             : QStringLiteral("Clarity indicator: not lit"));
+    }
+    // The bars follow the readings; a duration past the bar's maximum fills it and no more.
+    q.setDetectedDuration(4.0);
+    EXPECT_DOUBLE_EQ(page.durationBar()->targetFraction(), 1.0);
+    EXPECT_EQ(page.durationBar()->maxValue(), 3.0);
+    q.setDetectedClarity(0.62);
+    EXPECT_DOUBLE_EQ(page.clarityBar()->value(), 0.62);
+    EXPECT_EQ(page.clarityBar()->maxValue(), 1.0);
+}
+
+TEST(CalibrationPage, DirectModeHasNoDurationSection) {
+    QuorvellaneSwitch q;
+    CalibrationPanelView page(q);
+    EXPECT_FALSE(page.durationSection()->isVisibleTo(&page));
+    q.setOutputMode(Mode::LongShort);
+    EXPECT_TRUE(page.durationSection()->isVisibleTo(&page));
+}
+
+TEST(CalibrationPage, ButtonsFollowThePollingState) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(Mode::LongShort);
+    CalibrationPanelView page(q);
+    const struct {
+        PS state;
+        const char* clarityText;
+        bool clarityEnabled;
+        const char* durationText;
+        bool durationEnabled;
+    } rows[] = {{PS::none, "Show Clarity", true, "Show Duration", true},
+                {PS::clarity, "Stop", true, "Show Duration", false},
+                {PS::duration, "Show Clarity", false, "Stop", true}};
+    for (const auto& row : rows) {
+        q.setPollingState(row.state);
+        EXPECT_EQ(page.clarityButton()->text().toStdString(), row.clarityText);
+        EXPECT_EQ(page.clarityButton()->isEnabled(), row.clarityEnabled);
+        EXPECT_EQ(page.durationButton()->text().toStdString(), row.durationText);
+        EXPECT_EQ(page.durationButton()->isEnabled(), row.durationEnabled);
+    }
+}
+
+TEST(SummaryPage, OutputLineForEveryPathAndMode) {
+    const struct {
+        Path path;
+        Mode mode;
+        bool shortOn, longOn;
+        const char* text;
+    } rows[] = {
+        {Path::USBKeyboard, Mode::Direct, false, true, "USB Keyboard"},
+        {Path::USBKeyboard, Mode::LongShort, true, true, "USB Keyboard"},
+        {Path::BTKeyboard, Mode::LongShort, false, false, "Bluetooth Keyboard"},
+        {Path::Switch, Mode::Direct, true, false, "Switch Jack #2"},
+        {Path::Switch, Mode::LongShort, true, true, "Both switch jacks"},
+        {Path::Switch, Mode::LongShort, true, false, "Switch Jack #1"},
+        {Path::Switch, Mode::LongShort, false, true, "Switch Jack #2"},
+        {Path::Switch, Mode::LongShort, false, false, "Switch Jack #2"},
+    };
+    QuorvellaneSwitch q;
+    SummaryPanelView page(q);
+    for (const auto& row : rows) {
+        q.setOutputPath(row.path);
+        q.setOutputMode(row.mode);
+        q.setShortEnabled(row.shortOn);
+        q.setLongEnabled(row.longOn);
+        EXPECT_EQ(page.pathString().toStdString(), row.text);
+    }
+}
+
+namespace {
+std::string shown(const SummaryPanelView& page) {
+    std::string out;
+    for (const auto& line : page.visibleLines())
+        out += line.label.toStdString() + " " + line.value.toStdString() + "|";
+    return out;
+}
+} // namespace
+
+TEST(SummaryPage, DirectModeLinesWithoutLongShortLines) {
+    QuorvellaneSwitch q;
+    q.setClarity(0.35f);
+    SummaryPanelView page(q);
+    EXPECT_EQ(shown(page), "Mode: Direct mode|Output: Switch Jack #2|Clarity: 3.50|");
+    q.setOutputPath(Path::USBKeyboard);
+    q.setOutputKeys({Key::F7, Key::Space, Key::Enter});
+    // The keystroke line names the key that will be sent.
+    EXPECT_EQ(shown(page), "Mode: Direct mode|Output: USB Keyboard|Output Keystroke: F7|Clarity: 3.50|");
+}
+
+TEST(SummaryPage, LongShortLinesShowTheChosenKeysAndTheCutoff) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setLongEnabled(false);
+    q.setOutputPath(Path::BTKeyboard);
+    q.setOutputKeys({Key::F1, Key::Tilde2, Key::ShiftTab});
+    q.setCutoff(1.2f);
+    SummaryPanelView page(q);
+    EXPECT_EQ(shown(page),
+              "Mode: Long/short mode|Long/Short outputs: Short output: ENABLED; Long output: DISABLED|"
+              "Output: Bluetooth Keyboard|Output Keystroke: Short: ~2; Long: Shift+Tab|Clarity: 5.00|"
+              "Long/Short cutoff: 1.20s|");
+    q.setOutputKeys({Key::F1, Key::Space, Key::Enter});
+    EXPECT_EQ(SummaryPanelView::keystrokeString(q), QStringLiteral("Short: Space; Long: Enter"));
+    q.setOutputPath(Path::Switch);
+    EXPECT_EQ(shown(page),
+              "Mode: Long/short mode|Long/Short outputs: Short output: ENABLED; Long output: DISABLED|"
+              "Output: Switch Jack #1|Clarity: 5.00|Long/Short cutoff: 1.20s|");
+}
+
+TEST(SummaryPage, WritingShowsTheBarAndSuccessShowsTheText) {
+    QuorvellaneSwitch q;
+    q.setConnectionState(CS::connected);
+    SummaryPanelView page(q);
+    EXPECT_FALSE(page.writingBox()->isVisibleTo(&page));
+    EXPECT_FALSE(page.successLabel()->isVisibleTo(&page));
+    q.setConnectionState(CS::writing);
+    q.setReadWriteProgress(2);
+    EXPECT_TRUE(page.writingBox()->isVisibleTo(&page));
+    EXPECT_DOUBLE_EQ(page.writeBar()->targetFraction(), 0.4);
+    EXPECT_EQ(page.writeBar()->maxValue(), 5.0);
+    EXPECT_EQ(page.writeBar()->foregroundColor(), TextStyles::green());
+    q.setConnectionState(CS::connected);
+    q.setJustSaved(true);
+    EXPECT_FALSE(page.writingBox()->isVisibleTo(&page));
+    EXPECT_TRUE(page.successLabel()->isVisibleTo(&page));
+    EXPECT_EQ(page.successLabel()->text(),
+              QStringLiteral("Settings successfully written. Please restart your Quorvellane."));
+}

@@ -1,0 +1,166 @@
+// The failure paths of connecting and programming, and their alerts, shown one after another.
+#include "ConnectPanelView.h"
+#include "SummaryPanelView.h"
+#include "WizardTestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+
+TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
+    QTemporaryDir empty;
+    delegate = std::make_unique<AppDelegate>();
+    delegate->setQuitsApplication(false);
+    q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
+    delegate->applicationDidFinishLaunching();
+    c().nextButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    ASSERT_NE(box, nullptr);
+    const QString reason = QStringLiteral(
+        "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.");
+    EXPECT_EQ(box->informativeText(), reason);
+    EXPECT_EQ(c().alertTitle(), QStringLiteral("Connection Failed"));
+    EXPECT_EQ(c().alertMessage(), reason);
+    EXPECT_TRUE(c().showingGenericAlert());
+    EXPECT_TRUE(log.contains("Could not connect."));
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(c().currentState(), wizardState::Connect);
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Close);
+    EXPECT_EQ(page<ConnectPanelView>()->statusText(),
+              QStringLiteral("Unknown Error. Please quit and restart this program."));
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    EXPECT_FALSE(c().showingGenericAlert());
+}
+
+TEST_F(WizardTest, AFailureWithoutAReasonShowsTheFallbackOfItsPath) {
+    launch();
+    c().connectionAttemptEnded(false, std::nullopt);
+    EXPECT_EQ(c().alertMessage(), QStringLiteral("(Unknown Error)"));
+    c().programmingFailed(std::nullopt);
+    EXPECT_EQ(c().alertTitle(), QStringLiteral("Save Failed"));
+    EXPECT_EQ(c().alertMessage(),
+              QStringLiteral("(Unknwon Error)\n\nPlease restart the Quorvellane in configuration "
+                             "mode and run this program again."));
+    // Both alerts were raised; the second waits until the first is dismissed.
+    QMessageBox* first = WizardDriver::alert(c());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->informativeText(), QStringLiteral("(Unknown Error)"));
+    EXPECT_EQ(c().alerts().pendingCount(), 1);
+    WizardDriver::answer(first, QStringLiteral("OK"));
+    QMessageBox* second = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->informativeText().startsWith(QStringLiteral("(Unknwon Error)")));
+}
+
+TEST_F(WizardTest, TwoDonglesConnectWithAWarning) {
+    FakeQuorvellane second(device->directory(), FakeQuorvellane::defaultPrefix() + "-fake1");
+    second.start();
+    launch();
+    c().nextButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Warning"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("Multiple dongles found. To ensure that you program the correct "
+                             "device, please remove any extra USB dongles."));
+    EXPECT_TRUE(log.contains("Connected, with warnings."));
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::connected);
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    shutDown();
+}
+
+TEST_F(WizardTest, ASuccessfulConnectionRaisesNoAlert) {
+    launch();
+    connectDevice();
+    WizardDriver::spin(50);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    EXPECT_FALSE(log.contains("Could not connect."));
+    EXPECT_FALSE(log.contains("Connected, with warnings."));
+}
+
+TEST_F(WizardTest, SaveFailedComesFirstThenTheFileQuestionWithTheFailureText) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    device->setFault(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame);
+    c().saveButtonPressed();
+    QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(
+        failed->informativeText(),
+        QStringLiteral("Failed to write instruction to device.\n\nError code: RC/SC\n\nPlease restart the "
+                       "Quorvellane in configuration mode and run this program again."));
+    EXPECT_EQ(c().alerts().pendingCount(), 1); // the file question waits behind it
+    EXPECT_FALSE(q().justSaved());
+    EXPECT_TRUE(log.contains("Save done. Fail."));
+    EXPECT_TRUE(log.contains("Could not save."));
+    EXPECT_LT(lineIndex("dispatching background save"), lineIndex("Starting save"));
+    WizardDriver::answer(failed, QStringLiteral("OK"));
+    QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->informativeText(),
+              QStringLiteral(
+                  "There was an error writing your configuration to the device.\n\nYour configuration can "
+                  "be saved to disk in order to try again.\n\nWould you like to save these settings to a "
+                  "file?"));
+    // The failed run can be retried from the same page.
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Save);
+    const QString path = fileDir.filePath(QStringLiteral("retry.xml"));
+    files.answerWith(path);
+    WizardDriver::answer(question, QStringLiteral("Yes"));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(WizardTest, AfterSuccessTheOnlyAlertIsTheFileQuestion) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    log.clear();
+    c().saveClicked();
+    EXPECT_TRUE(log.contains("Save pressed"));
+    EXPECT_TRUE(c().showingSaveAlert());
+    WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")),
+                         QStringLiteral("Yes"));
+    EXPECT_FALSE(c().showingSaveAlert());
+    QMessageBox* question =
+        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(c().alerts().pendingCount(), 0);
+    EXPECT_TRUE(c().showingXMLSaveAlert());
+    EXPECT_EQ(question->informativeText(), c().xmlSaveBody());
+    EXPECT_TRUE(log.contains("Save done. pass."));
+    EXPECT_TRUE(log.contains("All done!"));
+    EXPECT_TRUE(log.contains("background save dispatched"));
+    // Cancelling the save dialog writes nothing and shows nothing.
+    files.answerWith(std::nullopt);
+    WizardDriver::answer(question, QStringLiteral("Yes"));
+    EXPECT_EQ(files.saveQuestions, 1);
+    WizardDriver::spin(50);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    EXPECT_TRUE(QDir(fileDir.path()).isEmpty());
+    EXPECT_FALSE(c().showingXMLSaveAlert());
+}
+
+TEST_F(WizardTest, NoToTheSaveQuestionProgramsNothing) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    device->clearReceived();
+    c().saveClicked();
+    WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")),
+                         QStringLiteral("No"));
+    WizardDriver::spin(100);
+    EXPECT_EQ(device->receivedCount(), 0u);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+}
+
+TEST_F(WizardTest, ASettingsFileThatCannotBeWrittenIsReported) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    files.answerWith(fileDir.filePath(QStringLiteral("no/such/folder/settings.xml")));
+    c().saveXMLButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Write File"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("no/such/folder/settings.xml")));
+}

@@ -1,0 +1,164 @@
+// The same whole run by keyboard alone: Tab, arrows, Space and Enter, sent to whatever has the
+// focus, as a keyboard or switch user would.
+#include "CalibrationPanelView.h"
+#include "ConnectPanelView.h"
+#include "ModePanelView.h"
+#include "OutputPanelView.h"
+#include "RunChecks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+void press(Qt::Key key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        // A window that has just closed hands the keyboard back through the event loop.
+        WizardDriver::waitFor([] { return focused() != nullptr; }, 1000);
+        QWidget* target = focused() ? focused() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr) << "nothing has the keyboard focus";
+        QTest::keyClick(target, key);
+    }
+}
+
+} // namespace
+
+TEST_F(WizardTest, AWholeRunByKeyboardAlone) {
+    launch();
+    // Welcome: the focus is on Next; Enter moves on.
+    EXPECT_EQ(focused(), c().button(ButtonOptions::Next));
+    press(Qt::Key_Return);
+    ASSERT_EQ(c().currentState(), wizardState::Connect);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    // The device came with direct mode and the switch output.
+    q().setOutputMode(OutputMode::Direct);
+    q().setShortEnabled(false);
+    q().setOutputPath(OutputPath::Switch);
+    EXPECT_EQ(focused(), c().button(ButtonOptions::Next));
+    press(Qt::Key_Return);
+
+    // Mode: the focus starts on the chosen mode; an arrow chooses the other one.
+    auto* mode = page<ModePanelView>();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(focused(), mode->directButton());
+    press(Qt::Key_Down);
+    ASSERT_EQ(q().outputMode(), OutputMode::LongShort);
+    EXPECT_EQ(focused(), mode->longShortButton());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), mode->shortBox());
+    if (!q().shortEnabled())
+        press(Qt::Key_Space);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), mode->longBox());
+    if (!q().longEnabled())
+        press(Qt::Key_Space);
+    EXPECT_TRUE(q().shortEnabled());
+    EXPECT_TRUE(q().longEnabled());
+    press(Qt::Key_Return);
+
+    // Output: USB keyboard, then a key for each hum.
+    auto* output = page<OutputPanelView>();
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(focused(), output->pathButton(OutputPath::Switch));
+    press(Qt::Key_Down);
+    ASSERT_EQ(q().outputPath(), OutputPath::USBKeyboard);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), output->chooser(OutputPanelView::ShortKey));
+    const auto& order = QuorvellaneSwitch::keyDisplayOrder();
+    auto position = [&](OutputKey key) {
+        return static_cast<int>(std::find(order.begin(), order.end(), key) - order.begin());
+    };
+    press(Qt::Key_Down, position(OutputKey::RightArrow) - position(q().outputKeys().shortKey));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), output->chooser(OutputPanelView::LongKey));
+    press(Qt::Key_Down, position(OutputKey::F5) - position(q().outputKeys().longKey));
+    EXPECT_EQ(q().outputKeys().shortKey, OutputKey::RightArrow);
+    EXPECT_EQ(q().outputKeys().longKey, OutputKey::F5);
+    press(Qt::Key_Return);
+
+    // Calibration: Space starts and stops each reading; the focus stays on its button.
+    auto* cal = page<CalibrationPanelView>();
+    ASSERT_NE(cal, nullptr);
+    EXPECT_EQ(focused(), cal->clarityButton());
+    device->setClarity(0.7f);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.65; }));
+    EXPECT_EQ(focused(), cal->clarityButton());
+    press(Qt::Key_Space);
+    ASSERT_TRUE(
+        WizardDriver::waitFor([&] { return q().detectedClarity() == 0.0 && !cal->workerInTransition(); }));
+    EXPECT_EQ(focused(), cal->clarityButton());
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), cal->claritySlider());
+    const float clarityBefore = q().clarity();
+    press(Qt::Key_Right, 5);
+    EXPECT_NEAR(q().clarity(), clarityBefore + 0.05f, 0.006f);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), cal->durationButton());
+    device->setHumLengths({HumLength{20, false}});
+    press(Qt::Key_Space);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedDuration() > 0.7; }));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(
+        WizardDriver::waitFor([&] { return q().detectedDuration() == 0.0 && !cal->workerInTransition(); }));
+    EXPECT_EQ(focused(), cal->durationButton());
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), cal->cutoffSlider());
+    const int cutoffBefore = cal->cutoffSlider()->value();
+    press(Qt::Key_Left, 3);
+    EXPECT_EQ(cal->cutoffSlider()->value(), cutoffBefore - 3);
+    EXPECT_FLOAT_EQ(q().cutoff(), (cutoffBefore - 3) / 20.0f);
+    // Enter on a slider presses Next.
+    press(Qt::Key_Return);
+
+    // Summary: Enter presses Save; the questions take the focus and Enter answers "Yes".
+    ASSERT_EQ(c().currentState(), wizardState::Summary);
+    EXPECT_EQ(focused(), c().button(ButtonOptions::Save));
+    device->clearReceived();
+    const QString path = fileDir.filePath(QStringLiteral("keys.xml"));
+    files.answerWith(path);
+    press(Qt::Key_Return);
+    QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return focused() && question->isAncestorOf(focused()); }, 2000));
+    press(Qt::Key_Return);
+    QMessageBox* fileQuestion =
+        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000);
+    ASSERT_NE(fileQuestion, nullptr);
+    ASSERT_TRUE(
+        WizardDriver::waitFor([&] { return focused() && fileQuestion->isAncestorOf(focused()); }, 2000));
+    EXPECT_TRUE(q().justSaved());
+    expectProgrammedWithLongShortUsbKeys(*device, q(), commandTypesOf(*device));
+    press(Qt::Key_Return);
+    EXPECT_EQ(files.saveQuestions, 1);
+    expectSettingsFileWritten(path);
+}
+
+TEST_F(WizardTest, EscapeMeansCancelOnlyWhereCancelIsShown) {
+    launch();
+    press(Qt::Key_Escape); // welcome: no Cancel
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    connectDevice();
+    c().nextButtonPressed();
+    press(Qt::Key_Escape);
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?"));
+    ASSERT_NE(box, nullptr);
+    // The safe answer is the default: Enter (or Esc) keeps the program running.
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return focused() && box->isAncestorOf(focused()); }, 2000));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return WizardDriver::alert(c()) == nullptr; }));
+    EXPECT_FALSE(delegate->isShuttingDown());
+    press(Qt::Key_Escape);
+    box = WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?"));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(WizardDriver::alertButton(box, QStringLiteral("Yes")), Qt::Key_Space);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }));
+}

@@ -1,0 +1,229 @@
+// Renders every page of the wizard in its main states to PNG files, driving the real widgets
+// against a simulated device: quorvellane-screenshots <directory>. Run it on the offscreen
+// platform, once as it is and once with QT_SCALE_FACTOR=2.
+#include "AppDelegate.h"
+#include "CalibrationPanelView.h"
+#include "ConnectPanelView.h"
+#include "ContainerView.h"
+#include "DiagnosticLog.h"
+#include "FakeFileChooser.h"
+#include "FakeQuorvellane.h"
+#include "ModePanelView.h"
+#include "OutputPanelView.h"
+#include "ProgressBar.h"
+#include "QuorvellaneSwitch.h"
+#include "WizardDriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Path = QuorvellaneSwitch::OutputPath;
+using Mode = QuorvellaneSwitch::OutputMode;
+using State = QuorvellaneSwitch::ConnectionStatus;
+
+QString outputDir;
+int failures = 0;
+
+void shoot(QWidget* widget, const QString& name) {
+    WizardDriver::spin(60);
+    const QString file = QDir(outputDir).filePath(name + QStringLiteral(".png"));
+    if (!widget->grab().save(file)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        ++failures;
+    } else {
+        std::printf("%s  (%dx%d)\n", qPrintable(file), widget->width(), widget->height());
+    }
+}
+
+void expect(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "screenshots: %s did not happen\n", what);
+        ++failures;
+    }
+}
+
+void shootAlert(ContainerView& container, const QString& title, const QString& name) {
+    QMessageBox* box = WizardDriver::waitForAlert(container, title);
+    expect(box != nullptr, qPrintable(title));
+    if (box)
+        shoot(box, name);
+}
+
+// The whole run with the happy device, page by page.
+void happyRun(FakeQuorvellane& device) {
+    AppDelegate delegate;
+    FakeFileChooser files;
+    delegate.setFileChooser(&files);
+    delegate.setQuitsApplication(false);
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+    delegate.applicationDidFinishLaunching();
+    QMainWindow* window = delegate.window();
+    ContainerView& c = *delegate.container();
+    shoot(window, QStringLiteral("01-welcome"));
+
+    device.setAnswerDelay(std::chrono::milliseconds(300));
+    c.nextButtonPressed();
+    expect(WizardDriver::waitFor(
+               [&] { return q.connectionState() == State::connecting && q.readWriteProgress() >= 1; }),
+           "connecting");
+    shoot(window, QStringLiteral("02-connect-connecting"));
+    device.setAnswerDelay(std::chrono::nanoseconds(0));
+    expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }), "connected");
+    shoot(window, QStringLiteral("03-connect-connected"));
+
+    c.nextButtonPressed();
+    q.setOutputMode(Mode::Direct);
+    shoot(window, QStringLiteral("04-mode-direct"));
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+    shoot(window, QStringLiteral("05-mode-longshort"));
+    q.setShortEnabled(false);
+    q.setLongEnabled(false);
+    shoot(window, QStringLiteral("06-mode-longshort-no-output"));
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+
+    c.nextButtonPressed();
+    q.setOutputPath(Path::Switch);
+    shoot(window, QStringLiteral("07-output-switch"));
+    q.setOutputPath(Path::USBKeyboard);
+    q.setOutputKeys({QuorvellaneSwitch::OutputKey::F1, QuorvellaneSwitch::OutputKey::RightArrow,
+                     QuorvellaneSwitch::OutputKey::ShiftTab});
+    shoot(window, QStringLiteral("08-output-usb-longshort"));
+    q.setOutputMode(Mode::Direct);
+    shoot(window, QStringLiteral("09-output-bt-direct"));
+    q.setOutputMode(Mode::LongShort);
+
+    c.nextButtonPressed();
+    auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
+    q.setCutoff(1.2f);
+    q.setClarity(0.35f);
+    shoot(window, QStringLiteral("10-calibration-longshort"));
+    device.setClarity(0.62f);
+    cal->clarityButton()->click();
+    expect(WizardDriver::waitFor([&] { return q.detectedClarity() > 0.6; }), "clarity reading");
+    shoot(window, QStringLiteral("11-calibration-clarity-reading"));
+    cal->clarityButton()->click();
+    expect(WizardDriver::waitFor([&] {
+               return !cal->workerInTransition() && q.pollingState() == QuorvellaneSwitch::PollingState::none;
+           }),
+           "clarity stop");
+    device.setHumLengths({HumLength{25, false}});
+    cal->durationButton()->click();
+    expect(WizardDriver::waitFor([&] { return q.detectedDuration() > 0.9; }), "duration reading");
+    shoot(window, QStringLiteral("12-calibration-duration-short"));
+    q.setCutoff(0.8f);
+    shoot(window, QStringLiteral("13-calibration-duration-long"));
+    cal->durationButton()->click();
+    expect(WizardDriver::waitFor([&] {
+               return !cal->workerInTransition() && q.pollingState() == QuorvellaneSwitch::PollingState::none;
+           }),
+           "duration stop");
+    q.setCutoff(1.2f);
+    q.setOutputMode(Mode::Direct);
+    shoot(window, QStringLiteral("14-calibration-direct"));
+    q.setOutputMode(Mode::LongShort);
+
+    c.nextButtonPressed();
+    shoot(window, QStringLiteral("15-summary-longshort"));
+    device.setAnswerDelay(std::chrono::milliseconds(250));
+    c.saveClicked();
+    shootAlert(c, QStringLiteral("Save Settings?"), QStringLiteral("16-alert-save-settings"));
+    WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("Yes"));
+    expect(WizardDriver::waitFor(
+               [&] { return q.connectionState() == State::writing && q.readWriteProgress() >= 2; }),
+           "writing");
+    shoot(window, QStringLiteral("17-summary-writing"));
+    shootAlert(c, QStringLiteral("Write Configuration File?"), QStringLiteral("18-alert-write-file"));
+    device.setAnswerDelay(std::chrono::nanoseconds(0));
+    shoot(window, QStringLiteral("19-summary-saved"));
+    WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("No"));
+    c.backButtonPressed();
+    c.nextButtonPressed();
+    q.setOutputMode(Mode::Direct);
+    q.setOutputPath(Path::Switch);
+    shoot(window, QStringLiteral("20-summary-direct-switch"));
+    c.cancelButtonPressed();
+    shootAlert(c, QStringLiteral("Close Program?"), QStringLiteral("21-alert-close-program"));
+    WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("No"));
+    delegate.applicationShouldTerminate();
+    expect(WizardDriver::waitFor([&] { return delegate.shutDownFinished(); }), "shut-down");
+}
+
+// A connection that fails (no dongle), and a write that the device refuses.
+void failureRuns(FakeQuorvellane& device) {
+    {
+        QTemporaryDir empty;
+        AppDelegate delegate;
+        delegate.setQuitsApplication(false);
+        delegate.quorvellane().setDiscoveryDirectory(empty.path().toStdString(),
+                                                     FakeQuorvellane::defaultPrefix());
+        delegate.applicationDidFinishLaunching();
+        ContainerView& c = *delegate.container();
+        c.nextButtonPressed();
+        shootAlert(c, QStringLiteral("Connection Failed"), QStringLiteral("22-alert-connection-failed"));
+        shoot(delegate.window(), QStringLiteral("23-connect-failed"));
+        delegate.applicationShouldTerminate();
+        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+    }
+    {
+        AppDelegate delegate;
+        delegate.setQuitsApplication(false);
+        QuorvellaneSwitch& q = delegate.quorvellane();
+        q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        delegate.applicationDidFinishLaunching();
+        ContainerView& c = *delegate.container();
+        c.nextButtonPressed();
+        expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
+               "connected again");
+        for (int i = 0; i < 3; ++i)
+            c.nextButtonPressed();
+        c.nextButtonPressed();
+        device.setFault(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame);
+        c.saveButtonPressed();
+        shootAlert(c, QStringLiteral("Save Failed"), QStringLiteral("24-alert-save-failed"));
+        device.clearFaults();
+        WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("OK"));
+        shootAlert(c, QStringLiteral("Write Configuration File?"),
+                   QStringLiteral("25-alert-write-file-after-failure"));
+        WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("No"));
+        delegate.applicationShouldTerminate();
+        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: quorvellane-screenshots <directory>\n");
+        return 2;
+    }
+    outputDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outputDir);
+    // A settings store of its own, so no saved window frame from a real run is used.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    ProgressBar::setAnimationDuration(0);
+    DiagnosticLog::setSink(DiagnosticLog::discard());
+
+    FakeQuorvellane device;
+    device.start();
+    happyRun(device);
+    failureRuns(device);
+    return failures == 0 ? 0 : 1;
+}

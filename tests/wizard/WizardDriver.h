@@ -1,0 +1,73 @@
+#pragma once
+
+#include "AlertQueue.h"
+#include "ContainerView.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QThread>
+
+#include <functional>
+
+// Drives the wizard from outside, as a user would, for the tests and the screenshot renderer:
+// runs the event loop until something holds, finds the alert on screen and answers it.
+class WizardDriver {
+public:
+    // Runs the GUI thread's events until `condition` holds or `timeoutMs` has passed.
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 8000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
+    // Runs the event loop for a while (lets timers and animations move).
+    static void spin(int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
+
+    static QMessageBox* alert(const ContainerView& container) { return container.alerts().currentBox(); }
+
+    // Waits for an alert with this title to be on screen.
+    static QMessageBox* waitForAlert(const ContainerView& container, const QString& title,
+                                     int timeoutMs = 8000) {
+        QMessageBox* found = nullptr;
+        waitFor(
+            [&] {
+                QMessageBox* box = alert(container);
+                if (box && box->windowTitle() == title && box->isVisible())
+                    found = box;
+                return found != nullptr;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    static QAbstractButton* alertButton(QMessageBox* box, const QString& text) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    // Clicks the alert's button with this label; false when there is none.
+    static bool answer(QMessageBox* box, const QString& text) {
+        QAbstractButton* b = box ? alertButton(box, text) : nullptr;
+        if (!b)
+            return false;
+        b->click();
+        return true;
+    }
+};

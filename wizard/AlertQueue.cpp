@@ -1,0 +1,95 @@
+#include "AlertQueue.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+AlertQueue::AlertQueue(QWidget* owner) : QObject(owner), _owner(owner) {}
+
+AlertQueue::~AlertQueue() {
+    if (_current)
+        delete _current.data();
+}
+
+void AlertQueue::showMessage(const QString& title, const QString& text, std::function<void()> dismissed) {
+    enqueue(Alert{title, text, false, false, {}, std::move(dismissed)});
+}
+
+void AlertQueue::ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
+                     std::function<void()> dismissed) {
+    enqueue(Alert{title, text, true, yesIsDefault, std::move(yes), std::move(dismissed)});
+}
+
+void AlertQueue::enqueue(Alert alert) {
+    if (_closed)
+        return;
+    _pending.push_back(std::move(alert));
+    if (!_current)
+        showNext();
+}
+
+void AlertQueue::closeAll() {
+    _closed = true;
+    _pending.clear();
+    if (_current) {
+        QMessageBox* box = _current;
+        _current = nullptr;
+        box->disconnect(this);
+        box->close();
+        box->deleteLater();
+    }
+}
+
+void AlertQueue::showNext() {
+    if (_closed || _current)
+        return;
+    if (_pending.empty()) {
+        // The keyboard goes back to the wizard's window, where it was before the alerts.
+        if (_owner && _owner->window()->isVisible())
+            _owner->window()->activateWindow();
+        return;
+    }
+    Alert alert = std::move(_pending.front());
+    _pending.pop_front();
+
+    auto* box = new QMessageBox(_owner ? _owner->window() : nullptr);
+    box->setWindowModality(Qt::WindowModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(alert.question ? QMessageBox::Question : QMessageBox::Warning);
+    box->setWindowTitle(alert.title);
+    // The title also leads the box's text, as window managers do not always draw a modal's title.
+    box->setText(alert.title);
+    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"));
+    box->setInformativeText(alert.text);
+    box->setAccessibleName(alert.title);
+    box->setAccessibleDescription(alert.text);
+    QPushButton* yes = nullptr;
+    if (alert.question) {
+        yes = box->addButton(QStringLiteral("Yes"), QMessageBox::DestructiveRole);
+        QPushButton* no = box->addButton(QStringLiteral("No"), QMessageBox::RejectRole);
+        box->setEscapeButton(no);
+        box->setDefaultButton(alert.yesIsDefault ? yes : no);
+    } else {
+        QPushButton* ok = box->addButton(QMessageBox::Ok);
+        box->setEscapeButton(ok);
+        box->setDefaultButton(ok);
+    }
+    _current = box;
+
+    auto yesAction = std::move(alert.yes);
+    auto dismissed = std::move(alert.dismissed);
+    connect(box, &QMessageBox::finished, this, [this, box, yes, yesAction, dismissed](int) {
+        const bool saidYes = yes && box->clickedButton() == yes;
+        _current = nullptr;
+        box->deleteLater();
+        if (dismissed)
+            dismissed();
+        if (saidYes && yesAction)
+            yesAction();
+        // The next alert opens from the event loop, once this one has gone.
+        QTimer::singleShot(0, this, &AlertQueue::showNext);
+    });
+    box->open();
+    emit alertShown(box);
+}

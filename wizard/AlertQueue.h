@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+// The wizard's alerts, shown one after another: an alert raised while another is on screen waits
+// until that one is dismissed. Each is a window-modal QMessageBox opened without blocking, which
+// takes the keyboard focus. A question has "Yes" (destructive role) and "No" (the cancel button,
+// also Esc); a message has one "OK".
+class AlertQueue : public QObject {
+    Q_OBJECT
+public:
+    explicit AlertQueue(QWidget* owner);
+    ~AlertQueue() override;
+
+    void showMessage(const QString& title, const QString& text, std::function<void()> dismissed = {});
+    // `yesIsDefault`: whether Enter answers "Yes" (otherwise Enter answers "No").
+    void ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
+             std::function<void()> dismissed = {});
+
+    // The alert on screen, if any, and the number still waiting behind it.
+    QMessageBox* currentBox() const { return _current; }
+    int pendingCount() const { return static_cast<int>(_pending.size()); }
+
+    // Drops the waiting alerts and closes the one on screen without running its actions; alerts
+    // raised afterwards are dropped too (the program is ending).
+    void closeAll();
+
+signals:
+    void alertShown(QMessageBox* box);
+
+private:
+    struct Alert {
+        QString title;
+        QString text;
+        bool question = false;
+        bool yesIsDefault = false;
+        std::function<void()> yes;
+        std::function<void()> dismissed;
+    };
+    void enqueue(Alert alert);
+    void showNext();
+
+    QWidget* _owner;
+    std::deque<Alert> _pending;
+    QPointer<QMessageBox> _current;
+    bool _closed = false;
+};

@@ -1,0 +1,148 @@
+#include "AppDelegate.h"
+
+#include "ContainerView.h"
+#include "DiagnosticLog.h"
+#include "QuorvellaneSwitch.h"
+#include "WizardWaits.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+const char* const frameKey = "Main Window";
+}
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent), _quorvellane(std::make_unique<QuorvellaneSwitch>()), _title(defaultWindowTitle()) {
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate() {
+    // The pages observe the switch: they go before it.
+    _container = nullptr;
+    _window.reset();
+}
+
+const QString& AppDelegate::defaultWindowTitle() {
+    static const QString title = QStringLiteral("Quorvellane Setup Wizard");
+    return title;
+}
+
+QSize AppDelegate::initialSize() {
+    return QSize(480, 300);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    _window = std::make_unique<QMainWindow>();
+    _window->setWindowTitle(_title);
+    _window->setWindowIcon(QIcon(QStringLiteral(":/Logo")));
+    _container = new ContainerView(*_quorvellane, _files, _window.get());
+    _window->setCentralWidget(_container);
+    _window->installEventFilter(this);
+    connect(_container, &ContainerView::terminateRequested, this, &AppDelegate::applicationShouldTerminate);
+
+    const QSettings settings;
+    const QByteArray saved = settings.value(QLatin1String(frameKey)).toByteArray();
+    if (saved.isEmpty() || !_window->restoreGeometry(saved)) {
+        // 480 × 300, or what the pages need when that is more, centred on the screen.
+        const QSize size = initialSize()
+                               .expandedTo(ContainerView::roomForEveryPage())
+                               .expandedTo(_window->sizeHint())
+                               .expandedTo(_window->minimumSizeHint());
+        _window->resize(size);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(0, 0), size);
+            frame.moveCenter(screen->availableGeometry().center());
+            _window->move(frame.topLeft());
+        }
+    }
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window.get() && event->type() == QEvent::Close) {
+        // Closing the window ends the program, through the same steps as every other way.
+        event->ignore();
+        applicationShouldTerminate();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::applicationShouldTerminate() {
+    if (_shuttingDown)
+        return;
+    _shuttingDown = true;
+    if (_window) {
+        QSettings settings;
+        settings.setValue(QLatin1String(frameKey), _window->saveGeometry());
+        _window->hide();
+    }
+    if (_container)
+        _container->shutDownStarted();
+    DiagnosticLog::line("I'm being told to go now.");
+    DiagnosticLog::line("Quitting program!");
+    stopPollingStep();
+}
+
+void AppDelegate::stopPollingStep() {
+    DiagnosticLog::line(std::string("Setting polling state from ") +
+                        QuorvellaneSwitch::name(_quorvellane->pollingState()) + " to none");
+    // Also waits for a worker that is still starting or winding down while the state reads none.
+    WizardWaits::stopPolling(*_quorvellane, this, [this] { connectionWaitStep(); });
+}
+
+void AppDelegate::connectionWaitStep() {
+    // Closing the port under a running connection attempt would pull it away mid-exchange.
+    WizardWaits::waitUntil(
+        this, 200,
+        [this] {
+            return !_quorvellane->connectInProgress() &&
+                   !(_container && _container->connectionAttemptRunning());
+        },
+        [] { DiagnosticLog::line("Waiting for connection attempt to finish."); },
+        [this] { writeWaitStep(); });
+}
+
+void AppDelegate::writeWaitStep() {
+    WizardWaits::waitUntil(
+        this, 200,
+        [this] {
+            return _quorvellane->connectionState() != QuorvellaneSwitch::ConnectionStatus::writing &&
+                   !(_container && _container->programmingRunning());
+        },
+        [] { DiagnosticLog::line("Waiting for write to finish."); }, [this] { finishShutDown(); });
+}
+
+void AppDelegate::finishShutDown() {
+    _quorvellane->disconnect(false);
+    _shutDownFinished = true;
+    emit shutDownComplete();
+    if (_quitsApplication)
+        QCoreApplication::exit(0);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (_farewellSaid)
+        return;
+    if (!_shutDownFinished) {
+        // The event loop ended without the shut-down (e.g. an exit from elsewhere): run it now,
+        // still letting background tasks post their last changes.
+        _quitsApplication = false;
+        QEventLoop loop;
+        connect(this, &AppDelegate::shutDownComplete, &loop, &QEventLoop::quit);
+        applicationShouldTerminate();
+        if (!_shutDownFinished)
+            loop.exec();
+    }
+    _farewellSaid = true;
+    DiagnosticLog::line("Farewell");
+}

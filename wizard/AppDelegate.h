@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class ContainerView;
+class FileChooser;
+class QMainWindow;
+class QuorvellaneSwitch;
+
+// The application shell: owns the one device-control object and the main window, and takes the
+// program down in order whichever way it is asked to end (Close, "Yes" to "Close Program?",
+// closing the window, the application's quit). The shut-down never blocks the GUI thread: its
+// waits are timers, and the window is hidden at once so the quit still feels immediate.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    QuorvellaneSwitch& quorvellane() const { return *_quorvellane; }
+    QMainWindow* window() const { return _window.get(); }
+    ContainerView* container() const { return _container; }
+
+    // Before launching: the window's title, and a file chooser in place of the dialogs.
+    void setWindowTitle(const QString& title) { _title = title; }
+    void setFileChooser(FileChooser* files) { _files = files; }
+    // Whether the end of the shut-down ends the application's event loop (tests say no).
+    void setQuitsApplication(bool quits) { _quitsApplication = quits; }
+
+    // Builds the window around the container: 480 × 300 (or the content's size when that is
+    // larger), centred, or the frame saved under "Main Window" by an earlier run; then shows it.
+    void applicationDidFinishLaunching();
+    // Starts the shut-down (once; later calls do nothing): debug lines, stop polling and wait for
+    // the worker, wait for a running connection attempt and a running write, disconnect.
+    void applicationShouldTerminate();
+    // The last word, as the application ends: "Farewell". Finishes a shut-down first if the
+    // application ends without one.
+    void applicationWillTerminate();
+
+    bool isShuttingDown() const { return _shuttingDown; }
+    bool shutDownFinished() const { return _shutDownFinished; }
+
+    static const QString& defaultWindowTitle();
+    static QSize initialSize();
+
+signals:
+    void shutDownComplete();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void stopPollingStep();
+    void connectionWaitStep();
+    void writeWaitStep();
+    void finishShutDown();
+
+    // Declared before the window: the window and its pages go first, the switch (which joins
+    // its background tasks) last.
+    std::unique_ptr<QuorvellaneSwitch> _quorvellane;
+    std::unique_ptr<QMainWindow> _window;
+    ContainerView* _container = nullptr;
+    FileChooser* _files = nullptr;
+    QString _title;
+    bool _quitsApplication = true;
+    bool _shuttingDown = false;
+    bool _shutDownFinished = false;
+    bool _farewellSaid = false;
+};

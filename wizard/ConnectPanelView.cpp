@@ -1,0 +1,146 @@
+#include "ConnectPanelView.h"
+
+#include "AlertQueue.h"
+#include "DiagnosticLog.h"
+#include "FileChooser.h"
+#include "ProgressBar.h"
+#include "TextStyles.h"
+#include "WrappedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
+                                   QWidget* parent)
+    : QWidget(parent), _quorvellane(quorvellane), _files(files), _alerts(alerts) {
+    const int pad = TextStyles::padding();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(pad, pad, pad, pad);
+
+    auto* title = new WrappedLabel(QStringLiteral("It's time to connect to the Quorvellane."), 380, this);
+    title->setFont(TextStyles::headline());
+    column->addWidget(title);
+    column->addStretch(1);
+
+    _status = new WrappedLabel(statusText(), 380, this);
+    _status->setFont(TextStyles::callout());
+    _status->setObjectName(QStringLiteral("status"));
+    column->addWidget(_status);
+
+    _barBox = new QWidget(this);
+    auto* barLayout = new QVBoxLayout(_barBox);
+    barLayout->setContentsMargins(30, 30, 30, 30);
+    _bar = new ProgressBar(quorvellane.readWriteProgress(), 6, true, TextStyles::lightGrey(),
+                           TextStyles::green(), _barBox);
+    _bar->setAccessibleName(QStringLiteral("Connection progress"));
+    _bar->setValueFormatter(
+        [](double value, double max) { return QStringLiteral("step %1 of %2").arg(value).arg(max); });
+    barLayout->addWidget(_bar);
+    column->addWidget(_barBox);
+
+    _loadRow = new QWidget(this);
+    auto* loadLayout = new QHBoxLayout(_loadRow);
+    loadLayout->setContentsMargins(0, 0, 0, 0);
+    _load = new QPushButton(QStringLiteral("Load"), _loadRow);
+    _load->setObjectName(QStringLiteral("load"));
+    _load->setAutoDefault(false);
+    auto* loadText =
+        new WrappedLabel(QStringLiteral("If you have previously saved a configuration, you can load "
+                                        "it here.\nThese settings will not be saved to the "
+                                        "Quorvellane until the end."),
+                         280, _loadRow);
+    _load->setAccessibleDescription(loadText->text());
+    loadLayout->addWidget(_load, 0, Qt::AlignVCenter);
+    loadLayout->addWidget(loadText, 1, Qt::AlignVCenter);
+    column->addWidget(_loadRow);
+    column->addStretch(1);
+
+    connect(_load, &QPushButton::clicked, this, [this] {
+        DiagnosticLog::line("Load pressed");
+        loadButtonPressed();
+    });
+    connect(&quorvellane, &QuorvellaneSwitch::connectionStateChanged, this, &ConnectPanelView::refresh);
+    connect(&quorvellane, &QuorvellaneSwitch::readWriteProgressChanged, _bar, &ProgressBar::setValue);
+    refresh();
+}
+
+ButtonOptions ConnectPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
+    using S = QuorvellaneSwitch::ConnectionStatus;
+    switch (quorvellane.connectionState()) {
+    case S::idle:
+        return ButtonOptions::Back | ButtonOptions::Close;
+    case S::connecting:
+        return ButtonOptions::Cancel;
+    case S::connected:
+        return ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next;
+    case S::disconnected:
+    case S::writing:
+    case S::error:
+        return ButtonOptions::Close;
+    }
+    return ButtonOptions::Close;
+}
+
+QWidget* ConnectPanelView::firstControl() const {
+    return _loadRow->isVisibleTo(const_cast<ConnectPanelView*>(this)) ? _load : nullptr;
+}
+
+QString ConnectPanelView::statusText(QuorvellaneSwitch::ConnectionStatus state) {
+    using S = QuorvellaneSwitch::ConnectionStatus;
+    switch (state) {
+    case S::idle:
+        return QStringLiteral("Initializing...");
+    case S::connecting:
+        return QStringLiteral("Connecting...");
+    case S::connected:
+        return QStringLiteral("Connection successful. Press \"Next\" to continue.");
+    case S::disconnected:
+        return QStringLiteral("Not Connected");
+    case S::writing:
+    case S::error:
+        return QStringLiteral("Unknown Error. Please quit and restart this program.");
+    }
+    return {};
+}
+
+void ConnectPanelView::refresh() {
+    using S = QuorvellaneSwitch::ConnectionStatus;
+    const S state = _quorvellane.connectionState();
+    _status->setText(statusText(state));
+    _barBox->setVisible(state == S::connecting);
+    _loadRow->setVisible(state == S::connected);
+    _bar->setValue(_quorvellane.readWriteProgress());
+}
+
+void ConnectPanelView::loadButtonPressed() {
+    QPointer<ConnectPanelView> self(this);
+    _files.chooseFileToOpen(this, [self](std::optional<QString> filename) {
+        if (self && filename && !filename->isEmpty())
+            self->loadFile(*filename);
+    });
+}
+
+void ConnectPanelView::loadFile(const QString& filename) {
+    const bool ok = _quorvellane.loadXML(filename);
+    reportLoadResult(ok, _quorvellane.lastError());
+}
+
+void ConnectPanelView::reportLoadResult(bool ok, const std::optional<std::string>& reason) {
+    if (ok)
+        return;
+    // An empty reason tells the user nothing: it counts as no reason.
+    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+    _alertTitle = QStringLiteral("Could Not Load XML File");
+    _alertMessage = (error ? QString::fromStdString(*error) : QStringLiteral("An unknown error occurred")) +
+                    QStringLiteral("\n\nSettings from the file were NOT loaded.");
+    _showingAlert = true;
+    DiagnosticLog::line("Could not read XML: " + (error ? *error : std::string("Something weird happened")));
+    QPointer<ConnectPanelView> self(this);
+    _alerts.showMessage(_alertTitle, _alertMessage, [self] {
+        if (self)
+            self->_showingAlert = false;
+    });
+}

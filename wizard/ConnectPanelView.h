@@ -1,0 +1,61 @@
+#pragma once
+
+#include "QuorvellanePanelView.h"
+#include "QuorvellaneSwitch.h"
+
+#include <QWidget>
+
+class AlertQueue;
+class FileChooser;
+class ProgressBar;
+class QLabel;
+class QPushButton;
+
+// The connect page: follows the connection attempt that the container started, and offers to load
+// a settings file once the connection stands.
+class ConnectPanelView : public QWidget, public QuorvellanePanelView {
+    Q_OBJECT
+public:
+    ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
+                     QWidget* parent = nullptr);
+
+    static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
+    ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
+    QWidget* firstControl() const override;
+    QWidget* widget() override { return this; }
+
+    static QString statusText(QuorvellaneSwitch::ConnectionStatus state);
+    QString statusText() const { return statusText(_quorvellane.connectionState()); }
+
+    // "Load": asks for a file and loads it into the switch; a failure raises the alert.
+    void loadButtonPressed();
+    // What follows a load: nothing after success; after a failure the alert, with the reason
+    // (or a fallback text when none is known) and the diagnostic line.
+    void reportLoadResult(bool ok, const std::optional<std::string>& error);
+
+    // The load-failure alert's view state.
+    bool showingAlert() const { return _showingAlert; }
+    const QString& alertTitle() const { return _alertTitle; }
+    const QString& alertMessage() const { return _alertMessage; }
+
+    QLabel* statusLabel() const { return _status; }
+    ProgressBar* progressBar() const { return _bar; }
+    QPushButton* loadButton() const { return _load; }
+    QWidget* loadRow() const { return _loadRow; }
+
+private:
+    void refresh();
+    void loadFile(const QString& filename);
+
+    QuorvellaneSwitch& _quorvellane;
+    FileChooser& _files;
+    AlertQueue& _alerts;
+    QLabel* _status;
+    QWidget* _barBox;
+    ProgressBar* _bar;
+    QWidget* _loadRow;
+    QPushButton* _load;
+    bool _showingAlert = false;
+    QString _alertTitle;
+    QString _alertMessage;
+};

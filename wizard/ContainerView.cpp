@@ -1,0 +1,321 @@
+#include "ContainerView.h"
+
+#include "AlertQueue.h"
+#include "CalibrationPanelView.h"
+#include "ConnectPanelView.h"
+#include "DiagnosticLog.h"
+#include "DialogFileChooser.h"
+#include "ModePanelView.h"
+#include "OutputPanelView.h"
+#include "SummaryPanelView.h"
+#include "TextStyles.h"
+#include "WelcomePanelView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+int indexOf(ButtonOptions member) {
+    const auto& order = ButtonOptions::rowOrder();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == member)
+            return static_cast<int>(i);
+    return 0;
+}
+
+// Layouts of widgets that were never shown keep their sizes until told to forget them.
+void invalidateAll(QLayout* layout) {
+    if (!layout)
+        return;
+    for (int i = 0; i < layout->count(); ++i)
+        invalidateAll(layout->itemAt(i)->layout());
+    layout->invalidate();
+}
+
+} // namespace
+
+ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files, QWidget* parent)
+    : QWidget(parent), _quorvellane(quorvellane), _alerts(new AlertQueue(this)) {
+    if (!files) {
+        _ownFiles = std::make_unique<DialogFileChooser>();
+        files = _ownFiles.get();
+    }
+    _files = files;
+
+    // White page, black text, whatever the desktop's colour scheme.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(buildPageList());
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    _pageArea = new QVBoxLayout;
+    _pageArea->setContentsMargins(0, 0, 0, 0);
+    right->addLayout(_pageArea, 1);
+    auto* row = new QHBoxLayout;
+    const int pad = TextStyles::padding();
+    row->setContentsMargins(pad, pad, pad, pad);
+    row->setSpacing(pad);
+    row->addStretch(1);
+    for (ButtonOptions member : ButtonOptions::rowOrder()) {
+        auto* b = new QPushButton(ButtonOptions::label(member), this);
+        b->setObjectName(ButtonOptions::label(member).toLower() + QStringLiteral("Button"));
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        _buttons[indexOf(member)] = b;
+    }
+    right->addLayout(row);
+    columns->addLayout(right, 1);
+
+    connect(button(ButtonOptions::Cancel), &QPushButton::clicked, this, &ContainerView::cancelButtonPressed);
+    connect(button(ButtonOptions::Back), &QPushButton::clicked, this, &ContainerView::backButtonPressed);
+    connect(button(ButtonOptions::Next), &QPushButton::clicked, this, &ContainerView::nextButtonPressed);
+    connect(button(ButtonOptions::Save), &QPushButton::clicked, this, &ContainerView::saveClicked);
+    connect(button(ButtonOptions::Close), &QPushButton::clicked, this, &ContainerView::closeButtonPressed);
+
+    // The button row follows every published change of the switch.
+    auto* q = &quorvellane;
+    connect(q, &QuorvellaneSwitch::connectionStateChanged, this, &ContainerView::refreshButtons);
+    connect(q, &QuorvellaneSwitch::outputModeChanged, this, &ContainerView::refreshButtons);
+    connect(q, &QuorvellaneSwitch::shortEnabledChanged, this, &ContainerView::refreshButtons);
+    connect(q, &QuorvellaneSwitch::longEnabledChanged, this, &ContainerView::refreshButtons);
+    connect(q, &QuorvellaneSwitch::pollingStateChanged, this, &ContainerView::refreshButtons);
+    connect(q, &QuorvellaneSwitch::justSavedChanged, this, &ContainerView::refreshButtons);
+
+    showPage(wizardState::Welcome);
+}
+
+ContainerView::~ContainerView() = default;
+
+const QString& ContainerView::versionText() {
+    static const QString text = QStringLiteral("Version 1.1M");
+    return text;
+}
+
+QSize ContainerView::roomForEveryPage() {
+    using S = QuorvellaneSwitch::ConnectionStatus;
+    // A scratch switch of its own: creating one touches no device.
+    QuorvellaneSwitch scratch;
+    scratch.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
+    scratch.setShortEnabled(true);
+    scratch.setLongEnabled(true);
+    scratch.setOutputPath(QuorvellaneSwitch::OutputPath::USBKeyboard);
+    scratch.setJustSaved(true);
+    QSize room;
+    ContainerView probe(scratch);
+    for (S state : {S::connecting, S::connected, S::writing}) {
+        scratch.setConnectionState(state);
+        for (wizardState page : WizardState::all) {
+            probe.showPage(page);
+            invalidateAll(probe.layout());
+            room = room.expandedTo(probe.minimumSizeHint()).expandedTo(probe.sizeHint());
+        }
+    }
+    return room;
+}
+
+QWidget* ContainerView::buildPageList() {
+    const int pad = TextStyles::padding();
+    auto* list = new QWidget(this);
+    list->setAccessibleName(QStringLiteral("Wizard steps"));
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setSpacing(2);
+    for (wizardState state : WizardState::all) {
+        QLabel* label = TextStyles::label(WizardState::label(state), font(), list);
+        label->setContentsMargins(6, 2, 6, 2);
+        label->setAutoFillBackground(true);
+        layout->addWidget(label);
+        _pageLabels[WizardState::rawValue(state)] = label;
+    }
+    layout->addStretch(1);
+    QLabel* version = TextStyles::label(versionText(), TextStyles::caption(), list);
+    version->setObjectName(QStringLiteral("version"));
+    layout->addWidget(version);
+    return list;
+}
+
+ButtonOptions ContainerView::buttons(wizardState state, const QuorvellaneSwitch& q) {
+    switch (state) {
+    case wizardState::Welcome:
+        return WelcomePanelView::buttons(q);
+    case wizardState::Connect:
+        return ConnectPanelView::buttons(q);
+    case wizardState::Mode:
+        return ModePanelView::buttons(q);
+    case wizardState::Output:
+        return OutputPanelView::buttons(q);
+    case wizardState::Calibration:
+        return CalibrationPanelView::buttons(q);
+    case wizardState::Summary:
+        return SummaryPanelView::buttons(q);
+    }
+    return {};
+}
+
+QPushButton* ContainerView::button(ButtonOptions member) const {
+    return _buttons[indexOf(member)];
+}
+
+QLabel* ContainerView::pageLabel(wizardState state) const {
+    return _pageLabels[WizardState::rawValue(state)];
+}
+
+void ContainerView::showPage(wizardState state) {
+    _currentState = state;
+    QuorvellanePanelView* old = _panel;
+    switch (state) {
+    case wizardState::Welcome:
+        _panel = new WelcomePanelView(_quorvellane, this);
+        break;
+    case wizardState::Connect:
+        _panel = new ConnectPanelView(_quorvellane, *_files, *_alerts, this);
+        break;
+    case wizardState::Mode:
+        _panel = new ModePanelView(_quorvellane, this);
+        break;
+    case wizardState::Output:
+        _panel = new OutputPanelView(_quorvellane, this);
+        break;
+    case wizardState::Calibration:
+        _panel = new CalibrationPanelView(_quorvellane, this);
+        break;
+    case wizardState::Summary:
+        _panel = new SummaryPanelView(_quorvellane, this);
+        break;
+    }
+    if (old) {
+        // The old page may be handling the very event that moved the wizard on; it goes later.
+        _pageArea->removeWidget(old->widget());
+        old->widget()->hide();
+        old->widget()->deleteLater();
+    }
+    _pageArea->addWidget(_panel->widget());
+    _panel->widget()->show();
+
+    for (wizardState s : WizardState::all) {
+        QLabel* label = pageLabel(s);
+        const bool current = s == state;
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, current ? TextStyles::blue() : QColor(Qt::white));
+        pal.setColor(QPalette::WindowText, current ? QColor(Qt::white) : QColor(Qt::black));
+        label->setPalette(pal);
+        label->setAccessibleDescription(current ? QStringLiteral("current page") : QString());
+    }
+    refreshButtons();
+    orderFocusChain();
+    focusFirstControl();
+    emit currentStateChanged(state);
+}
+
+void ContainerView::refreshButtons() {
+    const ButtonOptions wanted = currentButtons();
+    const bool changed = wanted != _shownButtons;
+    _shownButtons = wanted;
+    for (ButtonOptions member : ButtonOptions::rowOrder())
+        button(member)->setVisible(wanted.contains(member));
+    if (!changed)
+        return;
+    // When the row changes under the keyboard user (e.g. Next appears once connected), the focus
+    // goes to the button that moves on, unless it is on a control of the page.
+    QWidget* focus = QApplication::focusWidget();
+    const bool onPage = focus && focus->isVisible() && _panel && _panel->widget()->isAncestorOf(focus);
+    if (!onPage) {
+        if (QPushButton* forward = forwardButton())
+            forward->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QPushButton* ContainerView::forwardButton() const {
+    for (ButtonOptions member : {ButtonOptions::Next, ButtonOptions::Save})
+        if (_shownButtons.contains(member))
+            return button(member);
+    return nullptr;
+}
+
+void ContainerView::orderFocusChain() {
+    // A new page joins the end of the window's focus chain; put it back before the button row.
+    QWidget* page = _panel->widget();
+    QWidget* last = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            continue;
+        if (w->focusPolicy() & Qt::TabFocus)
+            last = w;
+    }
+    QWidget* previous = last;
+    for (QPushButton* b : _buttons) {
+        if (previous)
+            QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
+}
+
+void ContainerView::focusFirstControl() {
+    QWidget* first = _panel->firstControl();
+    if (!first)
+        first = forwardButton();
+    if (!first)
+        for (QPushButton* b : _buttons)
+            if (!b->isHidden()) {
+                first = b;
+                break;
+            }
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+}
+
+void ContainerView::backButtonPressed() {
+    if (_currentState == wizardState::Welcome)
+        DiagnosticLog::line(".driew s'tahT");
+    else
+        showPage(static_cast<wizardState>(WizardState::rawValue(_currentState) - 1));
+    _quorvellane.setJustSaved(false);
+}
+
+void ContainerView::nextButtonPressed() {
+    const wizardState from = _currentState;
+    if (from == wizardState::Summary)
+        DiagnosticLog::line("That's weird.");
+    else
+        showPage(static_cast<wizardState>(WizardState::rawValue(from) + 1));
+    if (from == wizardState::Welcome &&
+        _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::idle &&
+        !_connectionAttemptRunning)
+        startConnectionAttempt();
+    _quorvellane.setJustSaved(false);
+}
+
+void ContainerView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter presses the focused push button, or else the button that moves on.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QPushButton* target = focused && isAncestorOf(focused) ? focused : forwardButton();
+        if (target && target->isVisible() && target->isEnabled())
+            target->click();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        if (_shownButtons.contains(ButtonOptions::Cancel))
+            button(ButtonOptions::Cancel)->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

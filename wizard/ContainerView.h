@@ -1,0 +1,125 @@
+#pragma once
+
+#include "ButtonOptions.h"
+#include "QuorvellaneSwitch.h"
+#include "WizardState.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+class AlertQueue;
+class FileChooser;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QuorvellanePanelView;
+
+// The whole content of the main window: the page list, the current page and the button row, and
+// the flows that span pages (connecting, programming, saving the settings file, quitting).
+class ContainerView : public QWidget {
+    Q_OBJECT
+public:
+    // `files`: the file chooser to use; none means the file dialogs of the platform.
+    explicit ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files = nullptr,
+                           QWidget* parent = nullptr);
+    ~ContainerView() override;
+
+    static const QString& versionText();
+
+    // The room that the largest look of every page needs (long/short mode with both outputs and a
+    // keyboard path; the connect page connected and connecting; the summary while writing), so the
+    // window can start big enough for the whole run instead of growing on the way.
+    static QSize roomForEveryPage();
+
+    wizardState currentState() const { return _currentState; }
+    QuorvellanePanelView* currentPanel() const { return _panel; }
+    ButtonOptions currentButtons() const { return buttons(_currentState, _quorvellane); }
+    static ButtonOptions buttons(wizardState state, const QuorvellaneSwitch& quorvellane);
+
+    void backButtonPressed();
+    void nextButtonPressed();
+    void cancelButtonPressed();
+    void closeButtonPressed();
+    // The Save button: asks "Save Settings?" first.
+    void saveClicked();
+    // Programs the device in the background and reports the result.
+    void saveButtonPressed();
+    // Asks for a file name and writes the settings file.
+    void saveXMLButtonPressed();
+
+    QPushButton* button(ButtonOptions member) const;
+    QLabel* pageLabel(wizardState state) const;
+    AlertQueue& alerts() const { return *_alerts; }
+    FileChooser& fileChooser() const { return *_files; }
+
+    // View state, for the tests.
+    bool canCloseWithoutPrompting() const { return _canCloseWithoutPrompting; }
+    bool showingClosingAlert() const { return _showingClosingAlert; }
+    bool showingSaveAlert() const { return _showingSaveAlert; }
+    bool showingXMLSaveAlert() const { return _showingXMLSaveAlert; }
+    bool showingGenericAlert() const { return _showingGenericAlert; }
+    const QString& xmlSaveBody() const { return _xmlSaveBody; }
+    const QString& alertTitle() const { return _alertTitle; }
+    const QString& alertMessage() const { return _alertMessage; }
+
+    // Whether a connection attempt or a programming run started here is still going (until the
+    // last change it posts to the GUI thread has been made).
+    bool connectionAttemptRunning() const { return _connectionAttemptRunning; }
+    bool programmingRunning() const { return _programmingRunning; }
+    int connectionAttempts() const { return _connectionAttempts; }
+
+    // The program is ending: no alert shows any more.
+    void shutDownStarted();
+
+    // Where the background tasks hand their results, on the GUI thread. A missing or empty
+    // reason shows the fallback text.
+    void connectionAttemptEnded(bool ok, const std::optional<std::string>& error);
+    void programmingFailed(const std::optional<std::string>& error);
+
+signals:
+    // Close, or "Yes" to "Close Program?": the application is asked to end.
+    void terminateRequested();
+    void currentStateChanged(wizardState state);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* buildPageList();
+    void showPage(wizardState state);
+    void refreshButtons();
+    void orderFocusChain();
+    void focusFirstControl();
+    QPushButton* forwardButton() const;
+    void startConnectionAttempt();
+    void programmingEnded();
+    void showGenericAlert(const QString& title, const QString& message);
+
+    QuorvellaneSwitch& _quorvellane;
+    std::unique_ptr<FileChooser> _ownFiles;
+    FileChooser* _files;
+    AlertQueue* _alerts;
+    wizardState _currentState = wizardState::Welcome;
+    QuorvellanePanelView* _panel = nullptr;
+    QVBoxLayout* _pageArea = nullptr;
+    std::array<QLabel*, 6> _pageLabels{};
+    std::array<QPushButton*, 5> _buttons{};
+    ButtonOptions _shownButtons;
+
+    bool _canCloseWithoutPrompting = true;
+    bool _showingClosingAlert = false;
+    bool _showingSaveAlert = false;
+    bool _showingXMLSaveAlert = false;
+    QString _xmlSaveBody;
+    QString _alertTitle;
+    QString _alertMessage;
+    bool _showingGenericAlert = false;
+
+    bool _connectionAttemptRunning = false;
+    bool _programmingRunning = false;
+    int _connectionAttempts = 0;
+};

@@ -1,0 +1,167 @@
+// The container's flows that run beyond one page: the connection attempt, programming the device,
+// the settings file, and quitting; each reports its outcome in the alerts.
+#include "ContainerView.h"
+
+#include "AlertQueue.h"
+#include "DiagnosticLog.h"
+#include "FileChooser.h"
+#include "WizardWaits.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+void logPollingStop(const QuorvellaneSwitch& q) {
+    DiagnosticLog::line(std::string("Setting polling state from ") +
+                        QuorvellaneSwitch::name(q.pollingState()) + " to none");
+}
+} // namespace
+
+void ContainerView::startConnectionAttempt() {
+    _connectionAttemptRunning = true;
+    ++_connectionAttempts;
+    QPointer<ContainerView> self(this);
+    QuorvellaneSwitch* q = &_quorvellane;
+    q->runInBackground([self, q] {
+        const bool ok = q->connect();
+        // lastError belongs to this task's thread until it is handed over with the result.
+        const std::optional<std::string> error = q->lastError();
+        q->mainQueue().post([self, ok, error] {
+            if (self)
+                self->connectionAttemptEnded(ok, error);
+        });
+    });
+}
+
+void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::string>& reason) {
+    _connectionAttemptRunning = false;
+    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+    if (!ok) {
+        showGenericAlert(QStringLiteral("Connection Failed"),
+                         error ? QString::fromStdString(*error) : QStringLiteral("(Unknown Error)"));
+        DiagnosticLog::line("Could not connect.");
+    } else if (error) {
+        showGenericAlert(QStringLiteral("Warning"), QString::fromStdString(*error));
+        DiagnosticLog::line("Connected, with warnings.");
+    }
+}
+
+void ContainerView::showGenericAlert(const QString& title, const QString& message) {
+    _alertTitle = title;
+    _alertMessage = message;
+    _showingGenericAlert = true;
+    QPointer<ContainerView> self(this);
+    _alerts->showMessage(_alertTitle, _alertMessage, [self] {
+        if (self)
+            self->_showingGenericAlert = false;
+    });
+}
+
+void ContainerView::cancelButtonPressed() {
+    DiagnosticLog::line("Cancel pressed");
+    _showingClosingAlert = true;
+    _alerts->ask(
+        QStringLiteral("Close Program?"),
+        QStringLiteral(
+            "No changes have been written to the device;\nany updates will be lost.\n\nAre you sure you "
+            "want to quit?"),
+        [this] { emit terminateRequested(); }, false, [this] { _showingClosingAlert = false; });
+}
+
+void ContainerView::closeButtonPressed() {
+    if (!_canCloseWithoutPrompting)
+        return;
+    logPollingStop(_quorvellane);
+    QPointer<ContainerView> self(this);
+    WizardWaits::stopPolling(_quorvellane, this, [self] {
+        if (self)
+            emit self->terminateRequested();
+    });
+}
+
+void ContainerView::saveClicked() {
+    DiagnosticLog::line("Save pressed");
+    _showingSaveAlert = true;
+    _alerts->ask(
+        QStringLiteral("Save Settings?"),
+        QStringLiteral("Would you like to program your device with these settings?"),
+        [this] { saveButtonPressed(); }, true, [this] { _showingSaveAlert = false; });
+}
+
+void ContainerView::saveButtonPressed() {
+    DiagnosticLog::line("dispatching background save");
+    _programmingRunning = true;
+    QPointer<ContainerView> self(this);
+    QuorvellaneSwitch* q = &_quorvellane;
+    q->runInBackground([self, q] {
+        DiagnosticLog::line("Starting save");
+        const bool ok = q->commitSettingsToDevice();
+        DiagnosticLog::line(ok ? "Save done. pass." : "Save done. Fail.");
+        if (!ok) {
+            const std::optional<std::string> error = q->lastError();
+            q->mainQueue().post([self, error] {
+                if (self)
+                    self->programmingFailed(error);
+            });
+        } else {
+            q->mainQueue().post([self, q] {
+                if (self)
+                    self->_xmlSaveBody = QStringLiteral("Congratulations! Your Quorvellane has been "
+                                                        "successfully programmed.\n\nYour configuration "
+                                                        "can be saved to disk to save time next "
+                                                        "time.\n\nWould you like to save these settings to "
+                                                        "a file?");
+                q->setJustSaved(true);
+            });
+            DiagnosticLog::line("All done!");
+        }
+        // Posted after the result, so the question always shows the text set just before it.
+        q->mainQueue().post([self] {
+            if (self)
+                self->programmingEnded();
+        });
+    });
+    DiagnosticLog::line("background save dispatched");
+}
+
+void ContainerView::programmingFailed(const std::optional<std::string>& reason) {
+    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+    _xmlSaveBody =
+        QStringLiteral("There was an error writing your configuration to the device.\n\nYour "
+                       "configuration can be saved to disk in order to try again.\n\nWould you like to "
+                       "save these settings to a file?");
+    showGenericAlert(
+        QStringLiteral("Save Failed"),
+        (error ? QString::fromStdString(*error) : QStringLiteral("(Unknwon Error)")) +
+            QStringLiteral("\n\nPlease restart the Quorvellane in configuration mode and run this "
+                           "program again."));
+    DiagnosticLog::line("Could not save.");
+}
+
+void ContainerView::programmingEnded() {
+    _programmingRunning = false;
+    _showingXMLSaveAlert = true;
+    _alerts->ask(
+        QStringLiteral("Write Configuration File?"), _xmlSaveBody, [this] { saveXMLButtonPressed(); }, true,
+        [this] { _showingXMLSaveAlert = false; });
+}
+
+void ContainerView::saveXMLButtonPressed() {
+    QPointer<ContainerView> self(this);
+    _files->chooseFileToSave(window(), [self](std::optional<QString> filename) {
+        if (!self || !filename || filename->isEmpty())
+            return;
+        DiagnosticLog::line("URL: " + QUrl::fromLocalFile(*filename).toString().toStdString());
+        if (!self->_quorvellane.writeXML(*filename)) {
+            // A file the user believes saved but that is not there would be found missing only
+            // when it is needed; say so now.
+            self->showGenericAlert(QStringLiteral("Could Not Write File"),
+                                   QStringLiteral("The settings could not be written to the file\n") +
+                                       *filename + QStringLiteral("\n\nPlease choose another location."));
+        }
+    });
+}
+
+void ContainerView::shutDownStarted() {
+    _alerts->closeAll();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Asks the user for a settings file. The answer arrives later, on the GUI thread, through `done`:
+// a location, or none when the user cancelled. The window stays usable meanwhile. Tests put a
+// chooser of their own in its place.
+class FileChooser {
+public:
+    using Answer = std::function<void(std::optional<QString>)>;
+    virtual ~FileChooser() = default;
+    virtual void chooseFileToOpen(QWidget* parent, Answer done) = 0;
+    virtual void chooseFileToSave(QWidget* parent, Answer done) = 0;
+};

@@ -1,0 +1,45 @@
+#include "IndicatorLight.h"
+
+#include "TextStyles.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+IndicatorLight::IndicatorLight(const QString& subject, QWidget* parent) : QWidget(parent), _subject(subject) {
+    setFixedSize(20, 20);
+    updateName();
+}
+
+void IndicatorLight::setLit(bool lit) {
+    if (lit == _lit)
+        return;
+    _lit = lit;
+    updateName();
+    update();
+}
+
+QColor IndicatorLight::color() const {
+    return _lit ? TextStyles::green() : TextStyles::grey();
+}
+
+void IndicatorLight::updateName() {
+    setAccessibleName(_subject + (_lit ? QStringLiteral(": lit") : QStringLiteral(": not lit")));
+    setToolTip(accessibleName());
+}
+
+void IndicatorLight::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color());
+    painter.drawEllipse(QRectF(rect()));
+    if (_lit) {
+        QPainterPath check;
+        check.moveTo(5.5, 10.5);
+        check.lineTo(8.8, 13.8);
+        check.lineTo(14.8, 6.6);
+        painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(check);
+    }
+}

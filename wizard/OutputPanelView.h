@@ -1,0 +1,40 @@
+#pragma once
+
+#include "QuorvellanePanelView.h"
+#include "QuorvellaneSwitch.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+// The output page: the output path, and for the keyboard paths the keystrokes to send.
+class OutputPanelView : public QWidget, public QuorvellanePanelView {
+    Q_OBJECT
+public:
+    explicit OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
+
+    static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
+    ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
+    QWidget* firstControl() const override;
+    QWidget* widget() override { return this; }
+
+    // The keystroke choosers, in the page's order.
+    enum Chooser { DirectKey = 0, ShortKey = 1, LongKey = 2 };
+    QRadioButton* pathButton(QuorvellaneSwitch::OutputPath path) const;
+    QComboBox* chooser(Chooser which) const { return _choosers[which]; }
+    QLabel* chooserLabel(Chooser which) const { return _labels[which]; }
+
+private:
+    void refresh();
+    void choose(Chooser which, int index);
+
+    QuorvellaneSwitch& _quorvellane;
+    std::array<QRadioButton*, 3> _paths{};
+    std::array<QComboBox*, 3> _choosers{};
+    std::array<QLabel*, 3> _labels{};
+    std::array<QWidget*, 3> _rows{};
+};

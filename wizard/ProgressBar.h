@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QVariantAnimation;
+
+// A horizontal bar for a value against a maximum: a capsule track over the whole widget, and a
+// capsule fill from the left edge whose width is min(value / maxValue, 1) of the widget's width.
+// Changes of the fill are animated with an ease-in curve. Its accessible interface is a progress
+// bar whose value text is `valueText()`.
+class ProgressBar : public QWidget {
+    Q_OBJECT
+public:
+    ProgressBar(double value, double maxValue, bool backgroundEnabled, QColor backgroundColor,
+                QColor foregroundColor, QWidget* parent = nullptr);
+
+    double value() const { return _value; }
+    void setValue(double value);
+    double maxValue() const { return _maxValue; }
+    void setMaxValue(double maxValue);
+    bool backgroundEnabled() const { return _backgroundEnabled; }
+    QColor backgroundColor() const { return _backgroundColor; }
+    QColor foregroundColor() const { return _foregroundColor; }
+
+    // The part of the width the fill is heading for (0 to 1), and the part it covers now.
+    double targetFraction() const;
+    double shownFraction() const { return _shownFraction; }
+    // The fill's width in pixels as it is drawn now.
+    double fillWidth() const { return _shownFraction * width(); }
+    bool isAnimating() const;
+
+    // How the value reads to assistive technology, e.g. "3.50 of 10" (set by the page), or
+    // "35 %" by default.
+    QString valueText() const;
+    void setValueFormatter(std::function<QString(double value, double maxValue)> formatter);
+
+    // Animations last this long (ms); 0 moves the fill at once (used by the screenshot renderer).
+    static void setAnimationDuration(int milliseconds);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void valueChanged(double value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void moveFill();
+
+    double _value;
+    double _maxValue;
+    bool _backgroundEnabled;
+    QColor _backgroundColor;
+    QColor _foregroundColor;
+    double _shownFraction = 0.0;
+    QVariantAnimation* _animation;
+    std::function<QString(double, double)> _formatter;
+};

@@ -1,0 +1,53 @@
+#include "ProgressBarAccessible.h"
+
+#include "ProgressBar.h"
+
+#include <mutex>
+
+namespace {
+QAccessibleInterface* progressBarFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("ProgressBar") && object && object->isWidgetType())
+        return new ProgressBarAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+} // namespace
+
+ProgressBarAccessible::ProgressBarAccessible(QWidget* widget)
+    : QAccessibleWidget(widget, QAccessible::ProgressBar) {}
+
+void ProgressBarAccessible::install() {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(progressBarFactory); });
+}
+
+ProgressBar* ProgressBarAccessible::bar() const {
+    return static_cast<ProgressBar*>(widget());
+}
+
+QString ProgressBarAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value)
+        return bar()->valueText();
+    return QAccessibleWidget::text(t);
+}
+
+void* ProgressBarAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::ValueInterface)
+        return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QVariant ProgressBarAccessible::currentValue() const {
+    return bar()->value();
+}
+
+QVariant ProgressBarAccessible::maximumValue() const {
+    return bar()->maxValue();
+}
+
+QVariant ProgressBarAccessible::minimumValue() const {
+    return 0.0;
+}
+
+QVariant ProgressBarAccessible::minimumStepSize() const {
+    return 0.0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class ProgressBar;
+
+// How assistive technology sees a ProgressBar: a progress bar with a current, a minimum and a
+// maximum value, whose value text is the bar's own reading.
+class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressBarAccessible(QWidget* widget);
+
+    // Registers the factory once.
+    static void install();
+
+    QString text(QAccessible::Text t) const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    QVariant currentValue() const override;
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override;
+    QVariant minimumValue() const override;
+    QVariant minimumStepSize() const override;
+
+private:
+    ProgressBar* bar() const;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "QuorvellanePanelView.h"
+#include "QuorvellaneSwitch.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class ProgressBar;
+class QGridLayout;
+class QLabel;
+
+// The summary page: the settings that will be written, the progress of the write and its success.
+class SummaryPanelView : public QWidget, public QuorvellanePanelView {
+    Q_OBJECT
+public:
+    explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
+
+    static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
+    ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
+    QWidget* firstControl() const override { return nullptr; }
+    QWidget* widget() override { return this; }
+
+    // The output line, and the keystrokes that will be sent on a keyboard path.
+    static QString pathString(const QuorvellaneSwitch& quorvellane);
+    QString pathString() const { return pathString(_quorvellane); }
+    static QString keystrokeString(const QuorvellaneSwitch& quorvellane);
+
+    // The settings lines as shown now: label and value of each visible line, in order.
+    struct Line {
+        QString label;
+        QString value;
+    };
+    std::vector<Line> visibleLines() const;
+    static std::vector<Line> lines(const QuorvellaneSwitch& quorvellane);
+
+    QWidget* writingBox() const { return _writing; }
+    ProgressBar* writeBar() const { return _bar; }
+    QLabel* successLabel() const { return _success; }
+
+private:
+    void refresh();
+
+    QuorvellaneSwitch& _quorvellane;
+    QGridLayout* _grid;
+    std::vector<std::pair<QLabel*, QLabel*>> _rows;
+    QWidget* _writing;
+    ProgressBar* _bar;
+    QLabel* _success;
+};

@@ -1,0 +1,18 @@
+#include "WrappedLabel.h"
+
+WrappedLabel::WrappedLabel(const QString& text, int minimumTextWidth, QWidget* parent)
+    : QLabel(text, parent), _minimumTextWidth(minimumTextWidth) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+QSize WrappedLabel::minimumSizeHint() const {
+    // heightForWidth is taken for the label's full width including its margins.
+    return QSize(_minimumTextWidth, heightForWidth(_minimumTextWidth));
+}
+
+QSize WrappedLabel::sizeHint() const {
+    return minimumSizeHint();
+}
