@@ -15,6 +15,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -34,6 +36,14 @@ std::unique_ptr<CliCommand> makeCommand(QuorvellaneSwitch& device, const CliOpti
         break; // main() prints the usage itself and never gets here
     }
     return nullptr;
+}
+
+// list prints the full path of each dongle, so a relative --port or --dev-dir is taken from the
+// working directory ("d" becomes "/home/anna/d"). Nothing is resolved: a link keeps its own name.
+std::string fullPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
 void toStandardError(const std::string& line) {
@@ -56,9 +66,9 @@ CliRunner::CliRunner(CliOptions options) : _options(std::move(options)) {
     _signals = std::make_unique<SignalNotifier>();
     _device = std::make_unique<QuorvellaneSwitch>();
     if (_options.port)
-        _device->setOnlyPort(*_options.port);
+        _device->setOnlyPort(fullPath(*_options.port));
     else if (_options.devDir)
-        _device->setDiscoveryDirectory(*_options.devDir, DongleDiscovery::defaultPrefix());
+        _device->setDiscoveryDirectory(fullPath(*_options.devDir), DongleDiscovery::defaultPrefix());
     _command = makeCommand(*_device, _options);
 }
 

@@ -332,17 +332,15 @@ int SerialPort::writeData(const std::vector<uint8_t>& bytes) {
     return static_cast<int>(::write(*_fileDescriptor, scratch.data(), scratch.size()));
 }
 
+// The text and scalar writes encode first and leave the open-port check to writeData, so a text
+// that is no UTF-8 is refused as such even on a closed port.
 int SerialPort::writeString(const std::string& text) {
-    if (!_fileDescriptor)
-        throw PortError::mustBeOpen;
     if (!isValidUtf8(text))
         throw PortError::stringsMustBeUTF8;
     return writeData(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 int SerialPort::writeChar(char32_t scalar) {
-    if (!_fileDescriptor)
-        throw PortError::mustBeOpen;
     std::vector<uint8_t> encoded;
     if (scalar < 0x80) {
         encoded = {static_cast<uint8_t>(scalar)};

@@ -1,9 +1,12 @@
 #include "CliTestSupport.h"
 #include "SerialPort.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 
 using namespace CliTestSupport;
 
@@ -89,6 +92,48 @@ TEST(CliList, WithPortProbesOnlyThatNode) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.outText(), "");
     EXPECT_EQ(missing.errText(), noDongleText + "\n");
+}
+
+// A relative --dev-dir is taken from the working directory: what list prints is still a full path
+// that leads to the dongle from anywhere.
+TEST(CliList, ARelativeDirectoryStillGivesFullPaths) {
+    FakeQuorvellane fake;
+    fake.start();
+    const QString relative = QDir::current().relativeFilePath(QString::fromStdString(fake.directory()));
+    ASSERT_FALSE(relative.startsWith('/')) << relative.toStdString();
+    const CliResult r = CliProcess::run({"--dev-dir", relative, "list"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    const std::vector<std::string> printed = lines(r.out);
+    ASSERT_EQ(printed.size(), 1u) << r.outText();
+    const std::filesystem::path path(printed[0]);
+    EXPECT_TRUE(path.is_absolute()) << printed[0];
+    EXPECT_EQ(path.filename(), std::filesystem::path(fake.linkPath()).filename());
+    EXPECT_EQ(std::filesystem::canonical(path.parent_path()), std::filesystem::canonical(fake.directory()));
+
+    // The same for --port.
+    const QString relativePort = QDir::current().relativeFilePath(QString::fromStdString(fake.linkPath()));
+    const CliResult only = CliProcess::run({"--port", relativePort, "list"});
+    EXPECT_EQ(only.exitCode, 0) << only.errText();
+    ASSERT_EQ(lines(only.out).size(), 1u) << only.outText();
+    EXPECT_TRUE(std::filesystem::path(lines(only.out)[0]).is_absolute()) << only.outText();
+}
+
+// Ctrl-C while discovery waits for a silent candidate: nothing is printed and the status says the
+// command was stopped (128 + the signal), not that no dongle exists.
+TEST(CliList, AnInterruptDuringDiscoveryEndsWithTheSignalsStatus) {
+    FakeQuorvellane fake;
+    fake.setSilent(true);
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"list"})));
+    ASSERT_TRUE(fake.waitForFrames(1, std::chrono::seconds(20))); // the version query of the probe
+    cli.sendSignal(SIGINT);
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 128 + SIGINT);
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <ostream>
 
 using namespace CliTestSupport;
@@ -182,6 +183,34 @@ TEST(CliRead, WithTwoDonglesWarnsAndReadsTheFirst) {
     expectDocumentHoldsTheDevicesSettings(r.out);
     // One of them was connected to (asked for its status); the other was only probed.
     EXPECT_EQ(commandsOfType(first, 's').size() + commandsOfType(second, 's').size(), 1u);
+}
+
+// Ctrl-C while connecting: no settings file (and nothing on standard output), and the status of
+// the signal (128 + its number).
+TEST(CliRead, AnInterruptBeforeTheSettingsAreWrittenWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("device.xml");
+    const std::pair<QStringList, int> cases[] = {{{"read", target}, SIGINT}, {{"read"}, SIGTERM}};
+    for (const auto& [args, signalNumber] : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        FakeQuorvellane fake;
+        fake.setSettings(usbLongShortDevice());
+        // Slow answers keep the connect under way long enough to interrupt it.
+        fake.setAnswerDelay(std::chrono::milliseconds(300));
+        fake.start();
+        CliProcess cli;
+        ASSERT_TRUE(cli.start(at(fake, args)));
+        ASSERT_TRUE(fake.waitForFrames(3, std::chrono::seconds(20))); // probe, version, status
+        cli.sendSignal(signalNumber);
+        const CliResult r = cli.finish();
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 128 + signalNumber);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText(), "Interrupted; no settings file was written.\n");
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(fake.writeCount(), 0);
+    }
 }
 
 TEST(CliRead, VerboseSendsTheDiagnosticLinesToStandardErrorOnly) {

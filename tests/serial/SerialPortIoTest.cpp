@@ -248,6 +248,24 @@ TEST(SerialPortClosed, EveryReadAndWriteNeedsAnOpenPort) {
     EXPECT_TRUE(pty.receive(1, 100).empty());
 }
 
+// Text writes encode first and only then hand the bytes to writeData, which checks the port: a
+// text that is no UTF-8 is refused as such, open port or not.
+TEST(SerialPortClosed, TextThatIsNotUtf8IsRefusedBeforeThePortIsLookedAt) {
+    PtyPair pty;
+    SerialPort closed(pty.slavePath());
+    const std::function<void(SerialPort&)> badWrites[] = {
+        [](SerialPort& p) { (void)p.writeString("ab\xFF"); },
+        [](SerialPort& p) { (void)p.writeChar(static_cast<char32_t>(0xDC00)); },
+        [](SerialPort& p) { (void)p.writeChar(static_cast<char32_t>(0x110000)); },
+    };
+    for (size_t i = 0; i < std::size(badWrites); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(errorOf(badWrites[i], closed), PortError::stringsMustBeUTF8);
+    }
+    EXPECT_EQ(errorOf([](SerialPort& p) { (void)p.writeString("ok"); }, closed), PortError::mustBeOpen);
+    EXPECT_EQ(errorOf([](SerialPort& p) { (void)p.writeChar(U'\u20AC'); }, closed), PortError::mustBeOpen);
+}
+
 TEST(SerialPortFailedOpen, LeavesDescriptorMinusOneThatWritesMinusOneAndReadsAsGone) {
     SerialPort port("/nonexistent-qv-dir/ttyACM0");
     EXPECT_EQ(errorOf([](SerialPort& p) { p.openPort(); }, port), PortError::failedToOpen);
