@@ -14,6 +14,12 @@ QuorvellaneSwitch::QuorvellaneSwitch(QObject* parent)
       _discoveryPrefix(DongleDiscovery::defaultPrefix()) {}
 
 QuorvellaneSwitch::~QuorvellaneSwitch() {
+    // A polling worker runs for as long as pollingState names it; one still running now would keep
+    // the join below waiting forever. The workers read the mirror, and the stop count keeps one that
+    // has not published its state yet from publishing it; the published value itself no longer
+    // matters to anyone.
+    _stopRequests.fetch_add(1);
+    _pollingStateMirror.store(PollingState::none);
     // A task may be waiting for the GUI thread; keep the queue running until every task has ended.
     _tasks.joinAll(_mainQueue);
 }

@@ -164,7 +164,10 @@ void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
         });
     }
 
-    while (_pollingStateMirror.load() == PollingState::duration) {
+    // After a failed start the loop ends at once, whatever pollingState says by now: the flag is
+    // already down, so the GUI may have started another worker, whose `duration` this one must not
+    // take for its own (two workers would then share the line, one of them unseen by every wait).
+    while (!startFailed && _pollingStateMirror.load() == PollingState::duration) {
         const auto passStart = Clock::now();
         std::shared_ptr<QuorvellaneCommand> answer;
         try {

@@ -2,6 +2,12 @@
 // observers see.
 #include "DeviceTestSupport.h"
 
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 using S = QuorvellaneSwitch;
 using Type = QuorvellaneMessageType;
 
@@ -168,6 +174,55 @@ TEST_F(DeviceConnect, FailedVersionOrStatusQueryLeavesCodeStateAndOpenPort) {
         EXPECT_EQ(seen.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
         EXPECT_TRUE(other.hasSerialPort());
     }
+}
+
+// The version query's write comes back short: no object, CC/IC, and nothing is read. After the
+// probe, the node connect is about to open is swapped for one that opens for reading and writing
+// but refuses every write (a memory file of this process sealed against writing), so the first
+// write of connect's own port is the short one.
+TEST_F(DeviceConnect, ShortWriteOfTheVersionQueryGivesCcIc) {
+    struct SealedFile {
+        int fd = ::memfd_create("qv-sealed-node", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+        ~SealedFile() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } sealed;
+    ASSERT_GE(sealed.fd, 0);
+    ASSERT_EQ(::fcntl(sealed.fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SEAL), 0);
+    const ScratchDirectory directory;
+    const std::string node = directory.path() + "/" + FakeQuorvellane::defaultPrefix() + "-swapped";
+    std::filesystem::create_symlink(fake.slavePath(), node);
+    sw.setDiscoveryDirectory(directory.path(), FakeQuorvellane::defaultPrefix());
+    whenConnecting([&] {
+        std::filesystem::remove(node);
+        std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(sealed.fd), node);
+    });
+    EXPECT_FALSE(connectNow());
+    EXPECT_EQ(lastErrorText(), "The device sent an unrecognized response.\n\n(Error code: CC/IC)");
+    EXPECT_TRUE(log.contains("Could not write my whole sequence."));
+    EXPECT_TRUE(log.contains("Invalid response."));
+    EXPECT_FALSE(log.containsPrefix("We made it this far"));
+    EXPECT_EQ(recorder.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
+    EXPECT_EQ(recorder.valuesOf("readWriteProgress"), (std::vector<std::string>{"0.0", "1.0"}));
+    EXPECT_TRUE(sw.hasSerialPort()) << "the port stays open";
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "v"); // the probe only
+}
+
+// The status query's write comes back short (the dongle pulled out right after the version
+// answer): no object, VS/IC, and the status is never read.
+TEST_F(DeviceConnect, ShortWriteOfTheStatusQueryGivesVsIc) {
+    const LogHook pullOut("We made it this far... version code is ", [&] { fake.unplug(); });
+    EXPECT_FALSE(connectNow());
+    EXPECT_TRUE(pullOut.fired());
+    EXPECT_EQ(lastErrorText(), "The device sent an unrecognized response.\n\n(Error code: VS/IC)");
+    EXPECT_TRUE(log.contains("Could not write my whole sequence."));
+    EXPECT_TRUE(log.contains("Invalid status."));
+    EXPECT_FALSE(log.containsPrefix("Have a status: "));
+    EXPECT_EQ(recorder.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
+    EXPECT_EQ(recorder.valuesOf("readWriteProgress"), (std::vector<std::string>{"0.0", "1.0"}));
+    EXPECT_TRUE(sw.hasSerialPort()) << "the port stays open";
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "vv");
 }
 
 TEST_F(DeviceConnect, SilentDeviceFailsWithCcNrAfterTheTimeout) {

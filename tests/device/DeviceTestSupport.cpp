@@ -43,6 +43,25 @@ ScratchDirectory::~ScratchDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+LogHook::LogHook(std::string prefix, std::function<void()> action) {
+    // The new sink reaches the old one through this object. previous_ is only read by the sink once
+    // it is set, and the destructor puts the old sink back (under the log's lock, so no line is
+    // being handled then) before anything here goes.
+    previous_ = DiagnosticLog::setSink(
+        [this, prefix = std::move(prefix), action = std::move(action)](const std::string& line) {
+            if (line.rfind(prefix, 0) == 0 && !fired_.exchange(true))
+                action();
+            if (ready_.load(std::memory_order_acquire) && previous_)
+                previous_(line);
+        });
+    ready_.store(true, std::memory_order_release);
+}
+
+LogHook::~LogHook() {
+    DiagnosticLog::Sink restore = previous_; // a copy: a line being handled may still read it
+    DiagnosticLog::setSink(std::move(restore));
+}
+
 std::string keysText(const QuorvellaneSwitch::keyList& keys) {
     return QuorvellaneSwitch::keyDisplayString(keys.directKey) + "/" +
            QuorvellaneSwitch::keyDisplayString(keys.shortKey) + "/" +
@@ -54,25 +73,31 @@ SignalRecorder::SignalRecorder(QuorvellaneSwitch& sw) {
     auto add = [this](const char* property, std::string value) {
         events_.push_back(property + ("=" + value));
     };
-    QObject::connect(&sw, &S::connectionStateChanged,
+    QObject::connect(&sw, &S::connectionStateChanged, &context_,
                      [add](S::ConnectionStatus v) { add("connectionState", S::name(v)); });
-    QObject::connect(&sw, &S::outputPathChanged, [add](S::OutputPath v) { add("outputPath", S::name(v)); });
-    QObject::connect(&sw, &S::outputModeChanged, [add](S::OutputMode v) { add("outputMode", S::name(v)); });
-    QObject::connect(&sw, &S::outputKeysChanged, [add](S::keyList v) { add("outputKeys", keysText(v)); });
-    QObject::connect(&sw, &S::clarityChanged, [add](float v) { add("clarity", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::cutoffChanged, [add](float v) { add("cutoff", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::shortEnabledChanged,
+    QObject::connect(&sw, &S::outputPathChanged, &context_,
+                     [add](S::OutputPath v) { add("outputPath", S::name(v)); });
+    QObject::connect(&sw, &S::outputModeChanged, &context_,
+                     [add](S::OutputMode v) { add("outputMode", S::name(v)); });
+    QObject::connect(&sw, &S::outputKeysChanged, &context_,
+                     [add](S::keyList v) { add("outputKeys", keysText(v)); });
+    QObject::connect(&sw, &S::clarityChanged, &context_,
+                     [add](float v) { add("clarity", DecimalText::of(v)); });
+    QObject::connect(&sw, &S::cutoffChanged, &context_,
+                     [add](float v) { add("cutoff", DecimalText::of(v)); });
+    QObject::connect(&sw, &S::shortEnabledChanged, &context_,
                      [add](bool v) { add("shortEnabled", v ? "true" : "false"); });
-    QObject::connect(&sw, &S::longEnabledChanged,
+    QObject::connect(&sw, &S::longEnabledChanged, &context_,
                      [add](bool v) { add("longEnabled", v ? "true" : "false"); });
-    QObject::connect(&sw, &S::justSavedChanged, [add](bool v) { add("justSaved", v ? "true" : "false"); });
-    QObject::connect(&sw, &S::readWriteProgressChanged,
+    QObject::connect(&sw, &S::justSavedChanged, &context_,
+                     [add](bool v) { add("justSaved", v ? "true" : "false"); });
+    QObject::connect(&sw, &S::readWriteProgressChanged, &context_,
                      [add](double v) { add("readWriteProgress", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::pollingStateChanged,
+    QObject::connect(&sw, &S::pollingStateChanged, &context_,
                      [add](S::PollingState v) { add("pollingState", S::name(v)); });
-    QObject::connect(&sw, &S::detectedClarityChanged,
+    QObject::connect(&sw, &S::detectedClarityChanged, &context_,
                      [add](double v) { add("detectedClarity", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::detectedDurationChanged,
+    QObject::connect(&sw, &S::detectedDurationChanged, &context_,
                      [add](double v) { add("detectedDuration", DecimalText::of(v)); });
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -46,6 +48,25 @@ private:
     std::string path_;
 };
 
+// While it lives, runs `action` once, on the thread that writes it, when the first diagnostic line
+// that begins with `prefix` is written; every line still goes on to the sink that was there before
+// (the fixture's LogCapture). The action runs under the log's lock: it must not write lines itself.
+// It lets a test act at a precise step of a background task, e.g. pull the dongle out between two
+// exchanges.
+class LogHook {
+public:
+    LogHook(std::string prefix, std::function<void()> action);
+    ~LogHook();
+    LogHook(const LogHook&) = delete;
+    LogHook& operator=(const LogHook&) = delete;
+    bool fired() const { return fired_.load(); }
+
+private:
+    std::atomic<bool> fired_{false};
+    std::atomic<bool> ready_{false}; // previous_ is set
+    DiagnosticLog::Sink previous_;
+};
+
 // Reaches the private parts of the switch that the tests look at directly.
 class QuorvellaneSwitchTestAccess {
 public:
@@ -65,6 +86,10 @@ public:
 
 private:
     std::vector<std::string> events_;
+    // The receiver of every connection: a recorder that goes before the switch (a fixture member
+    // declared after it) is disconnected, so the changes the switch still applies while it is
+    // destroyed (posts of a task that was still running) do not reach a recorder that is gone.
+    QObject context_;
 };
 
 std::string keysText(const QuorvellaneSwitch::keyList& keys); // "direct/short/long"

@@ -64,6 +64,48 @@ TEST_F(DevicePolling, RejectedAutoTuneEndsQuietly) {
     EXPECT_FALSE(log.contains("Device configured. Polling now."));
 }
 
+// Frames the worker cannot use are skipped without ending the loop: an answer of another type,
+// one of a type that has no message class, and an error frame of type 't' (an invalid reading).
+// Requests written beside the worker make the device put those answers into the stream.
+TEST_F(DevicePolling, ClarityLoopSkipsFramesItCannotUse) {
+    connectAndClear();
+    fake.setClarity(0.25f);
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.valuesOf("detectedClarity").empty(); }));
+    const std::shared_ptr<SerialPort> line = QuorvellaneSwitchTestAccess::port(sw);
+    ASSERT_TRUE(line);
+    const std::vector<Bytes> requests = {
+        {'c', 'b', 's', 0},    // status: answered with a frame of another type
+        {'c', 'b', 'q', 0},    // a type nobody knows: refused with an error frame of type 'q'
+        {'c', 'b', 't', 1, 7}, // a channel that does not exist: an error frame of type 't'
+        {'c', 'b', 'l', 0},    // last hum duration: another type again
+    };
+    for (const Bytes& request : requests)
+        ASSERT_EQ(line->writeData(request), static_cast<int>(request.size()));
+    ASSERT_TRUE(fake.waitForFrames(1 + requests.size(), 2s));
+    spinFor(100ms); // the answers are on their way through the stream
+    fake.setClarity(0.5f);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto values = recorder.valuesOf("detectedClarity");
+        return std::find(values.begin(), values.end(), "0.5") != values.end();
+    })) << "the loop ended at a frame it could not use";
+    EXPECT_EQ(sw.pollingState(), S::PollingState::clarity);
+    stopPollingAndWait();
+
+    // Only the readings were published (an invalid 't' frame would have given 0.0), then the final 0.
+    auto values = recorder.valuesOf("detectedClarity");
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), "0.0");
+    values.pop_back();
+    for (const std::string& value : values)
+        EXPECT_TRUE(value == "0.25" || value == "0.5") << value;
+    for (const std::string& logged : log.lines()) {
+        if (logged.rfind("Have a reading of ", 0) == 0) {
+            EXPECT_TRUE(logged == "Have a reading of 0.25" || logged == "Have a reading of 0.5") << logged;
+        }
+    }
+}
+
 // With no frames coming the loop notices the stop within one read time-out.
 TEST_F(DevicePolling, ClarityStopIsNoticedWithoutFrames) {
     connectAndClear();
@@ -154,6 +196,64 @@ TEST_F(DevicePolling, FailedFirstDurationQueryEndsPollingAtOnce) {
     EXPECT_EQ(recorder.valuesOf("detectedDuration"), std::vector<std::string>{"0.0"});
     EXPECT_FALSE(sw.bgIsProcessing());
     EXPECT_EQ(typesOf(fake.receivedFrames()), "l");
+}
+
+// After a failed start the worker ends, even when pollingState reads `duration` again by the time
+// it looks (as when another worker has just published it): it must not go on polling the line
+// with its flag already down, unseen by every wait.
+TEST_F(DevicePolling, FailedDurationStartEndsEvenIfDurationIsPublishedAgain) {
+    connectAndClear();
+    fake.setFault(Type::MessageTypeLastHumDuration, FakeFault::Unplug);
+    bool republished = false;
+    QObject::connect(&sw, &S::pollingStateChanged, &sw, [&](S::PollingState state) {
+        if (state == S::PollingState::none && !republished) {
+            republished = true;
+            sw.setPollingState(S::PollingState::duration); // what a worker started now publishes
+        }
+    });
+    sw.beginDurationPolling();
+    const bool ended = waitUntil([&] { return sw.runningBackgroundTasks() == 0; }, 3s);
+    EXPECT_TRUE(republished);
+    EXPECT_TRUE(ended) << "the worker went on polling after its failed start";
+    EXPECT_TRUE(log.contains("Not a good start to duration polling"));
+    EXPECT_FALSE(log.contains("Could not write my whole sequence.")) << "a query after the failed start";
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "l");
+    sw.setPollingState(S::PollingState::none);
+    EXPECT_TRUE(waitForTasksToEnd());
+    sw.mainQueue().drain();
+    EXPECT_EQ(sw.detectedDuration(), 0.0);
+}
+
+// The switch going away while a worker still polls (nobody stopped it) ends that worker instead of
+// waiting for it forever; the clarity stream is switched off on the way.
+TEST_F(DevicePolling, DestroyingTheSwitchEndsAWorkerStillPolling) {
+    for (const bool clarity : {true, false}) {
+        SCOPED_TRACE(clarity ? "clarity" : "duration");
+        FakeQuorvellane device;
+        device.start();
+        auto other = std::make_unique<S>();
+        other->setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        std::atomic<int> result{-1};
+        other->runInBackground([&] { result = other->connect() ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
+        other->mainQueue().drain();
+        ASSERT_EQ(result.load(), 1);
+        if (clarity)
+            other->beginClarityPolling();
+        else
+            other->beginDurationPolling();
+        const S::PollingState wanted = clarity ? S::PollingState::clarity : S::PollingState::duration;
+        ASSERT_TRUE(waitUntil([&] { return other->pollingState() == wanted; }));
+        spinFor(100ms);
+        device.clearReceived();
+        other.reset(); // hangs here if the worker is not stopped
+        EXPECT_FALSE(device.isStreaming());
+        if (clarity) {
+            const auto frames = device.receivedFrames();
+            ASSERT_FALSE(frames.empty());
+            EXPECT_EQ(frames.back(), (Bytes{'c', 'b', 't', 1, 0}));
+        }
+    }
 }
 
 // Once the dongle is gone every query fails at once; the worker paces its passes instead of

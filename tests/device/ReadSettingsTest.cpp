@@ -228,6 +228,46 @@ TEST_F(DeviceReadSettings, RaisedErrorOfEachStepLeavesQcTcAndError) {
     }
 }
 
+// A query whose write comes back short gives no object: the step's TO text, nothing more is asked,
+// and only connect publishes the error state. The dongle is pulled out right before the query is
+// written (at the diagnostic line that comes just before it).
+TEST_F(DeviceReadSettings, ShortWriteOfAQueryGivesTheStepsTimeoutCode) {
+    struct Case {
+        const char* lineBefore;
+        const char* step;
+        const char* queriesAnswered; // the settings queries answered before the short one
+        const char* lastProgress;
+    };
+    const Case cases[] = {
+        {"Connected. Going to read settings", "QCPS", "", "3.0"},
+        {"Test: cutoff is ", "QCHT", "xpd", "5.0"}, // the fake's settings are long/short ones
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        FakeQuorvellane device;
+        device.start();
+        S other;
+        SignalRecorder seen(other);
+        other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        log.clear();
+        const LogHook pullOut(c.lineBefore, [&] { device.unplug(); });
+        std::atomic<int> result{-1};
+        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
+        other.mainQueue().drain();
+        EXPECT_TRUE(pullOut.fired());
+        EXPECT_EQ(result.load(), 0);
+        EXPECT_EQ(other.lastError().value_or(""),
+                  std::string("Response timeout (Error code: ") + c.step + "/TO)");
+        EXPECT_TRUE(log.contains("Could not write my whole sequence."));
+        EXPECT_TRUE(log.contains("Failed to read settings."));
+        EXPECT_EQ(typesOf(device.receivedFrames()), std::string("vvs") + c.queriesAnswered);
+        EXPECT_EQ(seen.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
+        EXPECT_EQ(seen.valuesOf("readWriteProgress").back(), c.lastProgress);
+        EXPECT_FALSE(other.isValid());
+    }
+}
+
 TEST_F(DeviceReadSettings, ThresholdsWithoutAnswerTimeOutWithQcTc) {
     fake.setFault(Type::MessageTypeHumThresholds, FakeFault::Silent);
     EXPECT_FALSE(connectNow());

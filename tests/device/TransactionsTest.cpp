@@ -120,6 +120,12 @@ TEST_F(DeviceTransactions, PayloadShorterThanAnnouncedFailsWithNoConnection) {
     fake.setFault(Type::MessageTypeHumThresholds, FakeFault::HeaderOnly);
     EXPECT_EQ(errorOf([&] { sw.queryDevice(code(Type::MessageTypeHumThresholds)); }),
               QuorvellaneError::NoConnectionError);
+    // The same for a command: its answer's header announces a payload that never comes.
+    QCHumThresholds thresholds;
+    thresholds.apThreshold = 0.25f;
+    thresholds.siThreshold = 0.25f;
+    EXPECT_EQ(errorOf([&] { sw.sendCommand(thresholds); }), QuorvellaneError::NoConnectionError);
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "hh");
 }
 
 // The dongle pulled out while the device holds the request: the reads throw deviceNotConnected
