@@ -1,5 +1,7 @@
 #include "AlertQueue.h"
 
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -41,6 +43,17 @@ void AlertQueue::closeAll() {
     }
 }
 
+bool AlertQueue::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool answers =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+        if (answers && key->isAutoRepeat())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void AlertQueue::showNext() {
     if (_closed || _current)
         return;
@@ -62,6 +75,10 @@ void AlertQueue::showNext() {
     box->setText(alert.title);
     box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"));
     box->setInformativeText(alert.text);
+    // The box's text format does not reach its informative text, which would otherwise be taken
+    // for markup when its first line looks like a tag; the messages are shown exactly as written.
+    if (auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        info->setTextFormat(Qt::PlainText);
     box->setAccessibleName(alert.title);
     box->setAccessibleDescription(alert.text);
     QPushButton* yes = nullptr;
@@ -76,6 +93,10 @@ void AlertQueue::showNext() {
         box->setDefaultButton(ok);
     }
     _current = box;
+    // The repeats of a key still held from before the alert (or held on it) answer nothing.
+    box->installEventFilter(this);
+    for (QAbstractButton* b : box->buttons())
+        b->installEventFilter(this);
 
     auto yesAction = std::move(alert.yes);
     auto dismissed = std::move(alert.dismissed);

@@ -37,6 +37,9 @@ public:
 signals:
     void alertShown(QMessageBox* box);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Alert {
         QString title;

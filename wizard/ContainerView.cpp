@@ -302,6 +302,12 @@ void ContainerView::nextButtonPressed() {
 
 void ContainerView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && event->isAutoRepeat()) {
+        // A key held down (a slow release, a tremor) is one press: its repeats would otherwise
+        // walk through the pages and on into "Save Settings?" without a deliberate press.
+        event->accept();
+        return;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Enter presses the focused push button, or else the button that moves on.
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());

@@ -80,6 +80,10 @@ void ContainerView::closeButtonPressed() {
 }
 
 void ContainerView::saveClicked() {
+    // The row shows Save until the run's first step reaches the GUI thread; a second press in
+    // that moment must not ask again (see saveButtonPressed).
+    if (_programmingRunning)
+        return;
     DiagnosticLog::line("Save pressed");
     _showingSaveAlert = true;
     _alerts->ask(
@@ -89,6 +93,11 @@ void ContainerView::saveClicked() {
 }
 
 void ContainerView::saveButtonPressed() {
+    // One programming run at a time: the state reads writing only once the run's first step has
+    // reached the GUI thread, so until then a second run would pass the connected check and
+    // talk to the port alongside the first.
+    if (_programmingRunning)
+        return;
     DiagnosticLog::line("dispatching background save");
     _programmingRunning = true;
     QPointer<ContainerView> self(this);

@@ -162,3 +162,34 @@ TEST_F(WizardTest, TheApplicationsQuitEndsTheLoopAfterTheShutDown) {
     EXPECT_TRUE(log.contains("Farewell"));
     EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
 }
+
+TEST_F(WizardTest, ALoopThatEndsDuringTheShutDownStillFinishesItBeforeFarewell) {
+    // Watches the end of the loop before the shell does (connected first, so it runs first).
+    QObject watcher;
+    bool finishedWhenLoopEnded = true;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watcher,
+                     [&] { finishedWhenLoopEnded = delegate->shutDownFinished(); });
+    launch();
+    delegate->setQuitsApplication(true);
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    device->setAnswerDelay(std::chrono::milliseconds(150));
+    c().saveButtonPressed();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::writing; }));
+    log.clear();
+    // The first quit starts the shut-down and hides the window; with nothing visible left, the
+    // second one ends the loop while the write still runs.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(100, [] { QCoreApplication::quit(); });
+    const int code = QApplication::exec();
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(finishedWhenLoopEnded);
+    EXPECT_TRUE(delegate->shutDownFinished());
+    EXPECT_EQ(device->writeCount(), 1); // the write ended before the port closed
+    EXPECT_TRUE(q().justSaved());
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back(), "Farewell");
+    EXPECT_EQ(lineCount("Farewell"), 1);
+    EXPECT_LT(lineIndex("All done!"), lineIndex("Farewell"));
+}

@@ -1,9 +1,11 @@
 // The failure paths of connecting and programming, and their alerts, shown one after another.
 #include "ConnectPanelView.h"
+#include "RunChecks.h"
 #include "SummaryPanelView.h"
 #include "WizardTestSupport.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 
 TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
@@ -163,4 +165,81 @@ TEST_F(WizardTest, ASettingsFileThatCannotBeWrittenIsReported) {
     QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Write File"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->informativeText().contains(QStringLiteral("no/such/folder/settings.xml")));
+}
+
+TEST_F(WizardTest, ASecondSavePressWhileARunStartsNeitherAsksNorProgramsAgain) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    device->clearReceived();
+    device->setAnswerDelay(std::chrono::milliseconds(50));
+    log.clear();
+    c().saveButtonPressed();
+    // The run's first step has not reached the GUI thread yet, so the row still offers Save.
+    ASSERT_FALSE(c().button(ButtonOptions::Save)->isHidden());
+    c().button(ButtonOptions::Save)->click();
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    EXPECT_EQ(lineCount("Save pressed"), 0);
+    c().saveButtonPressed(); // e.g. a "Yes" given to a question asked in that moment
+    // Once the write runs, the row holds Cancel alone.
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::writing; }));
+    for (ButtonOptions member : ButtonOptions::rowOrder())
+        EXPECT_EQ(c().button(member)->isHidden(), member != ButtonOptions::Cancel)
+            << ButtonOptions::label(member).toStdString();
+    QMessageBox* question =
+        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000);
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(q().justSaved());
+    WizardDriver::answer(question, QStringLiteral("No"));
+    WizardDriver::spin(200);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr); // no second question
+    EXPECT_EQ(lineCount("dispatching background save"), 1);
+    EXPECT_EQ(lineCount("Starting save"), 1);
+    EXPECT_EQ(device->writeCount(), 1);
+    const std::vector<uint8_t> types = commandTypesOf(*device);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 'x'), 1);
+}
+
+TEST_F(WizardTest, ARetryAfterAFailedRunEndsAtOnceWithTheNotConnectedText) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    device->setFault(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame);
+    c().saveButtonPressed();
+    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed")),
+                                     QStringLiteral("OK")));
+    ASSERT_TRUE(WizardDriver::answer(
+        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), QStringLiteral("No")));
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::error);
+    ASSERT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Save);
+
+    device->clearReceived();
+    c().button(ButtonOptions::Save)->click();
+    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")),
+                                     QStringLiteral("Yes")));
+    QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->informativeText(),
+              QStringLiteral("The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
+                             "ensure your device is connected and run this program again.\n\nPlease restart "
+                             "the Quorvellane in configuration mode and run this program again."));
+    EXPECT_EQ(device->receivedCount(), 0u);
+    EXPECT_FALSE(q().justSaved());
+    WizardDriver::answer(failed, QStringLiteral("OK"));
+    QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->informativeText().startsWith(
+        QStringLiteral("There was an error writing your configuration to the device.")));
+}
+
+TEST_F(WizardTest, AlertTextsAreShownAsWrittenEvenWhenTheyLookLikeMarkup) {
+    launch();
+    const QString reason = QStringLiteral("<b>/tmp/ttyACM-x</b> &amp; co\n<i>second line</i>");
+    c().connectionAttemptEnded(false, reason.toStdString());
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    ASSERT_NE(box, nullptr);
+    auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text(), reason);
+    EXPECT_EQ(info->textFormat(), Qt::PlainText);
 }

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -25,6 +26,19 @@ void press(Qt::Key key, int times = 1) {
         QWidget* target = focused() ? focused() : QApplication::activeWindow();
         ASSERT_NE(target, nullptr) << "nothing has the keyboard focus";
         QTest::keyClick(target, key);
+    }
+}
+
+// What a key held down sends after its first press: auto-repeated presses (and releases).
+void holdRepeats(Qt::Key key, int repeats) {
+    for (int i = 0; i < repeats; ++i) {
+        QWidget* target = focused() ? focused() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr) << "nothing has the keyboard focus";
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(target, &release);
+        WizardDriver::spin(5);
     }
 }
 
@@ -139,7 +153,7 @@ TEST_F(WizardTest, AWholeRunByKeyboardAlone) {
     expectProgrammedWithLongShortUsbKeys(*device, q(), commandTypesOf(*device));
     press(Qt::Key_Return);
     EXPECT_EQ(files.saveQuestions, 1);
-    expectSettingsFileWritten(path);
+    expectSettingsFileWritten(path, q());
 }
 
 TEST_F(WizardTest, EscapeMeansCancelOnlyWhereCancelIsShown) {
@@ -161,4 +175,35 @@ TEST_F(WizardTest, EscapeMeansCancelOnlyWhereCancelIsShown) {
     ASSERT_NE(box, nullptr);
     QTest::keyClick(WizardDriver::alertButton(box, QStringLiteral("Yes")), Qt::Key_Space);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }));
+}
+
+TEST_F(WizardTest, AKeyHeldDownCountsAsOnePress) {
+    launch();
+    connectDevice();
+    c().nextButtonPressed();
+    ASSERT_EQ(c().currentState(), wizardState::Mode);
+    press(Qt::Key_Return);
+    ASSERT_EQ(c().currentState(), wizardState::Output);
+    holdRepeats(Qt::Key_Return, 5);
+    EXPECT_EQ(c().currentState(), wizardState::Output);
+    holdRepeats(Qt::Key_Escape, 3);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+
+    forwardTo(wizardState::Summary);
+    device->clearReceived();
+    ASSERT_EQ(focused(), c().button(ButtonOptions::Save));
+    press(Qt::Key_Return);
+    QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return focused() && question->isAncestorOf(focused()); }, 2000));
+    // The key that asked the question is still down: its repeats answer nothing.
+    holdRepeats(Qt::Key_Return, 5);
+    holdRepeats(Qt::Key_Escape, 2);
+    WizardDriver::spin(50);
+    EXPECT_EQ(WizardDriver::alert(c()), question);
+    EXPECT_EQ(device->receivedCount(), 0u);
+    // A deliberate press does.
+    press(Qt::Key_Return);
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000), nullptr);
+    EXPECT_EQ(device->writeCount(), 1);
 }

@@ -123,7 +123,7 @@ TEST_F(WizardTest, AWholeRunByMouse) {
     click(WizardDriver::alertButton(fileQuestion, QStringLiteral("Yes")));
     EXPECT_EQ(files.saveQuestions, 1);
     EXPECT_TRUE(log.contains("URL: " + QUrl::fromLocalFile(path).toString().toStdString()));
-    expectSettingsFileWritten(path);
+    expectSettingsFileWritten(path, q());
 
     // Back to the connect page, and the file loads back.
     const float clarity = q().clarity();

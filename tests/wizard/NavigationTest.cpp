@@ -109,6 +109,23 @@ TEST_F(WizardTest, LeavingTheWelcomePageStartsOneConnectionAttemptOnlyFromIdle) 
     EXPECT_EQ(shownButtons(c()), QStringLiteral("Cancel, Back, Next"));
 }
 
+TEST_F(WizardTest, BackAndNextWhileTheAttemptStillRunsStartNoSecondOne) {
+    launch();
+    c().nextButtonPressed();
+    // Discovery is still probing: the state reads idle, and the page offers Back.
+    ASSERT_EQ(q().connectionState(), ConnectionStatus::idle);
+    ASSERT_TRUE(c().connectionAttemptRunning());
+    c().backButtonPressed();
+    c().nextButtonPressed();
+    EXPECT_EQ(c().currentState(), wizardState::Connect);
+    EXPECT_EQ(c().connectionAttempts(), 1);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    WizardDriver::spin(100);
+    EXPECT_EQ(versionQueries(*device), 2);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+}
+
 TEST_F(WizardTest, NoAttemptWhenTheStateIsNotIdle) {
     launch();
     q().setConnectionState(ConnectionStatus::error);

@@ -35,9 +35,19 @@ inline std::vector<uint8_t> commandTypesOf(const FakeQuorvellane& device) {
     return types;
 }
 
-// The file is there with its root element; loading it back checks the values.
-inline void expectSettingsFileWritten(const QString& path) {
+// The file is there, with its root element, and loading it into a switch of its own gives back
+// every setting of the run.
+inline void expectSettingsFileWritten(const QString& path, const QuorvellaneSwitch& q) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_TRUE(file.readAll().contains("<VibrationSwitch "));
+    QuorvellaneSwitch loaded;
+    ASSERT_TRUE(loaded.loadXML(path)) << loaded.lastError().value_or("(no reason)");
+    EXPECT_EQ(loaded.outputPath(), q.outputPath());
+    EXPECT_EQ(loaded.outputMode(), q.outputMode());
+    EXPECT_EQ(loaded.shortEnabled(), q.shortEnabled());
+    EXPECT_EQ(loaded.longEnabled(), q.longEnabled());
+    EXPECT_TRUE(loaded.outputKeys() == q.outputKeys());
+    EXPECT_FLOAT_EQ(loaded.clarity(), q.clarity());
+    EXPECT_FLOAT_EQ(loaded.cutoff(), q.cutoff());
 }
