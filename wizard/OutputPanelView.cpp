@@ -44,7 +44,11 @@ OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent
     }
     row->addWidget(radios, 0, Qt::AlignVCenter);
 
+    // The choosers stand together as one column, centred against the radio group beside it: the
+    // stretches above and below take the spare height, which would otherwise spread the choosers
+    // over the group's height (one would sit level with "Switch Output").
     auto* keys = new QVBoxLayout;
+    keys->addStretch(1);
     const QString chooserLabels[3] = {QStringLiteral("Keystroke"), QStringLiteral("Short hum keystroke"),
                                       QStringLiteral("Long hum keystroke")};
     for (int i = 0; i < 3; ++i) {
@@ -65,6 +69,7 @@ OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent
         connect(_choosers[i], &QComboBox::currentIndexChanged, this,
                 [this, which](int index) { choose(which, index); });
     }
+    keys->addStretch(1);
     row->addLayout(keys);
     row->addStretch(1);
     column->addLayout(row);

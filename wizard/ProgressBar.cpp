@@ -19,17 +19,11 @@ std::atomic<int> animationDuration{250};
 ProgressBar::ProgressBar(double value, double maxValue, bool backgroundEnabled, QColor backgroundColor,
                          QColor foregroundColor, QWidget* parent)
     : QWidget(parent), _value(value), _maxValue(maxValue), _backgroundEnabled(backgroundEnabled),
-      _backgroundColor(backgroundColor), _foregroundColor(foregroundColor),
-      _animation(new QVariantAnimation(this)) {
+      _backgroundColor(backgroundColor), _foregroundColor(foregroundColor) {
     ProgressBarAccessible::install();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(10);
-    _shownFraction = targetFraction();
-    _animation->setEasingCurve(QEasingCurve::InQuad);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _shownFraction = v.toDouble();
-        update();
-    });
+    _target = targetFraction();
 }
 
 void ProgressBar::setValue(double value) {
@@ -54,23 +48,58 @@ double ProgressBar::targetFraction() const {
     return std::min(_value / _maxValue, 1.0);
 }
 
+double ProgressBar::shownFraction() const {
+    // Each move still under way holds back the part of its change that it has not yet covered.
+    // The result is a blend of recent targets, so it stays within the bar.
+    double shown = _target;
+    for (const Move& move : _moves)
+        shown -= move.delta * (1.0 - move.animation->currentValue().toDouble());
+    return std::clamp(shown, 0.0, 1.0);
+}
+
 bool ProgressBar::isAnimating() const {
-    return _animation->state() == QAbstractAnimation::Running;
+    return !_moves.empty();
+}
+
+void ProgressBar::dropMoves() {
+    for (const Move& move : _moves)
+        delete move.animation;
+    _moves.clear();
 }
 
 void ProgressBar::moveFill() {
+    // Readings may arrive far more often than an animation lasts (clarity frames stream at tens a
+    // second, and the same duration is published again with every poll). Restarting one animation
+    // from where the fill stands at each arrival would leave the fill crawling at the slow start of
+    // the ease-in for as long as readings come; instead a change adds a move of its own and the
+    // running ones go on, and a value set again changes nothing.
     const double target = targetFraction();
-    _animation->stop();
+    const double delta = target - _target;
+    _target = target;
+    if (delta == 0.0)
+        return;
     const int duration = animationDuration.load();
-    if (duration <= 0 || target == _shownFraction) {
-        _shownFraction = target;
+    if (duration <= 0) {
+        dropMoves();
         update();
         return;
     }
-    _animation->setDuration(duration);
-    _animation->setStartValue(_shownFraction);
-    _animation->setEndValue(target);
-    _animation->start();
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(duration);
+    animation->setEasingCurve(QEasingCurve::InQuad);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(animation, &QAbstractAnimation::finished, this, [this, animation] {
+        _moves.erase(std::remove_if(_moves.begin(), _moves.end(),
+                                    [animation](const Move& m) { return m.animation == animation; }),
+                     _moves.end());
+        animation->deleteLater();
+        update();
+    });
+    _moves.push_back({animation, delta});
+    animation->start();
+    update();
 }
 
 QString ProgressBar::valueText() const {
@@ -105,15 +134,16 @@ void ProgressBar::paintEvent(QPaintEvent*) {
         painter.setBrush(_backgroundColor);
         painter.drawRoundedRect(track, radius, radius);
     }
-    const qreal fill = std::clamp(_shownFraction, 0.0, 1.0) * track.width();
+    const qreal fill = shownFraction() * track.width();
     if (fill > 0.0) {
-        // A fill narrower than the bar's height is still a capsule: the track clips it.
+        // The fill is exactly as wide as its share; one narrower than the bar is high is a capsule
+        // standing upright (its ends rounded by half its width), kept inside the track.
         QPainterPath clip;
         clip.addRoundedRect(track, radius, radius);
         painter.setClipPath(clip);
         painter.setBrush(_foregroundColor);
-        painter.drawRoundedRect(
-            QRectF(track.left(), track.top(), std::max(fill, track.height()), track.height()), radius,
-            radius);
+        const qreal fillRadius = std::min(fill, track.height()) / 2.0;
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), fillRadius,
+                                fillRadius);
     }
 }

@@ -4,13 +4,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QVariantAnimation;
 
 // A horizontal bar for a value against a maximum: a capsule track over the whole widget, and a
 // capsule fill from the left edge whose width is min(value / maxValue, 1) of the widget's width.
-// Changes of the fill are animated with an ease-in curve. Its accessible interface is a progress
-// bar whose value text is `valueText()`.
+// Changes of the fill are animated with an ease-in curve; each change is a move of its own that
+// adds to the moves still running, so the fill reaches every value one animation after it was set,
+// however often values arrive. Its accessible interface is a progress bar whose value text is
+// `valueText()`.
 class ProgressBar : public QWidget {
     Q_OBJECT
 public:
@@ -27,9 +30,9 @@ public:
 
     // The part of the width the fill is heading for (0 to 1), and the part it covers now.
     double targetFraction() const;
-    double shownFraction() const { return _shownFraction; }
+    double shownFraction() const;
     // The fill's width in pixels as it is drawn now.
-    double fillWidth() const { return _shownFraction * width(); }
+    double fillWidth() const { return shownFraction() * width(); }
     bool isAnimating() const;
 
     // How the value reads to assistive technology, e.g. "3.50 of 10" (set by the page), or
@@ -51,13 +54,22 @@ protected:
 
 private:
     void moveFill();
+    void dropMoves();
+
+    // One change of the fill still under way: `delta` of the width, covered as `animation` runs
+    // from 0 to 1 on the ease-in curve.
+    struct Move {
+        QVariantAnimation* animation;
+        double delta;
+    };
 
     double _value;
     double _maxValue;
     bool _backgroundEnabled;
     QColor _backgroundColor;
     QColor _foregroundColor;
-    double _shownFraction = 0.0;
-    QVariantAnimation* _animation;
+    // The fraction the fill is heading for, and the moves that have not yet arrived there.
+    double _target = 0.0;
+    std::vector<Move> _moves;
     std::function<QString(double, double)> _formatter;
 };

@@ -2,9 +2,12 @@
 // time, and the stop protocol with its diagnostic lines.
 #include "CalibrationPanelView.h"
 #include "IndicatorLight.h"
+#include "ProgressBar.h"
 #include "WizardTestSupport.h"
 
 #include <QPushButton>
+
+#include <cmath>
 
 namespace {
 
@@ -48,6 +51,11 @@ TEST_F(CalibrationPollingTest, ShowClarityStreamsReadingsAndStopEndsThem) {
     EXPECT_FALSE(cal->durationButton()->isEnabled());
     EXPECT_TRUE(cal->clarityLight()->isLit());
     EXPECT_TRUE(c().currentButtons().isEmpty());
+    // The bar's fill arrives at the reading while frames keep streaming (50 a second, each
+    // published again): it must not be held back by the arrivals.
+    EXPECT_TRUE(WizardDriver::waitFor(
+        [&] { return std::abs(cal->clarityBar()->shownFraction() - q().detectedClarity()) < 1e-6; }, 3000))
+        << cal->clarityBar()->shownFraction() << " of " << q().detectedClarity();
 
     cal->clarityButton()->click();
     EXPECT_TRUE(log.contains("Setting polling state from clarity to none"));

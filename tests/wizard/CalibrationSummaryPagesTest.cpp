@@ -1,14 +1,18 @@
 // The calibration and summary pages' texts, indicators and visibility rules, against a switch that
-// talks to no device.
+// talks to no device; and the bar view both pages use: its fill, its animation, what it paints.
 #include "CalibrationPanelView.h"
 #include "IndicatorLight.h"
 #include "ProgressBar.h"
 #include "SummaryPanelView.h"
 #include "TextStyles.h"
+#include "WizardDriver.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using Mode = QuorvellaneSwitch::OutputMode;
@@ -202,4 +206,85 @@ TEST(SummaryPage, WritingShowsTheBarAndSuccessShowsTheText) {
     EXPECT_TRUE(page.successLabel()->isVisibleTo(&page));
     EXPECT_EQ(page.successLabel()->text(),
               QStringLiteral("Settings successfully written. Please restart your Quorvellane."));
+}
+
+TEST(ProgressBarView, FillIsClampedAtTheMaximumAndEasesIn) {
+    ProgressBar bar(0, 3, true, QColor(245, 245, 245), Qt::blue);
+    bar.resize(200, 10);
+    EXPECT_EQ(bar.height(), 10);
+    EXPECT_EQ(bar.shownFraction(), 0.0);
+    bar.setValue(4.0); // above the maximum
+    EXPECT_DOUBLE_EQ(bar.targetFraction(), 1.0);
+    EXPECT_TRUE(bar.isAnimating());
+    WizardDriver::waitFor([&] { return !bar.isAnimating(); }, 2000);
+    EXPECT_DOUBLE_EQ(bar.fillWidth(), 200.0); // fills exactly, no more
+    bar.setValue(1.5);
+    EXPECT_DOUBLE_EQ(bar.targetFraction(), 0.5);
+    WizardDriver::waitFor([&] { return !bar.isAnimating(); }, 2000);
+    EXPECT_DOUBLE_EQ(bar.fillWidth(), 100.0);
+    bar.setValue(-1);
+    EXPECT_DOUBLE_EQ(bar.targetFraction(), 0.0);
+    ProgressBar empty(5, 0, true, Qt::gray, Qt::green);
+    EXPECT_DOUBLE_EQ(empty.targetFraction(), 0.0); // no maximum: nothing to fill
+}
+
+TEST(ProgressBarView, AnEaseInMovesSlowlyFirst) {
+    ProgressBar bar(0, 1, true, Qt::gray, Qt::green);
+    bar.resize(100, 10);
+    bar.setValue(1.0);
+    // Halfway through an ease-in (t²) the fill has covered a quarter of the way.
+    auto* anim = bar.findChild<QVariantAnimation*>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->easingCurve().type(), QEasingCurve::InQuad);
+    anim->setCurrentTime(anim->duration() / 2);
+    EXPECT_NEAR(bar.shownFraction(), 0.25, 0.01);
+}
+
+// Readings arrive faster than the fill's animation lasts: the device streams some 50 clarity frames
+// a second, and a duration reading repeats until the next hum. An arrival must not start the fill's
+// journey afresh, or the bar crawls far behind the readings for as long as they keep coming.
+TEST(ProgressBarView, TheFillKeepsUpWithReadingsThatArriveFasterThanItsAnimation) {
+    ProgressBar bar(0, 1, true, Qt::gray, Qt::green);
+    bar.resize(100, 10);
+    auto feed = [&](double (*valueAt)(int), int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; clock.elapsed() < milliseconds; ++i) {
+            bar.setValue(valueAt(i));
+            WizardDriver::spin(20);
+        }
+    };
+    // The same reading again and again: the fill arrives once its animation has run its course.
+    feed([](int) { return 0.8; }, 1000);
+    EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.8);
+    EXPECT_FALSE(bar.isAnimating());
+    // A reading that changes at every arrival: the fill stays among the readings.
+    feed([](int i) { return i % 2 ? 0.4 : 0.3; }, 1000);
+    EXPECT_GE(bar.shownFraction(), 0.3 - 1e-9);
+    EXPECT_LE(bar.shownFraction(), 0.4 + 1e-9);
+    // And it settles on the last one.
+    bar.setValue(0.35);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !bar.isAnimating(); }, 3000));
+    EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.35);
+}
+
+// What the bar paints: a track over the whole width, and a fill from the left edge exactly as wide
+// as its share of the maximum, also when that is narrower than the bar is high.
+TEST(ProgressBarView, ThePaintedFillIsAsWideAsItsValue) {
+    ProgressBar bar(0, 1, true, Qt::white, Qt::black);
+    bar.resize(200, 10);
+    for (double value : {0.02, 0.03, 0.25, 0.5, 1.0, 4.0}) {
+        bar.setValue(value);
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return !bar.isAnimating(); }, 3000));
+        const QImage image = bar.grab().toImage();
+        const double scale = image.width() / 200.0;
+        int filled = 0;
+        for (int x = 0; x < image.width(); ++x)
+            filled += qRed(image.pixel(x, image.height() / 2)) < 128;
+        EXPECT_NEAR(filled / scale, std::min(value, 1.0) * 200.0, 1.5) << value;
+        // The track shows to the right of the fill.
+        if (value < 1.0) {
+            EXPECT_GT(qRed(image.pixel(image.width() - 3, image.height() / 2)), 200) << value;
+        }
+    }
 }

@@ -1,23 +1,30 @@
 // The pages' texts, bindings and visibility rules, each page on its own against a switch that
 // talks to no device.
 #include "AlertQueue.h"
+#include "CalibrationPanelView.h"
 #include "ConnectPanelView.h"
 #include "FakeFileChooser.h"
 #include "LogCapture.h"
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "SummaryPanelView.h"
+#include "TextStyles.h"
+#include "WelcomePanelView.h"
 #include "WizardDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QVariantAnimation>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using CS = QuorvellaneSwitch::ConnectionStatus;
 using Mode = QuorvellaneSwitch::OutputMode;
@@ -217,34 +224,221 @@ TEST_F(PageTest, ChoosersListEveryKeyAndStoreOneMemberOfTheKeys) {
     EXPECT_EQ(page.chooser(OutputPanelView::DirectKey)->currentText(), QStringLiteral("F12"));
 }
 
-TEST(ProgressBarView, FillIsClampedAtTheMaximumAndEasesIn) {
-    ProgressBar bar(0, 3, true, QColor(245, 245, 245), Qt::blue);
-    bar.resize(200, 10);
-    EXPECT_EQ(bar.height(), 10);
-    EXPECT_EQ(bar.shownFraction(), 0.0);
-    bar.setValue(4.0); // above the maximum
-    EXPECT_DOUBLE_EQ(bar.targetFraction(), 1.0);
-    EXPECT_TRUE(bar.isAnimating());
-    WizardDriver::waitFor([&] { return !bar.isAnimating(); }, 2000);
-    EXPECT_DOUBLE_EQ(bar.fillWidth(), 200.0); // fills exactly, no more
-    bar.setValue(1.5);
-    EXPECT_DOUBLE_EQ(bar.targetFraction(), 0.5);
-    WizardDriver::waitFor([&] { return !bar.isAnimating(); }, 2000);
-    EXPECT_DOUBLE_EQ(bar.fillWidth(), 100.0);
-    bar.setValue(-1);
-    EXPECT_DOUBLE_EQ(bar.targetFraction(), 0.0);
-    ProgressBar empty(5, 0, true, Qt::gray, Qt::green);
-    EXPECT_DOUBLE_EQ(empty.targetFraction(), 0.0); // no maximum: nothing to fill
+namespace {
+
+enum class Style { Headline, Callout, Plain, Control };
+struct Shown {
+    QString text;
+    Style style;
+};
+
+// The visible label or button under `root` that shows exactly `text`.
+QWidget* shownText(QWidget* root, const QString& text) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == text)
+            return w;
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->text() == text)
+            return w;
+    }
+    return nullptr;
 }
 
-TEST(ProgressBarView, AnEaseInMovesSlowlyFirst) {
-    ProgressBar bar(0, 1, true, Qt::gray, Qt::green);
-    bar.resize(100, 10);
-    bar.setValue(1.0);
-    // Halfway through an ease-in (t²) the fill has covered a quarter of the way.
-    auto* anim = bar.findChild<QVariantAnimation*>();
-    ASSERT_NE(anim, nullptr);
-    EXPECT_EQ(anim->easingCurve().type(), QEasingCurve::InQuad);
-    anim->setCurrentTime(anim->duration() / 2);
-    EXPECT_NEAR(bar.shownFraction(), 0.25, 0.01);
+// Lays `page` out and checks that it shows the texts, each exactly and in its style, row after row
+// from the top, and within a row from left to right. A row starts below the top of the previous
+// row's last item (items beside a taller neighbour are centred on it, so a row's first item may
+// start lower than the neighbour beside it).
+void expectTexts(QWidget& page, const std::vector<std::vector<Shown>>& rows, const char* where) {
+    page.resize(460, 620);
+    page.show();
+    QCoreApplication::processEvents();
+    int previousRowTop = INT_MIN;
+    for (const auto& row : rows) {
+        int lastTop = INT_MIN;
+        int left = INT_MIN;
+        for (const Shown& item : row) {
+            QWidget* w = shownText(&page, item.text);
+            ASSERT_NE(w, nullptr) << where << ": \"" << item.text.toStdString() << "\" is not shown";
+            const QPoint at = w->mapTo(&page, QPoint(0, 0));
+            EXPECT_GT(at.y(), previousRowTop) << where << ": " << item.text.toStdString();
+            EXPECT_GT(at.x(), left) << where << ": " << item.text.toStdString();
+            left = at.x() + w->width() - 1;
+            lastTop = at.y();
+            const QFont font = w->font();
+            switch (item.style) {
+            case Style::Headline:
+                EXPECT_EQ(font, TextStyles::headline()) << where << ": " << item.text.toStdString();
+                break;
+            case Style::Callout:
+                EXPECT_EQ(font, TextStyles::callout()) << where << ": " << item.text.toStdString();
+                break;
+            case Style::Plain:
+                EXPECT_EQ(font, QApplication::font()) << where << ": " << item.text.toStdString();
+                break;
+            case Style::Control:
+                break;
+            }
+        }
+        previousRowTop = lastTop;
+    }
+}
+
+const Style H = Style::Headline, C = Style::Callout, P = Style::Plain, B = Style::Control;
+
+} // namespace
+
+TEST_F(PageTest, EveryPageShowsItsTextsInOrderAndInTheirStyles) {
+    {
+        WelcomePanelView page(q);
+        expectTexts(
+            page,
+            {{{WelcomePanelView::titleText(), H}},
+             {{QStringLiteral(
+                   "This program will walk you through the steps of setting up your Quorvellane. You "
+                   "can select your input options, output options, and calibration settings.\n\nTo "
+                   "begin, plug the USB dongle into your computer. Next, ensure that your Quorvellane "
+                   "is turned off. Put the Quorvellane in Configuration mode by holding down the "
+                   "Pairing button before pressing the Power button to turn it on.\n\nOnce you see "
+                   "the Quorvellane flash white, it will be in Configuration mode. Click Next to "
+                   "continue."),
+               P}}},
+            "welcome");
+        EXPECT_EQ(WelcomePanelView::titleText(), QStringLiteral("Welcome to the Quorvellane Setup Wizard!"));
+        // The logo leads the row, level with the title.
+        auto* logo = page.findChild<QLabel*>(QStringLiteral("logo"));
+        ASSERT_NE(logo, nullptr);
+        QWidget* title = shownText(&page, WelcomePanelView::titleText());
+        EXPECT_LT(logo->mapTo(&page, QPoint(0, 0)).x() + logo->width(),
+                  title->mapTo(&page, QPoint(0, 0)).x());
+        EXPECT_LE(logo->mapTo(&page, QPoint(0, 0)).y(), title->mapTo(&page, QPoint(0, 0)).y());
+    }
+    {
+        q.setConnectionState(CS::connected);
+        ConnectPanelView page(q, files, alerts);
+        expectTexts(page,
+                    {{{QStringLiteral("It's time to connect to the Quorvellane."), H}},
+                     {{QStringLiteral("Connection successful. Press \"Next\" to continue."), C}},
+                     {{QStringLiteral("Load"), B},
+                      {QStringLiteral("If you have previously saved a configuration, you can load it here.\n"
+                                      "These settings will not be saved to the Quorvellane until the end."),
+                       P}}},
+                    "connect");
+    }
+    {
+        q.setOutputMode(Mode::LongShort);
+        ModePanelView page(q);
+        expectTexts(
+            page,
+            {{{QStringLiteral("The Quorvellane can operate in two modes:"), C}},
+             {{QStringLiteral("Direct Mode: "), C}, {QStringLiteral("control one output with a hum"), P}},
+             {{QStringLiteral("Long/Short Mode:"), C},
+              {QStringLiteral("control two outputs with a short hum or a long hum"), P}},
+             {{QStringLiteral("Which mode would you like?"), P}},
+             {{QStringLiteral("Direct Mode"), B}},
+             {{QStringLiteral("Long/Short Mode"), B}},
+             {{QStringLiteral("Enable short output"), B}},
+             {{QStringLiteral("Enable long output"), B}}},
+            "mode");
+    }
+    {
+        q.setOutputMode(Mode::Direct);
+        q.setOutputPath(Path::USBKeyboard);
+        OutputPanelView page(q);
+        expectTexts(page,
+                    {{{QStringLiteral("What output would you like the Quorvellane to trigger?"), C}},
+                     {{QStringLiteral("Switch Output"), B}},
+                     {{QStringLiteral("USB Keyboard"), B}, {QStringLiteral("Keystroke"), P}},
+                     {{QStringLiteral("Bluetooth Keyboard"), B}}},
+                    "output");
+        // In long/short mode the two choosers stand together, centred against the radio group.
+        q.setOutputMode(Mode::LongShort);
+        q.setShortEnabled(true);
+        q.setLongEnabled(true);
+        page.layout()->activate();
+        const QWidget* shortKey = page.chooser(OutputPanelView::ShortKey);
+        const QWidget* longKey = page.chooser(OutputPanelView::LongKey);
+        const int shortTop = shortKey->mapTo(&page, QPoint(0, 0)).y();
+        const int longTop = longKey->mapTo(&page, QPoint(0, 0)).y();
+        EXPECT_LT(shortTop, longTop);
+        for (auto which : {OutputPanelView::ShortKey, OutputPanelView::LongKey}) {
+            const QWidget* line = page.chooserLabel(which)->parentWidget(); // label and chooser
+            EXPECT_EQ(line->height(), line->sizeHint().height()) << "a chooser's line is not stretched";
+        }
+        const QWidget* usb = page.pathButton(Path::USBKeyboard);
+        const int radiosMiddle = usb->mapTo(&page, QPoint(0, usb->height() / 2)).y();
+        EXPECT_NEAR((shortTop + longTop + longKey->height()) / 2.0, radiosMiddle, 3.0);
+        EXPECT_GT(shortKey->mapTo(&page, QPoint(0, 0)).x(), usb->mapTo(&page, QPoint(usb->width(), 0)).x());
+    }
+    {
+        q.setOutputMode(Mode::LongShort);
+        q.setClarity(0.35f);
+        q.setCutoff(1.2f);
+        CalibrationPanelView page(q);
+        expectTexts(
+            page,
+            {{{QStringLiteral("It's time to calibrate your Quorvellane"), C}},
+             {{QStringLiteral(
+                   "Please place the device on the user's neck, aligning hte sensor to their vocal "
+                   "cords."),
+               P}},
+             {{QStringLiteral("Clarity:"), C},
+              {QStringLiteral("Adjust the slider to set the clarity threshold. Hums with a clarity level "
+                              "higher than the threshold will activate an output.\nPress \"Show Clarity\" "
+                              "and hum to see the clarity of the user's hums."),
+               P}},
+             {{QStringLiteral("Show Clarity"), B}, {QStringLiteral("3.50"), P}},
+             {{QStringLiteral("Duration:"), C},
+              {QStringLiteral("Adjust the slider to set the cutoff time between short and long hums.\nPress "
+                              "\"Show Duration\", then hum and wait. The bar will then show the duration of "
+                              "the last hum after you stop humming."),
+               P}},
+             {{QStringLiteral("Show Duration"), B}, {QStringLiteral("1.20s"), P}},
+             {{QStringLiteral("SHORT"), P}},
+             {{QStringLiteral("LONG"), P}}},
+            "calibration");
+        // Each slider stands above its bar.
+        EXPECT_LT(page.claritySlider()->mapTo(&page, QPoint(0, 0)).y(),
+                  page.clarityBar()->mapTo(&page, QPoint(0, 0)).y());
+        EXPECT_LT(page.cutoffSlider()->mapTo(&page, QPoint(0, 0)).y(),
+                  page.durationBar()->mapTo(&page, QPoint(0, 0)).y());
+        EXPECT_EQ(page.clarityBar()->height(), 10);
+        EXPECT_EQ(page.clarityBar()->backgroundColor(), TextStyles::lightGrey());
+        EXPECT_EQ(page.clarityBar()->foregroundColor(), TextStyles::blue());
+    }
+    {
+        q.setOutputMode(Mode::LongShort);
+        q.setShortEnabled(true);
+        q.setOutputPath(Path::Switch);
+        q.setConnectionState(CS::writing);
+        SummaryPanelView page(q);
+        const std::vector<std::vector<Shown>> rows = {
+            {{QStringLiteral("You have configured your Quorvellane with the following parameters:"), C}},
+            {{QStringLiteral("Mode:"), P}, {QStringLiteral("Long/short mode"), C}},
+            {{QStringLiteral("Long/Short outputs:"), P},
+             {QStringLiteral("Short output: ENABLED; Long output: ENABLED"), C}},
+            {{QStringLiteral("Output:"), P}, {QStringLiteral("Both switch jacks"), C}},
+            {{QStringLiteral("Clarity:"), P}, {QStringLiteral("3.50"), C}},
+            {{QStringLiteral("Long/Short cutoff:"), P}, {QStringLiteral("1.20s"), C}},
+            {{QStringLiteral("Writing data..."), P}}};
+        expectTexts(page, rows, "summary");
+        // The labels end on one vertical line.
+        int rightEdge = -1;
+        for (size_t i = 1; i + 1 < rows.size(); ++i) {
+            QWidget* label = shownText(&page, rows[i][0].text);
+            const int edge = label->mapTo(&page, QPoint(label->width(), 0)).x();
+            if (rightEdge >= 0) {
+                EXPECT_EQ(edge, rightEdge) << rows[i][0].text.toStdString();
+            }
+            rightEdge = edge;
+        }
+        EXPECT_LT(page.writingBox()->mapTo(&page, QPoint(0, 0)).y() + 30,
+                  page.writeBar()->mapTo(&page, QPoint(0, 0)).y() + 1);
+        q.setConnectionState(CS::connected);
+        q.setJustSaved(true);
+        EXPECT_NE(shownText(&page, QStringLiteral(
+                                       "Settings successfully written. Please restart your Quorvellane.")),
+                  nullptr);
+        EXPECT_EQ(shownText(&page, QStringLiteral("Writing data...")), nullptr);
+    }
 }
