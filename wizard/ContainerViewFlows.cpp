@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 void logPollingStop(const QuorvellaneSwitch& q) {
     DiagnosticLog::line(std::string("Setting polling state from ") +
@@ -103,6 +106,11 @@ void ContainerView::saveButtonPressed() {
     QPointer<ContainerView> self(this);
     QuorvellaneSwitch* q = &_quorvellane;
     q->runInBackground([self, q] {
+        // A calibration worker told to stop may still be finishing its last exchange (up to a read
+        // time-out and the closing request): the port is not shared, so programming waits for it
+        // here, on the task's own thread, while the GUI thread stays free.
+        while (q->bgIsProcessing())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         DiagnosticLog::line("Starting save");
         const bool ok = q->commitSettingsToDevice();
         DiagnosticLog::line(ok ? "Save done. pass." : "Save done. Fail.");

@@ -143,3 +143,23 @@ TEST_F(CalibrationPollingTest, CloseDuringPollingStopsTheWorkerBeforeTheProgramE
     EXPECT_FALSE(q().bgIsProcessing());
     EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
 }
+
+// Next is offered as soon as pollingState is none, while the stopped worker may still be in its
+// last exchange. Programming started then waits for that worker: the device sees the closing
+// auto-tune request before the first settings command, never the two interleaved.
+TEST_F(CalibrationPollingTest, ProgrammingRightAfterAStopWaitsForTheWorkerToEnd) {
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::clarity; }));
+    device->setAnswerDelay(std::chrono::milliseconds(400)); // the closing exchange takes a while
+    cal->clarityButton()->click();
+    ASSERT_EQ(q().pollingState(), PollingState::none);
+    ASSERT_TRUE(q().bgIsProcessing());
+    c().nextButtonPressed();
+    ASSERT_EQ(c().currentState(), wizardState::Summary);
+    c().saveButtonPressed();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().programmingRunning(); }, 15000));
+    EXPECT_TRUE(q().justSaved());
+    const std::vector<uint8_t> types = receivedTypes();
+    const std::string sent(types.begin(), types.end());
+    EXPECT_EQ(sent, "ttxpdyhkw");
+}

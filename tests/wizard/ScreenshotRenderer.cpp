@@ -102,7 +102,9 @@ void happyRun(FakeQuorvellane& device) {
                      QuorvellaneSwitch::OutputKey::ShiftTab});
     shoot(window, QStringLiteral("08-output-usb-longshort"));
     q.setOutputMode(Mode::Direct);
+    q.setOutputPath(Path::BTKeyboard);
     shoot(window, QStringLiteral("09-output-bt-direct"));
+    q.setOutputPath(Path::USBKeyboard);
     q.setOutputMode(Mode::LongShort);
 
     c.nextButtonPressed();
