@@ -95,7 +95,8 @@ std::optional<QuorvellaneModelTypes::OutputKey> QuorvellaneModelTypes::keyForCod
     return std::nullopt;
 }
 
-std::optional<QuorvellaneModelTypes::OutputKey> QuorvellaneModelTypes::keyForDisplayString(const std::string& text) {
+std::optional<QuorvellaneModelTypes::OutputKey>
+QuorvellaneModelTypes::keyForDisplayString(const std::string& text) {
     const auto& map = tables().keyByDisplay;
     if (auto it = map.find(text); it != map.end())
         return it->second;
