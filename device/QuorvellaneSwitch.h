@@ -114,12 +114,6 @@ public:
     };
     ClarityPostStats clarityPostStats() const;
 
-    // Case names, as the diagnostic lines and the settings file spell them.
-    static const char* name(ConnectionStatus state);
-    static const char* name(PollingState state);
-    static const char* name(OutputPath path);
-    static const char* name(OutputMode mode);
-
     // Seconds to counts of 40 ms for the 16-bit duration fields: truncated toward zero, clamped
     // into 0..65535, and 0 for a value that is not a number.
     static uint16_t durationCounts(float seconds);

@@ -102,3 +102,55 @@ QuorvellaneModelTypes::keyForDisplayString(const std::string& text) {
         return it->second;
     return std::nullopt;
 }
+
+const char* QuorvellaneModelTypes::name(ConnectionStatus state) {
+    switch (state) {
+    case ConnectionStatus::idle:
+        return "idle";
+    case ConnectionStatus::connecting:
+        return "connecting";
+    case ConnectionStatus::connected:
+        return "connected";
+    case ConnectionStatus::disconnected:
+        return "disconnected";
+    case ConnectionStatus::writing:
+        return "writing";
+    case ConnectionStatus::error:
+        return "error";
+    }
+    return "?";
+}
+
+const char* QuorvellaneModelTypes::name(PollingState state) {
+    switch (state) {
+    case PollingState::none:
+        return "none";
+    case PollingState::clarity:
+        return "clarity";
+    case PollingState::duration:
+        return "duration";
+    }
+    return "?";
+}
+
+const char* QuorvellaneModelTypes::name(OutputPath path) {
+    switch (path) {
+    case OutputPath::Switch:
+        return "Switch";
+    case OutputPath::USBKeyboard:
+        return "USBKeyboard";
+    case OutputPath::BTKeyboard:
+        return "BTKeyboard";
+    }
+    return "?";
+}
+
+const char* QuorvellaneModelTypes::name(OutputMode mode) {
+    switch (mode) {
+    case OutputMode::Direct:
+        return "Direct";
+    case OutputMode::LongShort:
+        return "LongShort";
+    }
+    return "?";
+}

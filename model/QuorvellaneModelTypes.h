@@ -77,4 +77,10 @@ struct QuorvellaneModelTypes {
     static std::optional<OutputKey> keyForDisplayString(const std::string& text);
 
     static int ordinal(OutputKey key) { return static_cast<int>(key); }
+
+    // Case names, as the diagnostic lines and the settings file spell them.
+    static const char* name(ConnectionStatus state);
+    static const char* name(PollingState state);
+    static const char* name(OutputPath path);
+    static const char* name(OutputMode mode);
 };

@@ -3,26 +3,27 @@
 #include "DiagnosticLog.h"
 #include "SettingsTextConversion.h"
 
+#include <array>
+
 namespace {
 
 using Types = QuorvellaneModelTypes;
 
-std::optional<Types::OutputPath> pathNamed(const QString& text) {
-    if (text == QLatin1String("Switch"))
-        return Types::OutputPath::Switch;
-    if (text == QLatin1String("USBKeyboard"))
-        return Types::OutputPath::USBKeyboard;
-    if (text == QLatin1String("BTKeyboard"))
-        return Types::OutputPath::BTKeyboard;
+// The case whose name is exactly the text; none for any other text.
+template <typename Enum, size_t N>
+std::optional<Enum> caseNamed(const std::array<Enum, N>& cases, const QString& text) {
+    for (Enum value : cases)
+        if (text == QLatin1String(Types::name(value)))
+            return value;
     return std::nullopt;
 }
 
+std::optional<Types::OutputPath> pathNamed(const QString& text) {
+    return caseNamed(Types::allOutputPaths, text);
+}
+
 std::optional<Types::OutputMode> modeNamed(const QString& text) {
-    if (text == QLatin1String("Direct"))
-        return Types::OutputMode::Direct;
-    if (text == QLatin1String("LongShort"))
-        return Types::OutputMode::LongShort;
-    return std::nullopt;
+    return caseNamed(Types::allOutputModes, text);
 }
 
 // A key attribute always yields a key: a text that names none stands for the first key.

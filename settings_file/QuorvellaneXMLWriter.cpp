@@ -24,25 +24,11 @@ QString numberText(float value) {
 } // namespace
 
 QString QuorvellaneXMLWriter::pathName(QuorvellaneModelTypes::OutputPath path) {
-    switch (path) {
-    case QuorvellaneModelTypes::OutputPath::Switch:
-        return QStringLiteral("Switch");
-    case QuorvellaneModelTypes::OutputPath::USBKeyboard:
-        return QStringLiteral("USBKeyboard");
-    case QuorvellaneModelTypes::OutputPath::BTKeyboard:
-        return QStringLiteral("BTKeyboard");
-    }
-    return {};
+    return QString::fromLatin1(QuorvellaneModelTypes::name(path));
 }
 
 QString QuorvellaneXMLWriter::modeName(QuorvellaneModelTypes::OutputMode mode) {
-    switch (mode) {
-    case QuorvellaneModelTypes::OutputMode::Direct:
-        return QStringLiteral("Direct");
-    case QuorvellaneModelTypes::OutputMode::LongShort:
-        return QStringLiteral("LongShort");
-    }
-    return {};
+    return QString::fromLatin1(QuorvellaneModelTypes::name(mode));
 }
 
 QByteArray QuorvellaneXMLWriter::documentText(const QuorvellaneSettings& settings) {
