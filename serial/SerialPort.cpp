@@ -41,14 +41,6 @@ int clampToControlByte(int value) {
     return std::clamp(value, 0, 255);
 }
 
-bool isValidUtf8(const uint8_t* data, size_t size) {
-    return Utf8Text::isValid(data, size);
-}
-
-bool isValidUtf8(const std::string& text) {
-    return Utf8Text::isValid(text);
-}
-
 // A read(2) failure with one of these means the device behind the node has gone.
 bool meansDeviceGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
@@ -267,7 +259,7 @@ std::string SerialPort::readString(int length) {
     int remaining = length;
     while (remaining > 0) {
         const std::vector<uint8_t> chunk = readData(remaining);
-        if (!isValidUtf8(chunk.data(), chunk.size()))
+        if (!Utf8Text::isValid(chunk.data(), chunk.size()))
             return text;
         text.append(chunk.begin(), chunk.end());
         remaining -= static_cast<int>(chunk.size());
@@ -288,7 +280,7 @@ std::string SerialPort::readUntilChar(int8_t terminator) {
         if (byte >= 0x80)
             throw PortError::unableToConvertByteToCharacter;
         if (byte == static_cast<uint8_t>(terminator)) {
-            if (!isValidUtf8(gathered))
+            if (!Utf8Text::isValid(gathered))
                 throw PortError::stringsMustBeUTF8;
             return gathered;
         }
@@ -335,7 +327,7 @@ int SerialPort::writeData(const std::vector<uint8_t>& bytes) {
 // The text and scalar writes encode first and leave the open-port check to writeData, so a text
 // that is no UTF-8 is refused as such even on a closed port.
 int SerialPort::writeString(const std::string& text) {
-    if (!isValidUtf8(text))
+    if (!Utf8Text::isValid(text))
         throw PortError::stringsMustBeUTF8;
     return writeData(std::vector<uint8_t>(text.begin(), text.end()));
 }
