@@ -4,15 +4,14 @@
 #include "DongleDiscovery.h"
 #include "FakeQuorvellane.h"
 #include "QuorvellaneSwitch.h"
+#include "SignalNotifier.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QMainWindow>
-#include <QSocketNotifier>
 
 #include <csignal>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,32 +92,6 @@ std::unique_ptr<FakeQuorvellane> startDemoDevice() {
     return device;
 }
 
-// SIGINT, SIGTERM and SIGHUP end the program through the same shut-down as its window's Close:
-// the handler only writes a byte to a pipe, and the GUI thread reads it from its event loop.
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-void routeTerminationSignals(AppDelegate& delegate) {
-    if (::pipe(signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &delegate);
-    QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
-        delegate.applicationShouldTerminate();
-    });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &action, nullptr);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +135,10 @@ int main(int argc, char** argv) {
     if (flags.devDir)
         quorvellane.setDiscoveryDirectory(flags.devDir->toStdString(), DongleDiscovery::defaultPrefix());
 
-    routeTerminationSignals(delegate);
+    // SIGINT, SIGTERM and SIGHUP end the program through the same shut-down as its window's Close.
+    SignalNotifier terminationSignals({SIGINT, SIGTERM, SIGHUP});
+    QObject::connect(&terminationSignals, &SignalNotifier::received, &delegate,
+                     [&delegate] { delegate.applicationShouldTerminate(); });
     delegate.applicationDidFinishLaunching();
     QApplication::setWindowIcon(delegate.window()->windowIcon());
     const int code = QApplication::exec();

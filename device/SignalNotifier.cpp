@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -14,8 +15,7 @@ namespace {
 // hence safe in a handler); it holds -1 whenever no notifier exists.
 int pipeFds[2] = {-1, -1};
 std::atomic<int> handlerFd{-1};
-struct sigaction previousInt;
-struct sigaction previousTerm;
+std::map<int, struct sigaction> previousActions;
 
 void onSignal(int signalNumber) {
     const int savedErrno = errno;
@@ -40,7 +40,8 @@ bool makePipe(int fds[2]) {
 
 } // namespace
 
-SignalNotifier::SignalNotifier(QObject* parent) : QObject(parent) {
+SignalNotifier::SignalNotifier(std::initializer_list<int> signalNumbers, QObject* parent)
+    : QObject(parent), _signalNumbers(signalNumbers) {
     Q_ASSERT(pipeFds[0] < 0);
     if (!makePipe(pipeFds))
         return;
@@ -52,15 +53,16 @@ SignalNotifier::SignalNotifier(QObject* parent) : QObject(parent) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    for (int signalNumber : _signalNumbers)
+        sigaction(signalNumber, &action, &previousActions[signalNumber]);
 }
 
 SignalNotifier::~SignalNotifier() {
     if (pipeFds[0] < 0)
         return;
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    for (int signalNumber : _signalNumbers)
+        sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+    previousActions.clear();
     handlerFd.store(-1);
     _notifier.reset();
     ::close(pipeFds[0]);
