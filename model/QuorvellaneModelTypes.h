@@ -78,6 +78,17 @@ struct QuorvellaneModelTypes {
 
     static int ordinal(OutputKey key) { return static_cast<int>(key); }
 
+    // The values the wizard can show and the device can be given: the clarity threshold on the
+    // settings file's 0-1 scale and the short/long cutoff in seconds. A settings file with a value
+    // outside is refused; a value read from the device is clamped into the range.
+    static constexpr float minClarity = 0.0f;
+    static constexpr float maxClarity = 1.0f;
+    static constexpr float minCutoff = 0.1f;
+    static constexpr float maxCutoff = 3.0f;
+    // The model's values before anything is read or loaded.
+    static constexpr float defaultClarity = 0.5f;
+    static constexpr float defaultCutoff = 1.5f;
+
     // Case names, as the diagnostic lines and the settings file spell them.
     static const char* name(ConnectionStatus state);
     static const char* name(PollingState state);

@@ -14,8 +14,8 @@ struct QuorvellaneSettings {
     bool longEnabled = true;
     bool shortEnabled = false;
     keyList outputKeys{};
-    float clarity = 0.5f;
-    float cutoff = 1.5f;
+    float clarity = QuorvellaneModelTypes::defaultClarity;
+    float cutoff = QuorvellaneModelTypes::defaultCutoff;
 
     friend bool operator==(const QuorvellaneSettings&, const QuorvellaneSettings&) = default;
 };

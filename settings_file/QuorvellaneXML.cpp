@@ -42,26 +42,29 @@ void QuorvellaneXML::didStartElement(const QString& elementName, const QXmlStrea
 }
 
 void QuorvellaneXML::takeAttribute(const std::string& name, const QString& value) {
-    if (name == "OutputPath")
+    if (name == "OutputPath") {
         outputPath = pathNamed(value);
-    else if (name == "OutputMode")
+    } else if (name == "OutputMode") {
         outputMode = modeNamed(value);
-    else if (name == "LongOutputEnabled")
+    } else if (name == "LongOutputEnabled") {
         longEnabled = SettingsTextConversion::truthValue(value.toStdString());
-    else if (name == "ShortOutputEnabled")
+    } else if (name == "ShortOutputEnabled") {
         shortEnabled = SettingsTextConversion::truthValue(value.toStdString());
-    else if (name == "LongOutputKey")
+    } else if (name == "LongOutputKey") {
         longOutputKey = keyNamed(value);
-    else if (name == "ShortOutputKey")
+    } else if (name == "ShortOutputKey") {
         shortOutputKey = keyNamed(value);
-    else if (name == "DirectOutputKey")
+    } else if (name == "DirectOutputKey") {
         directOutputKey = keyNamed(value);
-    else if (name == "Sensitivity")
-        sensitivity = SettingsTextConversion::numericValue(value.toStdString());
-    else if (name == "Cutoff")
-        cutoff = SettingsTextConversion::numericValue(value.toStdString());
-    else
+    } else if (name == "Sensitivity") {
+        sensitivityText = value.toStdString();
+        sensitivity = SettingsTextConversion::numericValue(sensitivityText);
+    } else if (name == "Cutoff") {
+        cutoffText = value.toStdString();
+        cutoff = SettingsTextConversion::numericValue(cutoffText);
+    } else {
         DiagnosticLog::line("Urecognized key: " + name);
+    }
 }
 
 bool QuorvellaneXML::valid() {

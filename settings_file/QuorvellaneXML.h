@@ -24,6 +24,10 @@ public:
     std::optional<OutputKey> directOutputKey;
     std::optional<float> sensitivity;
     std::optional<float> cutoff;
+    // The attribute texts that the two numbers were read from, for checks that need the form
+    // of the number and for messages that quote it.
+    std::string sensitivityText;
+    std::string cutoffText;
 
     // The start-element handler. Elements of any other name are passed over; a `VibrationSwitch`
     // element anywhere in the document sets the fields of the attributes it carries, so a later

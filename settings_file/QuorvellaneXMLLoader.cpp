@@ -1,11 +1,15 @@
 #include "QuorvellaneXMLLoader.h"
 
+#include "DiagnosticLog.h"
 #include "QuorvellaneXML.h"
+#include "SettingsTextConversion.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,15 +48,71 @@ bool isBrokenUtf8(const QByteArray& contents, const QString& declaredEncoding) {
     return decoder.hasError();
 }
 
+using Types = QuorvellaneModelTypes;
+
+// A limit of the range as a user would write it: 0.1, not 0.10000000149.
+std::string rangeLimit(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The file's text as a message quotes it: short enough for one line, and nothing in it that a
+// terminal or an alert would take for a control.
+std::string quoted(const std::string& fileText) {
+    constexpr qsizetype maxShown = 24;
+    const QList<uint> codePoints = QString::fromStdString(fileText).toUcs4();
+    QString shown;
+    for (qsizetype i = 0; i < codePoints.size() && i < maxShown; ++i) {
+        const char32_t c = codePoints[i];
+        if (QChar::isPrint(c))
+            shown += QString::fromUcs4(&c, 1);
+        else
+            shown += u'?';
+    }
+    if (codePoints.size() > maxShown)
+        shown += QStringLiteral("...");
+    return "\"" + shown.toStdString() + "\"";
+}
+
+std::string rangeError(const char* attribute, const char* kind, float low, float high,
+                       const std::string& fileText) {
+    return std::string(attribute) + " must be " + kind + " from " + rangeLimit(low) + " to " +
+           rangeLimit(high) + " (the file has " + quoted(fileText) + ").";
+}
+
+// A number the device can be given: a finite decimal number inside the range. The leading part
+// of a text is enough ("1.5s" is 1.5), as files written by hand may rely on it.
+bool usable(float value, const std::string& fileText, float low, float high) {
+    return std::isfinite(value) && !SettingsTextConversion::startsHexadecimal(fileText) && value >= low &&
+           value <= high;
+}
+
 } // namespace
 
+std::string QuorvellaneXMLLoader::sensitivityRangeError(const std::string& fileText) {
+    return rangeError("Sensitivity", "a decimal number", Types::minClarity, Types::maxClarity, fileText);
+}
+
+std::string QuorvellaneXMLLoader::cutoffRangeError(const std::string& fileText) {
+    return rangeError("Cutoff", "a decimal number of seconds", Types::minCutoff, Types::maxCutoff, fileText);
+}
+
 std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const QString& filename) {
-    const QByteArray path = QFile::encodeName(filename);
-    if (path.isEmpty())
+    return readContents(QFile::encodeName(filename).toStdString());
+}
+
+std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const char* path) {
+    return readContents(std::string(path ? path : ""));
+}
+
+std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const std::string& path) {
+    // A NUL would end the name early and so name another file.
+    if (path.empty() || path.find('\0') != std::string::npos)
         return std::nullopt;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. The type is
     // checked on the open descriptor, so the file cannot be swapped after the check.
-    FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return std::nullopt;
     struct stat info {};
@@ -123,6 +183,16 @@ QuorvellaneXMLLoadResult QuorvellaneXMLLoader::loadFromBytes(const QByteArray& c
         result.error = reader.lastError();
         return result;
     }
+    std::string refusal;
+    if (!usable(*reader.sensitivity, reader.sensitivityText, Types::minClarity, Types::maxClarity))
+        refusal = sensitivityRangeError(reader.sensitivityText);
+    else if (!usable(*reader.cutoff, reader.cutoffText, Types::minCutoff, Types::maxCutoff))
+        refusal = cutoffRangeError(reader.cutoffText);
+    if (!refusal.empty()) {
+        DiagnosticLog::line(refusal);
+        result.error = refusal;
+        return result;
+    }
     result.settings.outputPath = *reader.outputPath;
     result.settings.outputMode = *reader.outputMode;
     result.settings.longEnabled = *reader.longEnabled;
@@ -137,7 +207,15 @@ QuorvellaneXMLLoadResult QuorvellaneXMLLoader::loadFromBytes(const QByteArray& c
 }
 
 QuorvellaneXMLLoadResult QuorvellaneXMLLoader::load(const QString& filename) {
-    const std::optional<QByteArray> contents = readContents(filename);
+    return load(QFile::encodeName(filename).toStdString());
+}
+
+QuorvellaneXMLLoadResult QuorvellaneXMLLoader::load(const char* path) {
+    return load(std::string(path ? path : ""));
+}
+
+QuorvellaneXMLLoadResult QuorvellaneXMLLoader::load(const std::string& path) {
+    const std::optional<QByteArray> contents = readContents(path);
     if (!contents) {
         QuorvellaneXMLLoadResult result;
         result.error = loadError;

@@ -29,11 +29,19 @@ public:
     static constexpr const char* parseError = "Could not parse XML file. Possibly invalid syntax.";
 
     // Reads the file whole (a regular file of at most maxFileSize bytes, else loadError), then
-    // goes on as loadFromBytes.
+    // goes on as loadFromBytes. `path` is the file name as the bytes the file system stores (any
+    // bytes but NUL, not necessarily UTF-8).
+    static QuorvellaneXMLLoadResult load(const std::string& path);
+    // The same for a name from a file dialog, turned into bytes with QFile::encodeName.
     static QuorvellaneXMLLoadResult load(const QString& filename);
+    // The same for a terminated byte string (so that a literal name picks neither of the others).
+    static QuorvellaneXMLLoadResult load(const char* path);
 
     // Parses a document: parseError when it is not well-formed XML or has a document type
-    // declaration, the reader's validation text when a value is missing.
+    // declaration, the reader's validation text when a value is missing. Then the two numbers
+    // are checked, Sensitivity first: one that is not finite, is written in hexadecimal, or lies
+    // outside the model's range (minClarity..maxClarity, minCutoff..maxCutoff) fails the load
+    // with sensitivityRangeError or cutoffRangeError.
     static QuorvellaneXMLLoadResult loadFromBytes(const QByteArray& contents);
 
     // Hands every element start of the document to the reader. False when the document is not
@@ -41,6 +49,13 @@ public:
     static bool parse(const QByteArray& contents, QuorvellaneXML& reader);
 
     // The file's contents, or none when it is not a regular file, cannot be read, or is larger
-    // than maxFileSize (also when it grows past that while being read).
+    // than maxFileSize (also when it grows past that while being read). `path` as for load.
+    static std::optional<QByteArray> readContents(const std::string& path);
     static std::optional<QByteArray> readContents(const QString& filename);
+    static std::optional<QByteArray> readContents(const char* path);
+
+    // The refusal of a Sensitivity or Cutoff attribute whose number cannot be used; it names the
+    // range and quotes the file's text (shortened, with unprintable characters shown as '?').
+    static std::string sensitivityRangeError(const std::string& fileText);
+    static std::string cutoffRangeError(const std::string& fileText);
 };

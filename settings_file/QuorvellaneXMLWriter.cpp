@@ -1,11 +1,12 @@
 #include "QuorvellaneXMLWriter.h"
 
+#include "AtomicFileReplace.h"
 #include "DiagnosticLog.h"
 #include "SettingsTextConversion.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QXmlStreamWriter>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 
@@ -49,22 +50,23 @@ QByteArray QuorvellaneXMLWriter::documentText(const QuorvellaneSettings& setting
     return text;
 }
 
-bool QuorvellaneXMLWriter::write(const QString& filename, const QuorvellaneSettings& settings) {
+bool QuorvellaneXMLWriter::write(const std::string& path, const QuorvellaneSettings& settings) {
     const QByteArray text = documentText(settings);
     DiagnosticLog::line("XML Document:");
     DiagnosticLog::line(QByteArrayView(text).trimmed().toByteArray().toStdString());
 
-    // QSaveFile writes a temporary file beside the target and renames it over the target on
-    // commit; without a commit the temporary file is removed and the target kept. Unbuffered,
-    // because a buffered QSaveFile reports a short write (a full disk, a file size limit) as
-    // success and would then commit a cut-off file; the data is synced before the rename so that
-    // a crash cannot leave an empty file in place of the old one.
-    QSaveFile file(filename);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(text) == text.size() && ::fsync(file.handle()) == 0 && file.commit();
-    if (!written) {
+    if (!AtomicFileReplace::replace(path,
+                                    std::string_view(text.constData(), static_cast<size_t>(text.size())))) {
         DiagnosticLog::line("Write failed. Boo.");
         return false;
     }
     return true;
+}
+
+bool QuorvellaneXMLWriter::write(const QString& filename, const QuorvellaneSettings& settings) {
+    return write(QFile::encodeName(filename).toStdString(), settings);
+}
+
+bool QuorvellaneXMLWriter::write(const char* path, const QuorvellaneSettings& settings) {
+    return write(std::string(path ? path : ""), settings);
 }

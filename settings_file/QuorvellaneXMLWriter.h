@@ -4,15 +4,32 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 // Writes a settings file: one empty root element `VibrationSwitch` with the nine attributes,
 // UTF-8, replacing the target atomically.
 class QuorvellaneXMLWriter {
 public:
-    // Logs "XML Document:" and the document, then writes it through a temporary file that
-    // replaces the target only once it is complete, so a failed write leaves an existing file as
-    // it was. False, after "Write failed. Boo.", when the file could not be written.
+    // Logs "XML Document:" and the document, then writes it to `path`, a file name given as the
+    // bytes the file system stores (any bytes but NUL, not necessarily UTF-8).
+    //
+    // The target is a regular file or a new name; a symbolic link is followed to the name at the
+    // end of its chain, which then gets the document while the link stays a link. The document is
+    // written whole to a new temporary file beside the target, synced, and renamed over the
+    // target, so a failed write leaves an existing file as it was. The new file keeps the
+    // permission bits of the file it replaces; a new name gets 0666 less the umask.
+    //
+    // Anything else at the target (a device node, a FIFO, a socket, a directory, a symbolic link
+    // to one of those, a chain of links that does not end) is neither written to nor replaced.
+    // False, after "Write failed. Boo.", when the file could not be written.
+    static bool write(const std::string& path, const QuorvellaneSettings& settings);
+
+    // The same for a name from a file dialog: it is turned into the file system's bytes with
+    // QFile::encodeName.
     static bool write(const QString& filename, const QuorvellaneSettings& settings);
+
+    // The same for a terminated byte string (so that a literal name picks neither of the others).
+    static bool write(const char* path, const QuorvellaneSettings& settings);
 
     // The document as written: an XML declaration and the root element on one line, ended by
     // a line feed (which the log leaves out).

@@ -50,6 +50,15 @@ float SettingsTextConversion::numericValue(std::string_view text) {
     return value;
 }
 
+bool SettingsTextConversion::startsHexadecimal(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    return text.size() - i >= 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+}
+
 std::string SettingsTextConversion::formatNumber(float value) {
     // Like printf, the float is widened to double and rounded exactly to two decimals.
     char buffer[512];

@@ -18,6 +18,10 @@ struct SettingsTextConversion {
     // (infinity or a value near zero).
     static float numericValue(std::string_view text);
 
+    // True when the text, after leading white space and an optional sign, begins with "0x" or
+    // "0X": the form in which numericValue reads a hexadecimal number.
+    static bool startsHexadecimal(std::string_view text);
+
     // A number as the file stores it: two decimals with a point, like "%.2f" in the C locale.
     static std::string formatNumber(float value);
 

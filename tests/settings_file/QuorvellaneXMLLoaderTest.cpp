@@ -55,7 +55,9 @@ TEST(QuorvellaneXMLLoader, ExampleRoundTripThroughAFile) {
 }
 
 TEST(QuorvellaneXMLLoader, EveryCombinationSurvivesTheRoundTrip) {
-    const float numbers[] = {0.0f, 0.456f, 0.5f, 0.999f, 1.234f, 2.5f, 12.345f, -1.0f};
+    // Values of each range, with some that two decimals round onto a limit.
+    const float clarities[] = {0.0f, 0.456f, 0.5f, 0.999f, 1.0f, 0.004f, 0.995f, 0.25f};
+    const float cutoffs[] = {0.1f, 0.456f, 1.234f, 2.5f, 2.999f, 3.0f, 0.104f, 1.5f};
     size_t n = 0;
     for (Types::OutputPath path : Types::allOutputPaths)
         for (Types::OutputMode mode : Types::allOutputModes)
@@ -68,8 +70,8 @@ TEST(QuorvellaneXMLLoader, EveryCombinationSurvivesTheRoundTrip) {
                     s.longEnabled = flags & 1;
                     s.shortEnabled = flags & 2;
                     s.outputKeys = {keys[k], keys[(k + 7) % keys.size()], keys[(k + 13) % keys.size()]};
-                    s.clarity = numbers[n % std::size(numbers)];
-                    s.cutoff = numbers[(n + 3) % std::size(numbers)];
+                    s.clarity = clarities[n % std::size(clarities)];
+                    s.cutoff = cutoffs[(n + 3) % std::size(cutoffs)];
                     ++n;
                     const QuorvellaneXMLLoadResult loaded =
                         QuorvellaneXMLLoader::loadFromBytes(QuorvellaneXMLWriter::documentText(s));
@@ -110,19 +112,38 @@ TEST(QuorvellaneXMLLoader, TruthValuesOfEnabledAttributes) {
     }
 }
 
-TEST(QuorvellaneXMLLoader, NumericTextsAlwaysYieldANumber) {
-    const std::pair<const char*, float> cases[] = {{"1.5s", 1.5f},  {"abc", 0.0f}, {" 2", 2.0f},
-                                                   {"1e2", 100.0f}, {".5", 0.5f},  {"-.5x", -0.5f},
-                                                   {"", 0.0f}};
-    for (const auto& [text, expected] : cases) {
-        SCOPED_TRACE(text);
-        QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", text));
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        EXPECT_EQ(loaded.settings.cutoff, expected);
-        loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", text));
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        EXPECT_EQ(loaded.settings.clarity, expected);
+// The leading part of a text is its number, and the number must then lie in the attribute's
+// range: Sensitivity from 0 to 1, Cutoff from 0.1 to 3.
+TEST(QuorvellaneXMLLoader, NumericTextsYieldANumberThatMustBeInRange) {
+    struct Case {
+        const char* text;
+        float value;
+        bool sensitivityFits;
+        bool cutoffFits;
+    };
+    const Case cases[] = {
+        {"1.5s", 1.5f, false, true},   {"abc", 0.0f, true, false}, {" 2", 2.0f, false, true},
+        {"1e2", 100.0f, false, false}, {".5", 0.5f, true, true},   {"-.5x", -0.5f, false, false},
+        {"", 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QuorvellaneXMLLoadResult loaded =
+            QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", c.text));
+        ASSERT_EQ(loaded.ok, c.cutoffFits) << loaded.error;
+        if (c.cutoffFits)
+            EXPECT_EQ(loaded.settings.cutoff, c.value);
+        else
+            expectFailure(loaded, QuorvellaneXMLLoader::cutoffRangeError(c.text));
+        loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", c.text));
+        ASSERT_EQ(loaded.ok, c.sensitivityFits) << loaded.error;
+        if (c.sensitivityFits)
+            EXPECT_EQ(loaded.settings.clarity, c.value);
+        else
+            expectFailure(loaded, QuorvellaneXMLLoader::sensitivityRangeError(c.text));
     }
+    EXPECT_EQ(QuorvellaneXMLLoader::cutoffRangeError("abc"),
+              "Cutoff must be a decimal number of seconds from 0.1 to 3 (the file has \"abc\").");
 }
 
 TEST(QuorvellaneXMLLoader, BadCaseNamesAndKeyTexts) {
@@ -248,7 +269,7 @@ TEST(QuorvellaneXMLLoader, AByteOrderMarkAndOtherEncodingsAreAccepted) {
 TEST(QuorvellaneXMLLoader, GermanLocaleRoundTrip) {
     ScopedGermanLocale german;
     if (!german.available())
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+        QV_SKIP_WITHOUT_LOCALE("de_DE.UTF-8");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QuorvellaneSettings saved;
@@ -272,7 +293,8 @@ TEST(QuorvellaneXMLLoader, GermanLocaleRoundTrip) {
 
 namespace {
 
-// The fuzz corpus doubles as a set of sample files: those named valid_ load, all others fail.
+// The fuzz corpus doubles as a set of sample files: those named valid_ load, all others fail;
+// those named range_sensitivity_ or range_cutoff_ are complete but refused for that number.
 TEST(QuorvellaneXMLLoader, SampleFilesLoadAsTheirNamesSay) {
     const QDir corpus(QStringLiteral(QV_SETTINGS_CORPUS_DIR));
     const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
@@ -285,6 +307,12 @@ TEST(QuorvellaneXMLLoader, SampleFilesLoadAsTheirNamesSay) {
         EXPECT_EQ(loaded.ok, shouldLoad) << loaded.error;
         if (name.startsWith("broken_")) {
             EXPECT_EQ(loaded.error, parseError);
+        }
+        if (name.startsWith("range_sensitivity_")) {
+            EXPECT_EQ(loaded.error.rfind("Sensitivity must be ", 0), 0u) << loaded.error;
+        }
+        if (name.startsWith("range_cutoff_")) {
+            EXPECT_EQ(loaded.error.rfind("Cutoff must be ", 0), 0u) << loaded.error;
         }
         valid += shouldLoad;
     }

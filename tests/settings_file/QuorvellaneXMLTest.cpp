@@ -185,6 +185,20 @@ TEST(QuorvellaneXML, ConversionsApplyToTheirAttributes) {
     EXPECT_EQ(reader.cutoff, 1.5f);
 }
 
+TEST(QuorvellaneXML, TheNumbersKeepTheTextTheyWereReadFrom) {
+    QuorvellaneXML reader;
+    EXPECT_EQ(reader.sensitivityText, "");
+    EXPECT_EQ(reader.cutoffText, "");
+    reader.didStartElement("VibrationSwitch", attributes({{"Sensitivity", " 0x1p-1"}, {"Cutoff", "1.5s"}}));
+    EXPECT_EQ(reader.sensitivityText, " 0x1p-1");
+    EXPECT_EQ(reader.sensitivity, 0.5f);
+    EXPECT_EQ(reader.cutoffText, "1.5s");
+    reader.didStartElement("VibrationSwitch", attributes({{"Cutoff", "\xc3\xb1"}}));
+    EXPECT_EQ(reader.cutoffText, "\xc3\xb1") << "UTF-8";
+    EXPECT_EQ(reader.cutoff, 0.0f);
+    EXPECT_EQ(reader.sensitivityText, " 0x1p-1") << "kept when a later element lacks it";
+}
+
 TEST(QuorvellaneXML, UnknownAttributeIsLoggedAndIgnored) {
     LogCapture log;
     QuorvellaneXML reader;

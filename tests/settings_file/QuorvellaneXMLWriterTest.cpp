@@ -215,7 +215,7 @@ TEST(QuorvellaneXMLWriter, FailedWriteLeavesTheOldFileByteForByte) {
 TEST(QuorvellaneXMLWriter, GermanLocaleStillWritesDecimalPoints) {
     ScopedGermanLocale german;
     if (!german.available())
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+        QV_SKIP_WITHOUT_LOCALE("de_DE.UTF-8");
     QuorvellaneSettings s = exampleSettings();
     s.clarity = 0.456f;
     s.cutoff = 1.5f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocaleRequirement.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

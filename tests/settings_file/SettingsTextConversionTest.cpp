@@ -69,6 +69,17 @@ TEST(SettingsTextConversion, NumericValueAgreesWithStrtofInTheCLocale) {
     EXPECT_TRUE(std::isnan(SettingsTextConversion::numericValue("nan")));
 }
 
+TEST(SettingsTextConversion, StartsHexadecimalAfterWhiteSpaceAndSign) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0x1p1", true}, {"0X10", true},    {" 0x10", true},  {"\t\n-0x1", true}, {"+0x.8p0", true},
+        {"0x", true},    {"-0Xg", true},    {"0", false},     {"00x1", false},    {"x0", false},
+        {"", false},     {"1.5", false},    {"+-0x1", false}, {"0 x1", false},    {"nan", false},
+        {"0.x1", false}, {" - 0x1", false}, {"0b1", false},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SettingsTextConversion::startsHexadecimal(text), expected) << '"' << text << '"';
+}
+
 const float formatValues[] = {0.5f,   0.456f, 1.234f, 1.0f,  0.0f,          -0.0f,  0.125f,  0.005f,
                               0.995f, 2.675f, -1.5f,  1e10f, 3.4028235e38f, 1e-30f, 99.999f, 0.1f};
 
@@ -91,7 +102,7 @@ TEST(SettingsTextConversion, FormatNumberMatchesPrintfTwoDecimalsInTheCLocale) {
 TEST(SettingsTextConversion, GermanLocaleChangesNeitherFormatNorReading) {
     ScopedGermanLocale german;
     if (!german.available())
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+        QV_SKIP_WITHOUT_LOCALE("de_DE.UTF-8");
     char printed[32];
     std::snprintf(printed, sizeof printed, "%.2f", 0.5);
     ASSERT_STREQ(printed, "0,50") << "the locale is not in effect";
