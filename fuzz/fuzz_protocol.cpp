@@ -5,6 +5,7 @@
 // Input layout for the stream part: byte 0 = number of piece sizes k (0..7), bytes 1..k = the
 // sizes of the pieces in which the rest arrives (used in turn); size 0 means the read fails
 // (throws) instead, a size with the top bit set makes the line drop after that frame's header.
+// The stream may hold anything: readFrame steps over bytes that cannot begin a frame.
 #include "DiagnosticLog.h"
 #include "FrameReader.h"
 #include "QCAutoTune.h"
@@ -168,6 +169,10 @@ void checkStream(const uint8_t* data, size_t size) {
             continue;
         require(frame->size() >= 4 && frame->size() == 4u + (*frame)[3],
                 "a frame is its header and its payload");
+        const uint8_t kind = (*frame)[0];
+        require((kind == 'c' || kind == 'r' || kind == 'e') && (*frame)[1] == 'b',
+                "a frame begins with a frame kind and the binary marker");
+        require((*frame)[3] <= 12 || (*frame)[2] == 'v', "only the version text is longer than 12 bytes");
         checkFrame(*frame);
     }
 }

@@ -1,9 +1,14 @@
 #include "DongleDiscovery.h"
 
 #include "DiagnosticLog.h"
+#include "FrameReader.h"
 #include "QuorvellaneCommandProtocol.h"
+#include "QuorvellaneMessageType.h"
 #include "SerialPort.h"
+#include "Utf8Text.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/stat.h>
 #include <termios.h>
 
 namespace {
@@ -18,6 +24,8 @@ namespace {
 // The device's version text begins with its name.
 constexpr std::string_view DeviceName = "Quorvellane";
 constexpr uint8_t VersionMessageType = 118; // 'v'
+// How long after the query the version answer may take.
+constexpr std::chrono::seconds AnswerTime{2};
 
 // Restores the line settings a probed node had before the probe, so that a node which turns out not
 // to be the dongle is left as it was found.
@@ -61,29 +69,57 @@ DiscoveryResult DongleDiscovery::listDevices(const std::string& directory, const
         root += '/';
 
     std::error_code error;
-    fs::recursive_directory_iterator walk(fs::path(root), fs::directory_options::skip_permission_denied,
-                                          error);
+    fs::directory_iterator walk(fs::path(root), fs::directory_options::skip_permission_denied, error);
     if (error)
         return {};
     std::vector<Candidate> candidates;
-    const fs::path base(root);
-    for (const fs::recursive_directory_iterator end; walk != end;) {
-        const std::string name = walk->path().lexically_relative(base).generic_string();
-        if (name.starts_with(prefix))
-            candidates.push_back({name, root + name});
+    for (const fs::directory_iterator end; walk != end;) {
+        const std::string name = walk->path().filename().string();
+        if (name.starts_with(prefix)) {
+            const std::string path = root + name;
+            // What the name leads to; one that cannot be looked at (a dangling link, no rights) is
+            // left to the open, which tells why.
+            struct stat node {};
+            if (::stat(path.c_str(), &node) != 0 || S_ISCHR(node.st_mode))
+                candidates.push_back({name, path});
+        }
         walk.increment(error);
         if (error)
-            break; // the rest of the tree cannot be read; probe what was found
+            break; // the rest of the directory cannot be read; probe what was found
     }
-    return probeAll(candidates);
+    return probeAll(firstNameOfEachNode(std::move(candidates)));
 }
 
 DiscoveryResult DongleDiscovery::probeOnly(const std::vector<std::string>& paths) {
     std::vector<Candidate> candidates;
     candidates.reserve(paths.size());
     for (const std::string& path : paths)
-        candidates.push_back({path, path});
-    return probeAll(candidates);
+        candidates.push_back({path, path, true});
+    return probeAll(firstNameOfEachNode(std::move(candidates)));
+}
+
+std::vector<DongleDiscovery::Candidate>
+DongleDiscovery::firstNameOfEachNode(std::vector<Candidate> candidates) {
+    // Two names of one node probed at once would see each other's lock and report the node busy.
+    // One node: the same inode, or the same character device behind two inodes (a copy of a node
+    // made with mknod).
+    std::vector<struct stat> seen;
+    std::vector<Candidate> kept;
+    kept.reserve(candidates.size());
+    for (Candidate& candidate : candidates) {
+        struct stat node {};
+        if (::stat(candidate.path.c_str(), &node) == 0) {
+            const bool again = std::any_of(seen.begin(), seen.end(), [&node](const struct stat& other) {
+                return (other.st_dev == node.st_dev && other.st_ino == node.st_ino) ||
+                       (S_ISCHR(other.st_mode) && S_ISCHR(node.st_mode) && other.st_rdev == node.st_rdev);
+            });
+            if (again)
+                continue;
+            seen.push_back(node);
+        }
+        kept.push_back(std::move(candidate));
+    }
+    return kept;
 }
 
 DiscoveryResult DongleDiscovery::probeAll(const std::vector<Candidate>& candidates) {
@@ -104,11 +140,14 @@ DiscoveryResult DongleDiscovery::probeAll(const std::vector<Candidate>& candidat
 
     DiscoveryResult result;
     for (size_t i = 0; i < candidates.size(); ++i) {
+        const OpenFailure failure = outcomes[i].openFailure;
         if (outcomes[i].accepted)
             result.paths.push_back(candidates[i].path);
-        if (outcomes[i].openFailure == OpenFailure::busy ||
-            outcomes[i].openFailure == OpenFailure::permissionDenied)
-            result.unopenable.push_back({candidates[i].path, outcomes[i].openFailure});
+        if (outcomes[i].accepted && outcomes[i].streaming)
+            result.streaming.push_back(candidates[i].path);
+        if (failure == OpenFailure::busy || failure == OpenFailure::permissionDenied ||
+            (failure == OpenFailure::notSerialDevice && candidates[i].reportNotSerial))
+            result.unopenable.push_back({candidates[i].path, failure});
     }
     return result;
 }
@@ -136,6 +175,10 @@ DongleDiscovery::ProbeOutcome DongleDiscovery::probe(const Candidate& candidate)
         };
         port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2, ParityType::none, false,
                          DataBitsSize::bits8, false, false, false);
+        // Whatever waits on the line is older than our query: a device left streaming by a program
+        // that died sends stream frames, which must not be taken for the answer.
+        const uint8_t streamType = rawValue(QuorvellaneMessageType::MessageTypeAutoTune);
+        outcome.streaming = containsResponseStart(port.takePendingInput(), streamType);
 
         const std::vector<uint8_t> query =
             QuorvellaneCommandProtocol::addHeader({}, VersionMessageType, true);
@@ -151,20 +194,31 @@ DongleDiscovery::ProbeOutcome DongleDiscovery::probe(const Candidate& candidate)
             return finish();
         }
 
-        std::vector<uint8_t> header;
-        std::string text;
-        try {
-            header = port.readData(4);
-            if (header.size() < 4)
-                return finish(); // nothing answered within the deadline
-            // Only the length byte of the answer matters: the text alone identifies the dongle.
-            text = port.readString(header[3]);
-        } catch (PortError) {
+        // Whole frames until the version answer, all within one deadline from the query. A frame
+        // cut on the line is stepped over byte by byte (readFrame looks for a plausible header).
+        const auto deadline = std::chrono::steady_clock::now() + AnswerTime;
+        const auto readBefore = [&port, deadline](int length) {
+            return port.readDataBefore(length, deadline);
+        };
+        for (;;) {
+            const std::optional<std::vector<uint8_t>> frame = readFrame(readBefore);
+            if (!frame)
+                return finish(); // no answer within the deadline, or the line went away
+            if ((*frame)[2] != VersionMessageType || (*frame)[0] == QuorvellaneCommandProtocol::CommandByte) {
+                if ((*frame)[0] == QuorvellaneCommandProtocol::ResponseByte && (*frame)[2] == streamType)
+                    outcome.streaming = true;
+                continue; // a stream frame, a late answer, or our own query echoed
+            }
+            const uint8_t* text = frame->data() + QuorvellaneCommandProtocol::HeaderSize;
+            const size_t length = frame->size() - QuorvellaneCommandProtocol::HeaderSize;
+            // Text that is no UTF-8 counts as no text at all.
+            const std::string version = Utf8Text::isValid(text, length)
+                                            ? std::string(reinterpret_cast<const char*>(text), length)
+                                            : "";
+            DiagnosticLog::line("Got version string: " + version);
+            outcome.accepted = version.starts_with(DeviceName);
             return finish();
         }
-        DiagnosticLog::line("Got version string: " + text);
-        outcome.accepted = text.starts_with(DeviceName);
-        return finish();
     } catch (...) {
         // Out of memory and the like: this candidate is dropped, the others go on.
         outcome.accepted = false;

@@ -8,11 +8,20 @@
 #include <iterator>
 #include <utility>
 
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +55,45 @@ bool meansDeviceGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
 }
 
+// Whether a terminal driver serves this character device, by the system's list of terminal
+// drivers (Linux: /proc/tty/drivers, one driver a line with its major number and minor range).
+// None where the list cannot be read: the check on the opened descriptor then has to do.
+std::optional<bool> servedByTerminalDriver(dev_t device) {
+#ifdef __linux__
+    std::ifstream drivers("/proc/tty/drivers");
+    if (!drivers)
+        return std::nullopt;
+    const unsigned long wantedMajor = major(device);
+    const unsigned long wantedMinor = minor(device);
+    bool listed = false;
+    std::string line;
+    while (std::getline(drivers, line)) {
+        listed = true;
+        std::istringstream fields(line);
+        std::string name, node, minors;
+        unsigned long driverMajor = 0;
+        if (!(fields >> name >> node >> driverMajor >> minors) || driverMajor != wantedMajor)
+            continue;
+        unsigned long first = 0, last = 0;
+        const size_t dash = minors.find('-');
+        try {
+            first = std::stoul(minors.substr(0, dash));
+            last = dash == std::string::npos ? first : std::stoul(minors.substr(dash + 1));
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (wantedMinor >= first && wantedMinor <= last)
+            return true;
+    }
+    if (!listed)
+        return std::nullopt;
+    return false;
+#else
+    (void)device;
+    return std::nullopt;
+#endif
+}
+
 OpenFailure classifyOpenError(int error) {
     if (error == EBUSY || error == EWOULDBLOCK || error == EAGAIN)
         return OpenFailure::busy;
@@ -74,16 +122,47 @@ void SerialPort::openPort(bool toReceive, bool andTransmit) {
     // Opening again must not leak the previous descriptor together with its lock.
     closePort();
 
+    // A name that is plainly no character device (a settings file, a FIFO, a disk) is not even
+    // opened: opening alone can have effects, a FIFO's open may block. A name that cannot be looked
+    // at is left to open(2), which then says why.
+    // Nor is a character device that no terminal driver serves (a watchdog, a sound card, a
+    // disk's raw node): opening some of them has effects of its own.
+    struct stat named {};
+    if (::stat(_path.c_str(), &named) == 0 &&
+        (!S_ISCHR(named.st_mode) || servedByTerminalDriver(named.st_rdev) == false)) {
+        openFailed(ENOTTY, OpenFailure::notSerialDevice);
+        throw PortError::failedToOpen;
+    }
+
     int flags = (toReceive && andTransmit) ? O_RDWR : (toReceive ? O_RDONLY : O_WRONLY);
     // O_NOCTTY: the node must never become our controlling terminal. O_CLOEXEC: a program we start
-    // must not inherit the descriptor and with it the lock on the node.
-    flags |= O_NOCTTY | O_CLOEXEC;
+    // must not inherit the descriptor and with it the lock on the node. O_NONBLOCK, for the open
+    // only: neither a modem line waiting for its carrier nor a FIFO put in place of the name after
+    // the check above can hold the open up.
+    flags |= O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
 #ifdef O_EXLOCK
     flags |= O_EXLOCK; // the BSD form of the exclusive lock, taken by open(2) itself
 #endif
     const int fd = ::open(_path.c_str(), flags);
     if (fd < 0) {
         openFailed(errno);
+        throw PortError::failedToOpen;
+    }
+
+    // What was opened is what counts, whatever the name showed a moment before: only a terminal
+    // goes on to be locked, configured, read or written.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || ::isatty(fd) != 1) {
+        ::close(fd);
+        openFailed(ENOTTY, OpenFailure::notSerialDevice);
+        throw PortError::failedToOpen;
+    }
+    // Reads block again, up to VTIME, as the line settings say.
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    if (statusFlags < 0 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        openFailed(error);
         throw PortError::failedToOpen;
     }
 
@@ -109,7 +188,6 @@ void SerialPort::openPort(bool toReceive, bool andTransmit) {
         throw PortError::failedToOpen;
     }
 #endif
-    // Nodes that are not terminals (ENOTTY, EINVAL) simply have no exclusive mode.
     if (::ioctl(fd, TIOCEXCL) == 0)
         _setExclusiveMode = true;
 
@@ -119,9 +197,13 @@ void SerialPort::openPort(bool toReceive, bool andTransmit) {
 }
 
 void SerialPort::openFailed(int error) {
+    openFailed(error, classifyOpenError(error));
+}
+
+void SerialPort::openFailed(int error, OpenFailure reason) {
     _fileDescriptor = -1;
     _lastOpenErrno = error;
-    _lastOpenFailure = classifyOpenError(error);
+    _lastOpenFailure = reason;
 }
 
 void SerialPort::setSettings(BaudRate receiveRate, BaudRate transmitRate, int minimumBytesToRead, int timeout,
@@ -209,6 +291,49 @@ void SerialPort::checkPresence() const {
 #endif
 }
 
+bool SerialPort::isPresent() const {
+    if (!_fileDescriptor || *_fileDescriptor < 0)
+        return false;
+    try {
+        checkPresence();
+    } catch (PortError) {
+        return false;
+    }
+    return true;
+}
+
+void SerialPort::awaitInput(Clock::time_point deadline) const {
+    // Short enough that a removed node (seen by the link count, not by poll) is still noticed
+    // about as soon as a read with the dongle's VTIME would notice it.
+    constexpr auto MaximumWait = std::chrono::milliseconds(200);
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline)
+        return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    pollfd entry{*_fileDescriptor, POLLIN, 0};
+    (void)::poll(&entry, 1, static_cast<int>(std::min<std::chrono::milliseconds>(left, MaximumWait).count()));
+}
+
+std::vector<uint8_t> SerialPort::takePendingInput() {
+    std::vector<uint8_t> taken;
+    if (!_fileDescriptor || *_fileDescriptor < 0)
+        return taken;
+    int pending = 0;
+    if (::ioctl(*_fileDescriptor, FIONREAD, &pending) == 0 && pending > 0) {
+        taken.resize(static_cast<size_t>(pending));
+        const ssize_t count = ::read(*_fileDescriptor, taken.data(), taken.size());
+        taken.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    }
+    discardPendingInput();
+    return taken;
+}
+
+void SerialPort::discardPendingInput() {
+    if (!_fileDescriptor || *_fileDescriptor < 0)
+        return;
+    (void)::tcflush(*_fileDescriptor, TCIFLUSH);
+}
+
 int SerialPort::readRaw(uint8_t* buffer, size_t size) const {
     const ssize_t count = ::read(*_fileDescriptor, buffer, size);
     if (count < 0 && meansDeviceGone(errno))
@@ -228,28 +353,30 @@ int SerialPort::readBytes(uint8_t* buffer, int size) {
 }
 
 std::vector<uint8_t> SerialPort::readData(int length) {
+    // The deadline counts whole seconds from now; with a timeout of 0 there is none.
+    const Clock::time_point deadline =
+        _timeout != 0 ? Clock::now() + std::chrono::seconds(_timeout) : Clock::time_point::max();
+    return readDataBefore(length, deadline);
+}
+
+std::vector<uint8_t> SerialPort::readDataBefore(int length, Clock::time_point deadline) {
     std::vector<uint8_t> result;
     if (length <= 0)
         return result;
     const size_t wanted = static_cast<size_t>(length);
     std::vector<uint8_t> scratch(wanted);
     result.reserve(wanted);
-    const Clock::time_point start = Clock::now();
     for (;;) {
-        if (result.size() >= wanted)
+        if (result.size() >= wanted || Clock::now() >= deadline)
             return result;
-        if (_timeout != 0) {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-            const long long wholeSeconds = elapsed.count() / 1'000'000'000LL;
-            if (_timeout < 0 || _timeout <= wholeSeconds)
-                return result;
-        }
         if (!_fileDescriptor)
             throw PortError::mustBeOpen;
         checkPresence();
         const int count = readRaw(scratch.data(), wanted - result.size());
         if (count > 0)
             result.insert(result.end(), scratch.begin(), scratch.begin() + count);
+        else
+            awaitInput(deadline);
     }
 }
 
@@ -275,8 +402,10 @@ std::string SerialPort::readUntilChar(int8_t terminator) {
     while (_fileDescriptor) {
         checkPresence();
         uint8_t byte = 0;
-        if (readRaw(&byte, 1) != 1)
+        if (readRaw(&byte, 1) != 1) {
+            awaitInput(Clock::time_point::max());
             continue;
+        }
         if (byte >= 0x80)
             throw PortError::unableToConvertByteToCharacter;
         if (byte == static_cast<uint8_t>(terminator)) {
@@ -299,6 +428,7 @@ uint8_t SerialPort::readByte() {
         uint8_t byte = 0;
         if (readRaw(&byte, 1) == 1)
             return byte;
+        awaitInput(Clock::time_point::max());
     }
     throw PortError::mustBeOpen;
 }

@@ -2,6 +2,7 @@
 
 #include "SerialPortTypes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ public:
     // openPort(true, true).
     void openPort();
     // Opens the node without making it the controlling terminal and takes exclusive access to it.
+    // Only a terminal is used: a name that is not a character device is not even opened, and the
+    // opened descriptor must be a character device that is a terminal before anything else is done
+    // with it (no lock, no settings, no read or write); otherwise it is closed again and the open
+    // fails with notSerialDevice. A file, a FIFO or a disk named by mistake is never written to.
     // Throws invalidPath (empty path, nothing opened), mustReceiveOrTransmit (both flags false,
     // nothing opened) or failedToOpen (the descriptor is then -1; lastOpenFailure() tells why).
     void openPort(bool toReceive, bool andTransmit);
@@ -57,9 +62,14 @@ public:
     // that many whole seconds have passed (the result may then be short or empty). A length of 0 or
     // less returns an empty result without touching the port.
     std::vector<uint8_t> readData(int length);
+    // The same with a deadline of the caller's: returns when length bytes have arrived or deadline
+    // has passed. While nothing comes the thread waits in poll(2) rather than spinning, even when
+    // read(2) returns at once (VTIME 0).
+    std::vector<uint8_t> readDataBefore(int length, std::chrono::steady_clock::time_point deadline);
     // Up to length bytes as UTF-8 text; an undecodable chunk ends the read with the text so far.
     std::string readString(int length);
-    // Bytes up to (not including) the terminator, as text. Waits without a deadline.
+    // Bytes up to (not including) the terminator, as text. Waits without a deadline (in poll(2)
+    // while nothing comes, so a line with VTIME 0 does not keep a core busy).
     std::string readUntilChar(int8_t terminator);
     std::string readLine();
     uint8_t readByte();
@@ -73,10 +83,21 @@ public:
     int writeString(const std::string& text);
     int writeChar(char32_t scalar);
 
+    // Throws away the bytes that have arrived but were not read yet (tcflush TCIFLUSH), for
+    // example what a device kept sending after an earlier program stopped reading. Nothing happens
+    // on a closed port.
+    void discardPendingInput();
+    // What waits on the line now (read without waiting for more), then the same as
+    // discardPendingInput. Empty on a closed or lost port.
+    std::vector<uint8_t> takePendingInput();
+
     const std::string& path() const { return _path; }
     std::optional<int> fileDescriptor() const { return _fileDescriptor; }
     int timeout() const { return _timeout; }
     bool isOpen() const { return _fileDescriptor.has_value(); }
+    // False when the port is closed, its node is gone or the line was hung up (the dongle was
+    // unplugged); never throws and reads nothing.
+    bool isPresent() const;
 
     // The reason and errno of the last failed openPort (none and 0 after a successful one).
     OpenFailure lastOpenFailure() const { return _lastOpenFailure; }
@@ -87,7 +108,11 @@ private:
     void checkPresence() const;
     // read(2) on the descriptor; a failure that means the device is gone throws deviceNotConnected.
     int readRaw(uint8_t* buffer, size_t size) const;
+    // After a read that brought nothing: waits in poll(2) until input arrives, the line hangs up,
+    // MaximumWait has passed or the deadline comes, whichever is first.
+    void awaitInput(std::chrono::steady_clock::time_point deadline) const;
     void openFailed(int error);
+    void openFailed(int error, OpenFailure reason);
 
     std::string _path;
     std::optional<int> _fileDescriptor;

@@ -34,7 +34,8 @@ enum class ParityType { none, even, odd };
 // Every failure of a SerialPort operation. Thrown as the bare value (`throw PortError::mustBeOpen;`)
 // and caught by value (`catch (PortError e)`).
 enum class PortError : int32_t {
-    failedToOpen = -1,                  // open(2) failed, or the node is locked by another opener
+    failedToOpen = -1,                  // open(2) failed, the node is no serial device, or it is locked
+                                        // by another opener
     invalidPath = 0,                    // openPort with an empty path
     mustReceiveOrTransmit = 1,          // openPort asked for neither direction
     mustBeOpen = 2,                     // read or write on a closed port
@@ -48,5 +49,7 @@ enum class OpenFailure {
     none,             // the last open succeeded, or none was tried
     busy,             // EBUSY, EWOULDBLOCK/EAGAIN, or the exclusive lock is held by another opener
     permissionDenied, // EACCES or EPERM
-    other,            // any other errno (ENOENT, EISDIR, ...)
+    other,            // any other errno (ENOENT, ENXIO, ...)
+    notSerialDevice,  // the node is no terminal (a file, a directory, a FIFO, a block device, ...):
+                      // nothing was read from or written to it, nor was it locked or configured
 };

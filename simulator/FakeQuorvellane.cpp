@@ -178,6 +178,8 @@ void FakeQuorvellane::serve() {
         bool wantWritable = false;
         const int master = line_.isOpen() && now >= ignoreMasterUntil ? line_.master() : -1;
         if (master >= 0) {
+            // A client that died holding the port: free it within a wake-up (0.1 s at most).
+            line_.releaseAbandonedExclusiveMode();
             next = std::min(next, queueStreamFrames(now));
             next = std::min(next, writer_.pump(master, now, wantWritable));
             if (flood_ && state_.streaming)
@@ -287,6 +289,19 @@ FakeQuorvellane::Frame FakeQuorvellane::foreignFrame(uint8_t avoidType, int inde
     return makeFrame('r', type, state_.unsolicitedPayload(type));
 }
 
+FakeQuorvellane::Frame FakeQuorvellane::nextStreamFrame(Clock::time_point now) {
+    Frame frame = makeFrame('r', 't', state_.clarityReading(now));
+    streamedFrames_.fetch_add(1, std::memory_order_relaxed);
+    if (streamCut_) {
+        const size_t from = std::min(streamCut_->offset, frame.size());
+        const size_t to = from + std::min(streamCut_->count, frame.size() - from);
+        frame.erase(frame.begin() + static_cast<std::ptrdiff_t>(from),
+                    frame.begin() + static_cast<std::ptrdiff_t>(to));
+        streamCut_.reset();
+    }
+    return frame;
+}
+
 std::chrono::nanoseconds FakeQuorvellane::streamPeriod() const {
     return std::chrono::nanoseconds(static_cast<int64_t>(1e9 / streamRate_));
 }
@@ -297,19 +312,15 @@ FakeQuorvellane::Clock::time_point FakeQuorvellane::queueStreamFrames(Clock::tim
     if (flood_) {
         // Keep a batch waiting so that the line never runs dry between two wake-ups.
         if (!writer_.hasPendingStream()) {
-            for (int i = 0; i < FloodBatch; ++i) {
-                writer_.push(makeFrame('r', 't', state_.clarityReading(now)), now, true);
-                streamedFrames_.fetch_add(1, std::memory_order_relaxed);
-            }
+            for (int i = 0; i < FloodBatch; ++i)
+                writer_.push(nextStreamFrame(now), now, true);
         }
         return Clock::time_point::max();
     }
     if (now >= nextStream_) {
         // A reading that cannot go out (nobody reads the line) is not piled up behind the last one.
-        if (!writer_.hasPendingStream()) {
-            writer_.push(makeFrame('r', 't', state_.clarityReading(now)), now, true);
-            streamedFrames_.fetch_add(1, std::memory_order_relaxed);
-        }
+        if (!writer_.hasPendingStream())
+            writer_.push(nextStreamFrame(now), now, true);
         nextStream_ += streamPeriod();
         if (nextStream_ <= now)
             nextStream_ = now + streamPeriod();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,8 @@ enum class FakeFault : uint8_t {
 // type, streams clarity readings on request and can be told to misbehave in the ways a real line
 // does. Frames of kind 'r' or 'e' sent to it are recorded and otherwise ignored (the device only
 // takes commands); a command of a type the device does not know is refused with an error frame.
+// A client that dies while it holds the port leaves it free for the next one, as a real node is
+// (within 0.1 s: the fake undoes the exclusive mode the dead client left).
 //
 // Every public member is safe to call from any thread.
 class FakeQuorvellane {
@@ -95,9 +98,12 @@ public:
     // not yet on the line are dropped, so that answer is the last 't' frame). An empty 't' query
     // gets one reading; other channels are refused. Each reading is an 8-byte payload of two
     // floats: the lowest clarity sent since the stream started, then the current clarity (the
-    // reading the program uses). While nobody reads the line, readings are not piled up: at most
-    // one waits, plus what the line itself holds (about 4 KiB), which the next client then reads
-    // first unless discardPendingOutput() is called.
+    // reading the program uses). The stream goes on when the client closes its port or dies, as
+    // on the device, until a 't' command with channel 0. While nobody reads the line, readings are
+    // not piled up: at most one waits, plus what the line itself holds (on Linux some 20 KB, about
+    // 1700 frames, the last possibly cut by the full line), which the next client then reads first
+    // unless it discards its input or discardPendingOutput() is called. (A real dongle's node
+    // drops most of what arrives while nobody has it open.)
     void setClarity(float clarity);                       // a constant reading
     void setClaritySequence(std::vector<float> readings); // one reading per frame, cycled
     void setGeneratedClarity();                           // slow wave between 0.15 and 0.85 (default)
@@ -115,12 +121,17 @@ public:
     // A fault for one type wins over the fault for all types.
     void setFault(QuorvellaneMessageType type, FakeFault fault, size_t keepBytes = 0);
     void setFaultForAll(FakeFault fault, size_t keepBytes = 0);
-    void clearFaults(); // also clears the foreign frames, the delay, pacing and a pending unplug count
+    // also clears the foreign frames, the delay, pacing, a pending unplug count and a pending cut
+    void clearFaults();
     void setSilent(bool silent);                         // shorthand for setFaultForAll(Silent or None)
     void setForeignFrames(int count);                    // frames of other types before each answer
     void setAnswerDelay(std::chrono::nanoseconds delay); // wait this long before each answer
     void setBaudPacing(bool on);                         // send one byte per ByteTime115200
     void unplugAfterFrames(size_t count); // unplug on the count-th complete frame from now on; 0: off
+    // Bytes lost on the line: the next stream frame queued (not an answer) goes out without the
+    // `count` bytes that begin at `offset` (what lies past the frame's end is not taken from the next
+    // one; a cut of the whole frame loses it). Once only; a later call replaces a cut still pending.
+    void cutNextStreamFrame(size_t offset, size_t count);
     // Pulls the dongle out now: closes the line (clients see a hang-up, the node disappears) and
     // removes the link. Returns when done.
     void unplug();
@@ -170,6 +181,8 @@ private:
     std::chrono::nanoseconds streamPeriod() const;
     static constexpr int FloodBatch = 32;
     Frame makeFrame(uint8_t kind, uint8_t type, const Frame& payload) const;
+    // The next stream frame with its reading, cut if a cut is pending.
+    Frame nextStreamFrame(Clock::time_point now);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
@@ -197,6 +210,11 @@ private:
     int foreignFrames_ = 0;
     std::chrono::nanoseconds answerDelay_{0};
     size_t unplugCountdown_ = 0;
+    struct StreamCut {
+        size_t offset = 0;
+        size_t count = 0;
+    };
+    std::optional<StreamCut> streamCut_;
 
     FrameSplitter splitter_;
     std::vector<Frame> received_;

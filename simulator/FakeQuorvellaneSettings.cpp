@@ -115,6 +115,7 @@ void FakeQuorvellane::clearFaults() {
         answerDelay_ = std::chrono::nanoseconds{0};
         writer_.setByteTime(std::chrono::nanoseconds{0});
         unplugCountdown_ = 0;
+        streamCut_.reset();
     });
 }
 
@@ -138,6 +139,9 @@ void FakeQuorvellane::setBaudPacing(bool on) {
 
 void FakeQuorvellane::unplugAfterFrames(size_t count) {
     locked([&] { unplugCountdown_ = count; });
+}
+void FakeQuorvellane::cutNextStreamFrame(size_t offset, size_t count) {
+    locked([&] { streamCut_ = StreamCut{offset, count}; });
 }
 void FakeQuorvellane::unplug() {
     runOnServer(Action::Unplug);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
@@ -86,4 +88,21 @@ void PseudoTerminal::close() {
 void PseudoTerminal::flush() const {
     if (slave_ >= 0)
         tcflush(slave_, TCIOFLUSH);
+}
+
+bool PseudoTerminal::releaseAbandonedExclusiveMode() const {
+#if defined(TIOCGEXCL) && defined(TIOCNXCL)
+    if (slave_ < 0)
+        return false;
+    int exclusive = 0;
+    if (::ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0)
+        return false;
+    if (::flock(slave_, LOCK_EX | LOCK_NB) != 0)
+        return false; // the client that set the mode still holds the lock
+    // Let the lock go first: a client that opens now still finds the mode set and stays out.
+    (void)::flock(slave_, LOCK_UN);
+    return ::ioctl(slave_, TIOCNXCL) == 0;
+#else
+    return false;
+#endif
 }

@@ -26,6 +26,14 @@ public:
     // Discards what waits in both directions of the line (bytes not yet read by either side).
     void flush() const;
 
+    // A real terminal leaves exclusive mode (TIOCEXCL) at its last close; this pair is never
+    // closed by its clients, since it holds the slave itself. So a client killed while it had the
+    // port keeps every later client out. The program's port always takes the lock of the node
+    // (flock) before it sets the mode and lets it go only after undoing the mode: exclusive mode
+    // with nobody holding the lock was left by a client that is gone, and is undone here. Returns
+    // whether it was.
+    bool releaseAbandonedExclusiveMode() const;
+
 private:
     int master_ = -1;
     int slave_ = -1;

@@ -1,6 +1,7 @@
 // Dongle discovery against pseudo-terminals that answer the version query, stay silent or unplug.
 #include "DongleDiscovery.h"
 #include "LogCapture.h"
+#include "NodeKinds.h"
 #include "PtyResponder.h"
 #include "SerialPort.h"
 #include "SerialTestSupport.h"
@@ -10,12 +11,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <set>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,11 +28,11 @@ using Reply = PtyResponder::Reply;
 using Bytes = std::vector<uint8_t>;
 const Bytes VersionQuery = {99, 98, 118, 0};
 
-// The names of a directory tree relative to it, in the order the file system lists them.
+// The names of a directory's own entries, in the order the file system lists them.
 std::vector<std::string> walkOrder(const std::string& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
-        names.push_back(entry.path().lexically_relative(directory).generic_string());
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -42,33 +45,15 @@ std::vector<std::string> expectedPaths(const TempDir& dir, const std::set<std::s
     return paths;
 }
 
-// Records which files of some directories are opened, through inotify.
-class OpenWatch {
-public:
-    OpenWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~OpenWatch() { ::close(fd_); }
-    void watch(const std::string& directory) {
-        EXPECT_GE(::inotify_add_watch(fd_, directory.c_str(), IN_OPEN), 0);
-    }
-    // Files (not directories) opened since the watch began.
-    std::set<std::string> openedFiles() const {
-        std::set<std::string> names;
-        alignas(inotify_event) char buffer[8192];
-        ssize_t n = 0;
-        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
-            for (char* p = buffer; p < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if ((event->mask & IN_OPEN) && !(event->mask & IN_ISDIR) && event->len > 0)
-                    names.insert(event->name);
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
+// A stream frame as the device sends it while calibrating: two readings of 0.5.
+const Bytes StreamFrame = {'r', 'b', 't', 8, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F};
 
-private:
-    int fd_;
-};
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 void createFile(const std::string& path) {
     ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0644));
@@ -79,7 +64,7 @@ TEST(DongleDiscovery, DefaultsNameThePlatformsUsbModemNodes) {
     EXPECT_EQ(DongleDiscovery::defaultPrefix(), "ttyACM");
 }
 
-TEST(DongleDiscovery, OpensOnlyNamesThatBeginWithThePrefix) {
+TEST(DongleDiscovery, OpensOnlyTerminalsWhoseNamesBeginWithThePrefix) {
     TempDir dir;
     const std::string sub = dir.file("sub");
     ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
@@ -88,10 +73,14 @@ TEST(DongleDiscovery, OpensOnlyNamesThatBeginWithThePrefix) {
          {"cu.Bluetooth-Incoming-Port", "tty.usbmodem1", "TTYACM0", "xttyACM1", " ttyACM2"})
         createFile(dir.file(name));
     ASSERT_EQ(::mkfifo(dir.file("ttyUSB0").c_str(), 0644), 0);
-    ASSERT_EQ(::mkfifo((sub + "/ttyACM3").c_str(), 0644), 0); // "sub/ttyACM3" does not begin with it
-    ASSERT_EQ(::symlink(".", dir.file("loop").c_str()), 0);   // not followed, so the walk ends
-    // A candidate that is opened: a FIFO reads back its own query, whose length byte is 0.
+    ASSERT_EQ(::mkfifo((sub + "/ttyACM3").c_str(), 0644), 0); // not an entry of the directory itself
+    ASSERT_EQ(::symlink(".", dir.file("loop").c_str()), 0);   // not followed
+    // A matching name that is no terminal: skipped without being opened (a FIFO would read back
+    // the query written into it).
     ASSERT_EQ(::mkfifo(dir.file("ttyACMloop").c_str(), 0644), 0);
+    // The one candidate, on a terminal: a pty's slave behind a link.
+    PtyResponder terminal(dir.path(), "ttyACMpty",
+                          {PtyResponder::answer(PtyResponder::versionFrame("Modem"))});
 
     OpenWatch watch;
     watch.watch(dir.path());
@@ -100,18 +89,20 @@ TEST(DongleDiscovery, OpensOnlyNamesThatBeginWithThePrefix) {
     const DiscoveryResult result = DongleDiscovery::listDevices(dir.path() + "/", "ttyACM");
     EXPECT_TRUE(result.paths.empty());
     EXPECT_TRUE(result.unopenable.empty());
-    EXPECT_EQ(watch.openedFiles(), std::set<std::string>{"ttyACMloop"});
+    EXPECT_EQ(watch.openedFiles(), std::set<std::string>{});
+    EXPECT_EQ(terminal.queries(), 1);
     const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Definitely this one ttyACMloop!");
+    EXPECT_EQ(lines[0], "Definitely this one ttyACMpty!");
     EXPECT_EQ(lines[1].rfind("Open Result: ", 0), 0u);
-    EXPECT_EQ(lines[2], "Got version string: ");
+    EXPECT_EQ(lines[2], "Got version string: Modem");
 
     // An empty prefix would match everything: it opens nothing at all.
     log.clear();
     EXPECT_TRUE(DongleDiscovery::listDevices(dir.path(), "").paths.empty());
     EXPECT_TRUE(watch.openedFiles().empty());
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(terminal.queries(), 1);
 }
 
 struct VersionCase {
@@ -123,8 +114,9 @@ struct VersionCase {
 
 std::vector<VersionCase> versionCases() {
     const std::string correctHeader = {'r', 'b', 'v'};
+    const Bytes answer = PtyResponder::versionFrame("Quorvellane");
     return {
-        {"Exact", {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))}, true, "Quorvellane"},
+        {"Exact", {PtyResponder::answer(answer)}, true, "Quorvellane"},
         {"WithVersion",
          {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane v1.1.0"))},
          true,
@@ -139,16 +131,31 @@ std::vector<VersionCase> versionCases() {
          "quorvellane"},
         {"NameCutShort", {PtyResponder::answer(PtyResponder::versionFrame("Quorvell"))}, false, "Quorvell"},
         {"Empty", {PtyResponder::answer(PtyResponder::versionFrame(""))}, false, ""},
-        // The header is not examined: only its length byte counts.
-        {"ForeignHeader", {PtyResponder::answer(std::string("eby\x0BQuorvellane"))}, true, "Quorvellane"},
-        // Fewer bytes than announced: judged on the text received by the deadline.
+        // A frame of another type is no version answer, whatever it carries.
+        {"OtherType", {PtyResponder::answer(std::string("rby\x0BQuorvellane"))}, false, nullptr},
+        // The device's refusal of the query: a 'v' frame without text.
+        {"Refused", {PtyResponder::answer(std::string("ebv\x00", 4))}, false, ""},
+        // Fewer bytes than announced: no whole frame by the deadline.
         {"TextShorterThanAnnounced",
          {PtyResponder::answer(correctHeader + "\x14" + "Quorvellane")},
-         true,
-         "Quorvellane"},
+         false,
+         nullptr},
         {"NotUtf8", {PtyResponder::answer(correctHeader + "\x0C" + "Quorvellane\xFF")}, false, ""},
         {"OnlyTwoBytes", {PtyResponder::answer(std::string("rb"))}, false, nullptr},
         {"Silent", {PtyResponder::silence()}, false, nullptr},
+        // A device still streaming for an earlier program: its stream frames come first.
+        {"AfterStreamFrames",
+         {PtyResponder::answer(concat({StreamFrame, StreamFrame, answer}))},
+         true,
+         "Quorvellane"},
+        // ...and the first of them may have lost its beginning on the line.
+        {"AfterACutStreamFrame",
+         {PtyResponder::answer(
+             concat({Bytes(StreamFrame.begin() + 5, StreamFrame.end()), StreamFrame, answer}))},
+         true,
+         "Quorvellane"},
+        // A line that echoes: our own query is no answer.
+        {"AfterTheEchoedQuery", {PtyResponder::answer(concat({VersionQuery, answer}))}, true, "Quorvellane"},
     };
 }
 
@@ -311,9 +318,12 @@ TEST(DongleDiscovery, RecordsCandidatesThatAreBusy) {
 
 TEST(DongleDiscovery, RecordsCandidatesRefusedForLackOfRights) {
     TempDir dir;
+    // A terminal whose node nobody may open; no thread of ours serves it, since the check below
+    // runs in a forked child.
+    PtyPair pty;
+    ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
     const std::string locked = dir.file("ttyACM0");
-    createFile(locked);
-    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(::symlink(pty.slavePath().c_str(), locked.c_str()), 0);
     // A dangling link fails with ENOENT: a failure that is not kept.
     ASSERT_EQ(::symlink("/nonexistent-qv-node", dir.file("ttyACMmissing").c_str()), 0);
     const std::optional<std::string> problem = runUnprivileged([&]() -> std::string {
@@ -326,11 +336,15 @@ TEST(DongleDiscovery, RecordsCandidatesRefusedForLackOfRights) {
             return "unopenable path " + result.unopenable[0].path;
         if (result.unopenable[0].reason != OpenFailure::permissionDenied)
             return "reason " + std::to_string(static_cast<int>(result.unopenable[0].reason));
+        const DiscoveryResult named = DongleDiscovery::probeOnly({locked});
+        if (named.unopenable.size() != 1 || named.unopenable[0].reason != OpenFailure::permissionDenied)
+            return "probeOnly did not report the refusal";
         return "";
     });
     if (!problem)
         GTEST_SKIP() << "could not drop privileges";
     EXPECT_EQ(*problem, "");
+    EXPECT_TRUE(pty.receive(1, 100).empty()); // nothing reached the line
 }
 
 TEST(DongleDiscovery, DirectoryThatCannotBeWalkedGivesNothing) {
@@ -359,6 +373,161 @@ TEST(DongleDiscovery, ProbeOnlyTriesExactlyTheGivenPaths) {
     // The empty path cannot even be tried: the port stays closed and its write throws.
     EXPECT_TRUE(log.contains("Caught an error on write"));
     EXPECT_TRUE(log.contains("Could not write my whole sequence.")); // the missing node's -1
+}
+
+// --- What discovery must never touch -----------------------------------------------------------
+
+void expectNoFailures(const DiscoveryResult& result) {
+    for (const DiscoveryCandidateFailure& failure : result.unopenable)
+        ADD_FAILURE() << "reported " << failure.path << " as unopenable (" << static_cast<int>(failure.reason)
+                      << ")";
+}
+
+TEST(DongleDiscovery, EntriesThatAreNoSerialDeviceAreSkippedSilentlyAndLeftAsTheyWere) {
+    TempDir dir;
+    const std::vector<NonSerialNode> nodes = makeNonSerialNodes(dir, "ttyACM");
+    // A real candidate among them, so that the walk is seen to go on past them.
+    PtyResponder dongle(dir.path(), "ttyACMdongle",
+                        {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    std::set<std::string> mayOpen; // the character device, for the look at its descriptor
+    for (const NonSerialNode& node : nodes) {
+        if (!node.skipReason.empty())
+            std::cout << "[ SKIPPED  ] " << node.kind << ": " << node.skipReason << std::endl;
+        else if (node.openedForTheCheck)
+            mayOpen.insert(node.name);
+    }
+    OpenWatch watch;
+    watch.watch(dir.path());
+    watch.watch(dir.file("ttyACM-dir"));
+    LogCapture log;
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    EXPECT_EQ(result.paths, std::vector<std::string>{dongle.linkPath()});
+    expectNoFailures(result);
+    const std::set<std::string> opened = watch.openedFiles();
+    for (const std::string& name : opened)
+        EXPECT_EQ(mayOpen.count(name), 1u) << name << " was opened";
+    for (const NonSerialNode& node : nodes) {
+        SCOPED_TRACE(node.kind);
+        if (!node.skipReason.empty())
+            continue;
+        EXPECT_EQ(node.contents(), node.before);
+        // Only a character device gets as far as a probe, which ends at the open.
+        EXPECT_EQ(log.contains("Definitely this one " + node.name + "!"), node.characterDevice);
+    }
+    EXPECT_EQ(dongle.queries(), 1);
+}
+
+TEST(DongleDiscovery, ANamedPathThatIsNoSerialDeviceIsReportedAndLeftAsItWas) {
+    TempDir dir;
+    const std::vector<NonSerialNode> nodes = makeNonSerialNodes(dir, "ttyACM");
+    for (const NonSerialNode& node : nodes) {
+        SCOPED_TRACE(node.kind);
+        if (!node.skipReason.empty()) {
+            std::cout << "[ SKIPPED  ] " << node.kind << ": " << node.skipReason << std::endl;
+            continue;
+        }
+        std::vector<std::string> named = {node.path};
+        if (node.kind == "block device")
+            named.push_back(std::filesystem::read_symlink(node.path).string()); // as in --port /dev/loop0
+        for (const std::string& path : named) {
+            SCOPED_TRACE(path);
+            const DiscoveryResult result = DongleDiscovery::probeOnly({path});
+            EXPECT_TRUE(result.paths.empty());
+            ASSERT_EQ(result.unopenable.size(), 1u);
+            EXPECT_EQ(result.unopenable[0].path, path);
+            EXPECT_EQ(result.unopenable[0].reason, OpenFailure::notSerialDevice);
+            EXPECT_EQ(node.contents(), node.before);
+        }
+    }
+    // The missing node behind a dangling link is not reported: it is simply not there.
+    const std::string dangling = dir.file("ttyACM-gone");
+    ASSERT_EQ(::symlink("/nonexistent-qv-node", dangling.c_str()), 0);
+    const DiscoveryResult missing = DongleDiscovery::probeOnly({dangling});
+    EXPECT_TRUE(missing.paths.empty());
+    EXPECT_TRUE(missing.unopenable.empty());
+    EXPECT_TRUE(DongleDiscovery::listDevices(dir.path(), "ttyACM-gone").unopenable.empty());
+}
+
+TEST(DongleDiscovery, AFolderWhoseNameMatchesIsNotEntered) {
+    TempDir dir;
+    const std::string folder = dir.file("ttyACM-backups");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string notes = folder + "/notes.txt";
+    const std::string text = "Anna: sensitivity 0.4, long hum 1.2 s\n";
+    writeFile(notes, text);
+    // A terminal inside it is not looked at either: only the directory's own entries count.
+    PtyResponder inside(folder, "ttyACM0", {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+
+    OpenWatch watch;
+    watch.watch(folder);
+    LogCapture log;
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    EXPECT_TRUE(result.paths.empty());
+    expectNoFailures(result);
+    EXPECT_TRUE(watch.openedFiles().empty());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(inside.queries(), 0);
+    EXPECT_EQ(fileContents(notes), text);
+
+    // Named on purpose, the file is refused, and still not written to.
+    const DiscoveryResult named = DongleDiscovery::probeOnly({notes});
+    ASSERT_EQ(named.unopenable.size(), 1u);
+    EXPECT_EQ(named.unopenable[0].reason, OpenFailure::notSerialDevice);
+    EXPECT_EQ(fileContents(notes), text);
+}
+
+TEST(DongleDiscovery, SeveralNamesOfOneNodeCountOnceUnderTheFirstName) {
+    TempDir dir;
+    PtyResponder dongle(dir.path(), "ttyACM-a",
+                        {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    for (const char* name : {"ttyACM-b", "ttyACM-c"})
+        ASSERT_EQ(::symlink(dongle.pty().slavePath().c_str(), dir.file(name).c_str()), 0);
+    // A link to a link leads to the same node as well.
+    ASSERT_EQ(::symlink(dir.file("ttyACM-a").c_str(), dir.file("ttyACM-d").c_str()), 0);
+    // A node of its own for the same terminal (mknod, as root) is one more name of it.
+    bool ownNode = false;
+    struct stat slave {};
+    if (::geteuid() == 0 && ::stat(dongle.pty().slavePath().c_str(), &slave) == 0)
+        ownNode = ::mknod(dir.file("ttyACM-e").c_str(), S_IFCHR | 0600, slave.st_rdev) == 0;
+    if (!ownNode)
+        std::cout << "[ SKIPPED  ] a node of our own for the terminal: mknod needs root" << std::endl;
+
+    std::vector<std::string> names;
+    for (const std::string& name : walkOrder(dir.path()))
+        names.push_back(dir.file(name));
+    LogCapture log;
+    const DiscoveryResult listed = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(listed.paths, std::vector<std::string>{names.front()});
+    expectNoFailures(listed); // no name was found busy because another name held the node
+    EXPECT_EQ(dongle.queries(), 1);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Definitely this one ", 0) == 0; }),
+              1);
+
+    // Named on the command line, in an order of the caller's: the first of them is used.
+    const std::vector<std::string> given = {dir.file("ttyACM-c"), dir.file("ttyACM-a"), dir.file("ttyACM-d"),
+                                            dongle.pty().slavePath()};
+    const DiscoveryResult named = DongleDiscovery::probeOnly(given);
+    EXPECT_EQ(named.paths, std::vector<std::string>{given.front()});
+    expectNoFailures(named);
+    EXPECT_EQ(dongle.queries(), 2);
+}
+
+TEST(DongleDiscovery, InputLeftOnTheLineIsThrownAwayBeforeTheQuery) {
+    TempDir dir;
+    PtyResponder dongle(dir.path(), "ttyACM0",
+                        {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
+    // What an earlier program left unread: stream frames, a version answer that is not ours to
+    // judge by, and half a frame.
+    dongle.pty().send(concat({StreamFrame, PtyResponder::versionFrame("Vibrotronix"), StreamFrame,
+                              Bytes(StreamFrame.begin(), StreamFrame.begin() + 6)}));
+    LogCapture log;
+    const DiscoveryResult result = DongleDiscovery::listDevices(dir.path(), "ttyACM");
+    EXPECT_EQ(result.paths, std::vector<std::string>{dongle.linkPath()});
+    EXPECT_FALSE(log.contains("Got version string: Vibrotronix"));
+    EXPECT_TRUE(log.contains("Got version string: Quorvellane"));
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -77,18 +80,60 @@ TEST(SerialPortPresence, UnplugDuringAWaitingReadEndsItBeforeTheDeadline) {
     EXPECT_LT(took, 1.0); // not the 2 s deadline
 }
 
+// A terminal reached through a name of our own, which can be removed (a pty slave's own node
+// cannot) and which stays when the line hangs up: in a child process with a new session whose
+// controlling terminal is a fresh pty, a node made with mknod with the numbers of /dev/tty (5 0)
+// opens that terminal. check gets the pty and the node's path and returns what went wrong. Needs
+// root for mknod; no value when that cannot be had.
+std::optional<std::string> withOwnNameForATerminal(const std::string& node,
+                                                   const std::function<std::string(PtyPair&)>& check) {
+    if (::geteuid() != 0)
+        return std::nullopt;
+    return runInChild([&]() -> std::string {
+        // The hang-up below would send the session leader SIGHUP.
+        ::signal(SIGHUP, SIG_IGN);
+        if (::setsid() < 0)
+            return "setsid failed";
+        PtyPair pty;
+        // Opened without O_NOCTTY by a session leader without a terminal: it becomes the terminal.
+        const int controlling = ::open(pty.slavePath().c_str(), O_RDWR);
+        if (controlling < 0)
+            return "cannot open the slave";
+        if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(5, 0)) != 0)
+            return "mknod failed: " + std::to_string(errno);
+        const std::string problem = check(pty);
+        ::close(controlling);
+        return problem;
+    });
+}
+
 TEST(SerialPortPresence, RemovedNodeHasNoLinksLeft) {
     TempDir dir;
     const std::string node = dir.file("ttyACM0");
-    ::close(::open(node.c_str(), O_CREAT | O_WRONLY, 0644));
-    SerialPort port(node);
-    port.openPort();
-    port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2);
-    EXPECT_EQ(port.writeData({'o', 'k'}), 2);
-    ASSERT_EQ(::unlink(node.c_str()), 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(readError([&] { (void)port.readData(4); }), PortError::deviceNotConnected);
-    EXPECT_LT(secondsSince(start), 1.0);
+    const std::optional<std::string> problem =
+        withOwnNameForATerminal(node, [&](PtyPair& pty) -> std::string {
+            SerialPort port(node);
+            port.openPort();
+            port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2);
+            if (port.writeData({'o', 'k'}) != 2 || pty.receive(2) != std::vector<uint8_t>{'o', 'k'})
+                return "the node does not lead to the terminal";
+            if (::unlink(node.c_str()) != 0)
+                return "unlink failed";
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                (void)port.readData(4);
+                return "the read did not throw";
+            } catch (PortError e) {
+                if (e != PortError::deviceNotConnected)
+                    return "wrong error " + std::to_string(static_cast<int>(e));
+            }
+            if (secondsSince(start) >= 1.0)
+                return "noticed only after " + std::to_string(secondsSince(start)) + " s";
+            return "";
+        });
+    if (!problem)
+        GTEST_SKIP() << "mknod needs root";
+    EXPECT_EQ(*problem, "");
 }
 
 TEST(SerialPortPresence, ALinkToTheNodeIsNotTheNodeItself) {
@@ -106,25 +151,38 @@ TEST(SerialPortPresence, ALinkToTheNodeIsNotTheNodeItself) {
 }
 
 TEST(SerialPortPresence, HangUpIsSeenEvenWhenTheNodeStays) {
-    // A FIFO whose last writer went away reads end of file at once and polls POLLHUP, while its
-    // link count stays 1: only the hang-up check can tell this from a quiet line.
+    // When the line hangs up, our own name of the terminal stays with its link count of 1, and
+    // reads come back empty at once: only the hang-up check can tell this from a quiet line.
     TempDir dir;
-    const std::string fifo = dir.file("ttyACMfifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const int writer = ::open(fifo.c_str(), O_RDWR);
-    ASSERT_GE(writer, 0);
-    SerialPort port(fifo);
-    port.openPort(true, false);
-    port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2); // a deadline, should the check miss
-    ASSERT_EQ(::write(writer, "xy", 2), 2);
-    EXPECT_EQ(port.readData(2), (std::vector<uint8_t>{'x', 'y'}));
-    ::close(writer);
-    struct stat status {};
-    ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
-    ASSERT_EQ(status.st_nlink, 1u);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(readError([&] { (void)port.readData(2); }), PortError::deviceNotConnected);
-    EXPECT_LT(secondsSince(start), 1.0);
+    const std::string node = dir.file("ttyACM0");
+    const std::optional<std::string> problem =
+        withOwnNameForATerminal(node, [&](PtyPair& pty) -> std::string {
+            SerialPort port(node);
+            port.openPort(true, false);
+            port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0,
+                             2); // a deadline, should the check miss
+            pty.send(std::string("xy"));
+            if (port.readData(2) != std::vector<uint8_t>{'x', 'y'})
+                return "the node does not lead to the terminal";
+            pty.closeMaster();
+            struct stat status {};
+            if (::stat(node.c_str(), &status) != 0 || status.st_nlink != 1)
+                return "the node did not stay";
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                (void)port.readData(2);
+                return "the read did not throw";
+            } catch (PortError e) {
+                if (e != PortError::deviceNotConnected)
+                    return "wrong error " + std::to_string(static_cast<int>(e));
+            }
+            if (secondsSince(start) >= 1.0)
+                return "noticed only after " + std::to_string(secondsSince(start)) + " s";
+            return "";
+        });
+    if (!problem)
+        GTEST_SKIP() << "mknod needs root";
+    EXPECT_EQ(*problem, "");
 }
 
 } // namespace

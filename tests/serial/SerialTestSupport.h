@@ -41,6 +41,46 @@ inline double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs check in a forked child and returns what it returned (empty when all went well), or no
+// value when there is no child to be had. The child may change its process state freely (a new
+// session, a controlling terminal, signal dispositions) without touching the test's. Call it only
+// while this process runs no other thread of its own.
+inline std::optional<std::string> runInChild(const std::function<std::string()>& check) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string message = check();
+        size_t done = 0;
+        while (done < message.size()) {
+            const ssize_t n = ::write(channel[1], message.data() + done, message.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string message;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        message.append(buffer, static_cast<size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child did not end normally (status " + std::to_string(status) + ")";
+    return message;
+}
+
 // Runs check without root's privileges, for tests of permission failures (root is never refused).
 // As root: in a forked child that becomes the user nobody (65534); otherwise right here. check
 // returns an empty text when all went well, else what went wrong. The result is that text, or no

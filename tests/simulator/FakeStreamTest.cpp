@@ -2,6 +2,7 @@
 #include "LineClient.h"
 
 #include <bit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -179,4 +180,73 @@ TEST_F(FakeStream, LastHumLengthsCycleOrHoldTheLast) {
     const auto answer = client.exchange(LineClient::query('l'));
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, (Bytes{'r', 'b', 'l', 3, 0, 0, 0}));
+}
+
+namespace {
+
+// The first `length` bytes a client sees after starting the stream of a fresh fake with the
+// sequence below, with `prepare` applied to the fake first.
+Bytes lineAfterStart(size_t length, const std::function<void(FakeQuorvellane&)>& prepare) {
+    FakeQuorvellane fake;
+    fake.setClaritySequence({0.125f, 0.25f, 0.375f, 0.5f, 0.625f});
+    fake.setStreamRate(200);
+    prepare(fake);
+    fake.start();
+    LineClient client(fake.linkPath());
+    EXPECT_EQ(client.send(LineClient::command('t', {2})), 5);
+    Bytes seen = client.port().readData(static_cast<int>(length));
+    EXPECT_TRUE(client.exchange(LineClient::command('t', {0})));
+    return seen;
+}
+
+} // namespace
+
+TEST(FakeStreamCut, TheNextStreamFrameLosesTheChosenBytes) {
+    // The answer to the start, then two stream frames, as they come without a cut.
+    const Bytes whole = lineAfterStart(36, [](FakeQuorvellane&) {});
+    ASSERT_EQ(whole.size(), 36u);
+    const Bytes answer(whole.begin(), whole.begin() + 12);
+    const Bytes first(whole.begin() + 12, whole.begin() + 24);
+    const Bytes second(whole.begin() + 24, whole.end());
+    ASSERT_EQ(Bytes(first.begin(), first.begin() + 4), (Bytes{'r', 'b', 't', 8}));
+    ASSERT_NE(first, second); // each reading differs, so a lost frame cannot pass for the next
+
+    const struct {
+        size_t offset, count;
+        size_t lostFrom, lostTo; // the bytes of the first stream frame that must be missing
+    } cuts[] = {
+        {0, 1, 0, 1},    {0, 11, 0, 11},  {11, 1, 11, 12}, {1, 11, 1, 12},
+        {4, 4, 4, 8},    {10, 5, 10, 12}, // past the frame's end: the next frame keeps its bytes
+        {0, 12, 0, 12},  {0, 40, 0, 12},  // the whole frame is lost
+        {12, 3, 12, 12}, {5, 0, 5, 5},    // nothing to cut
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE("offset " + std::to_string(cut.offset) + ", count " + std::to_string(cut.count));
+        Bytes expected = answer; // answers are never cut
+        expected.insert(expected.end(), first.begin(), first.begin() + static_cast<long>(cut.lostFrom));
+        expected.insert(expected.end(), first.begin() + static_cast<long>(cut.lostTo), first.end());
+        expected.insert(expected.end(), second.begin(), second.end());
+        EXPECT_EQ(
+            lineAfterStart(expected.size(),
+                           [&](FakeQuorvellane& fake) { fake.cutNextStreamFrame(cut.offset, cut.count); }),
+            expected);
+    }
+
+    // Only the next frame is cut, and a later call replaces a cut still pending.
+    Bytes once = answer;
+    once.insert(once.end(), first.begin() + 2, first.end());
+    once.insert(once.end(), second.begin(), second.end());
+    EXPECT_EQ(lineAfterStart(once.size(),
+                             [](FakeQuorvellane& fake) {
+                                 fake.cutNextStreamFrame(0, 7);
+                                 fake.cutNextStreamFrame(0, 2);
+                             }),
+              once);
+    // clearFaults takes a pending cut away.
+    EXPECT_EQ(lineAfterStart(36,
+                             [](FakeQuorvellane& fake) {
+                                 fake.cutNextStreamFrame(0, 5);
+                                 fake.clearFaults();
+                             }),
+              whole);
 }
