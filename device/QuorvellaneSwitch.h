@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,14 @@ public:
     bool hasSerialPort() const;
     // True while connect() runs (from its first step to its return).
     bool connectInProgress() const { return _connectInProgress.load(); }
+    // True once a polling worker found that the dongle went away (see connectionLost); the next
+    // connect() clears it.
+    bool hasLostConnection() const { return _lostConnection.load(); }
+    // After a successful read of the device's settings: one line per value the device holds that
+    // lies outside what the wizard can show and was clamped into range (not a number: the model's
+    // default), naming the settings-file attribute, the device's value and the value used. Empty
+    // when every value was in range.
+    std::vector<std::string> readAdjustments() const;
 
     // --- Operations; the long ones block their thread and must run on a background task ---
     bool connect();
@@ -89,6 +98,9 @@ public:
     void beginDurationPolling();
     bool writeXML(const QString& filename);
     bool loadXML(const QString& filename);
+    // The same by a file name as the system spells it (bytes, not necessarily UTF-8).
+    bool writeXML(const std::string& path);
+    bool loadXML(const std::string& path);
 
     // Sets pollingState to none (when it is not already) and calls done on the GUI thread once no
     // polling worker runs any more, testing every 20 ms without blocking the GUI thread. A worker
@@ -114,9 +126,24 @@ public:
     };
     ClarityPostStats clarityPostStats() const;
 
+    // Every clarity reading, not only the newest one that detectedClarity shows: while kept, each
+    // reading of the worker goes into a bounded buffer (the oldest are dropped beyond
+    // maxKeptClarityReadings) before the detectedClarity change that covers it is posted, so a
+    // handler of detectedClarityChanged that takes the buffer sees every reading once, in order.
+    // GUI thread; turning it off empties the buffer.
+    static constexpr size_t maxKeptClarityReadings = 65536;
+    void setKeepClarityReadings(bool keep);
+    std::vector<double> takeClarityReadings();
+
     // Seconds to counts of 40 ms for the 16-bit duration fields: truncated toward zero, clamped
     // into 0..65535, and 0 for a value that is not a number.
     static uint16_t durationCounts(float seconds);
+
+    // What reading and writing say when there is no connection, and a polling worker when the
+    // dongle went away.
+    static constexpr const char* lostConnectionText =
+        "The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
+        "ensure your device is connected and run this program again.";
 
     // The text for "no dongle answered": the fixed message, then, after a blank line, one line per
     // candidate that could not be asked because it was in use or the user lacks the rights.
@@ -136,6 +163,10 @@ signals:
     void pollingStateChanged(QuorvellaneSwitch::PollingState value);
     void detectedClarityChanged(double value);
     void detectedDurationChanged(double value);
+    // A running polling worker found that the dongle went away (its line was hung up or its node
+    // removed). By then lastError holds the lost-connection text; right after this signal
+    // pollingState becomes none and the worker ends. Emitted on the GUI thread.
+    void connectionLost();
 
 private:
     friend class QuorvellaneSwitchTestAccess; // the device tests reach readMessage and the port
@@ -156,6 +187,18 @@ private:
     // Sleeps in short steps until `until`, returning early once pollingState is no longer `state`.
     void pauseWhilePolling(PollingState state, std::chrono::steady_clock::time_point until);
 
+    void dropStaleInput(SerialPort& line);
+    void stopLeftoverStream();
+    // A frame of another type than the one awaited: a clarity stream frame means the device streams.
+    void noteSkippedFrame(const std::vector<uint8_t>& frame);
+    // Called by a polling worker whose line went away: leaves the lost-connection text, then on
+    // the GUI thread emits connectionLost and ends polling. True when the line is gone.
+    bool endPollingIfLineGone();
+    // Reads the device's clarity threshold and cutoff into the wizard's ranges, noting each value
+    // that had to be changed (see readAdjustments).
+    float clarityInRange(float fromDevice);
+    float cutoffInRange(float fromDevice);
+
     // Changes posted to the GUI thread without waiting.
     void postConnectionState(ConnectionStatus state);
     void postProgress(double progress);
@@ -169,8 +212,8 @@ private:
         OutputPath outputPath = OutputPath::Switch;
         OutputMode outputMode = OutputMode::Direct;
         keyList outputKeys{};
-        float clarity = 0.5f;
-        float cutoff = 1.5f;
+        float clarity = defaultClarity;
+        float cutoff = defaultCutoff;
         bool shortEnabled = false;
         bool longEnabled = true;
     };
@@ -188,8 +231,8 @@ private:
     OutputPath _outputPath = OutputPath::Switch;
     OutputMode _outputMode = OutputMode::Direct;
     keyList _outputKeys{};
-    float _clarity = 0.5f;
-    float _cutoff = 1.5f;
+    float _clarity = defaultClarity;
+    float _cutoff = defaultCutoff;
     bool _shortEnabled = false;
     bool _longEnabled = true;
     bool _justSaved = false;
@@ -207,6 +250,12 @@ private:
     // Counts every assignment of pollingState = none (every stop request).
     std::atomic<uint64_t> _stopRequests{0};
     std::atomic<bool> _connectInProgress{false};
+    std::atomic<bool> _lostConnection{false};
+    // Set when a query or command skipped a clarity stream frame: the device was streaming.
+    std::atomic<bool> _sawStreamFrame{false};
+
+    mutable std::mutex _adjustmentsMutex;
+    std::vector<std::string> _readAdjustments;
 
     mutable std::mutex _lastErrorMutex;
     std::optional<std::string> _lastError;
@@ -222,6 +271,8 @@ private:
     mutable std::mutex _clarityPostMutex;
     std::optional<double> _pendingClarity;
     ClarityPostStats _clarityStats;
+    bool _keepClarityReadings = false;
+    std::deque<double> _keptClarityReadings;
 
     MainQueue _mainQueue;
     BackgroundTasks _tasks; // declared last: joined first, while everything it uses still exists

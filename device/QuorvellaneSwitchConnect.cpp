@@ -4,12 +4,15 @@
 
 #include "DiagnosticLog.h"
 #include "DongleDiscovery.h"
+#include "FrameReader.h"
+#include "QCAutoTune.h"
 #include "QCStatus.h"
 #include "QCVersion.h"
 #include "QuorvellaneError.h"
 #include "QuorvellaneMessageType.h"
 #include "SerialPort.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -53,6 +56,13 @@ private:
 // Without a dongle the user learns why a node that looked like one could not even be asked: it
 // was in use, or the user lacks the rights to open it.
 std::string QuorvellaneSwitch::noDongleText(const DiscoveryResult& found) {
+    // Only a node named by the user is reported as no serial device at all; such a path is never
+    // the dongle, so the advice about plugging it in would be wrong.
+    for (const DiscoveryCandidateFailure& failure : found.unopenable)
+        if (failure.reason == OpenFailure::notSerialDevice)
+            return failure.path +
+                   " is not a serial device. Name the dongle's node instead, for example /dev/" +
+                   DongleDiscovery::defaultPrefix() + "0.";
     std::string reasons;
     for (const DiscoveryCandidateFailure& failure : found.unopenable) {
         std::string line;
@@ -100,6 +110,7 @@ bool QuorvellaneSwitch::connect() {
     const ConnectRun run(_connectInProgress);
 
     setLastError(std::nullopt);
+    _lostConnection.store(false);
     const DiscoveryResult found = listDevices();
     postProgress(0);
 
@@ -138,6 +149,10 @@ bool QuorvellaneSwitch::connect() {
     }
     line->setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2, ParityType::none, false,
                       DataBitsSize::bits8, false, false, false);
+    // The probe may have seen the device stream; connect looks once more at what waits on the line.
+    _sawStreamFrame.store(std::find(found.streaming.begin(), found.streaming.end(), found.paths.front()) !=
+                          found.streaming.end());
+    dropStaleInput(*line);
     postProgress(1);
 
     // Any answer of type 'v' will do: neither the text nor the valid flag is checked here.
@@ -194,6 +209,7 @@ bool QuorvellaneSwitch::connect() {
         return false;
     }
     DiagnosticLog::line("Settings read successfully.");
+    stopLeftoverStream();
     if (severalDongles)
         setLastError(multipleDonglesText);
     _mainQueue.postAndWait([this] {
@@ -202,6 +218,37 @@ bool QuorvellaneSwitch::connect() {
     });
     DiagnosticLog::line(std::string("Status updated now: ") + name(_connectionStateMirror.load()));
     return true;
+}
+
+// Whatever waits on the line before the first question was sent before this program asked
+// anything: left over from an earlier conversation, most often the readings of a stream that a
+// program which died never switched off. None of it answers what is asked now; a stream frame
+// among it tells that the device still streams.
+void QuorvellaneSwitch::dropStaleInput(SerialPort& line) {
+    const std::vector<uint8_t> stale = line.takePendingInput();
+    if (stale.empty())
+        return;
+    if (containsResponseStart(stale, rawValue(QuorvellaneMessageType::MessageTypeAutoTune)))
+        _sawStreamFrame.store(true);
+    DiagnosticLog::line("Dropped " + std::to_string(stale.size()) + " bytes left on the line.");
+}
+
+// A device that still streams clarity readings (the program that started the stream died before
+// it could stop it) is told to stop; the readings already on their way are dropped.
+void QuorvellaneSwitch::stopLeftoverStream() {
+    if (!_sawStreamFrame.load())
+        return;
+    DiagnosticLog::line("The device was still sending clarity readings; switching them off.");
+    QCAutoTune stop;
+    stop.channel = 0;
+    try {
+        (void)sendCommand(stop);
+    } catch (...) {
+        // The settings read that follows tells whether the device still answers.
+    }
+    if (const std::shared_ptr<SerialPort> line = port())
+        line->discardPendingInput();
+    _sawStreamFrame.store(false);
 }
 
 void QuorvellaneSwitch::disconnect(bool flush) {

@@ -5,8 +5,11 @@
 #include "DiagnosticLog.h"
 #include "QCAutoTune.h"
 #include "QCLastHumDuration.h"
+#include "QuorvellaneCommand.h"
+#include "QuorvellaneError.h"
 #include "QuorvellaneMessageFactory.h"
 #include "QuorvellaneMessageType.h"
+#include "SerialPort.h"
 
 #include <chrono>
 #include <thread>
@@ -57,6 +60,11 @@ void QuorvellaneSwitch::pauseWhilePolling(PollingState state, Clock::time_point 
 void QuorvellaneSwitch::postClarityReading(double value) {
     std::lock_guard lock(_clarityPostMutex);
     ++_clarityStats.readings;
+    if (_keepClarityReadings) {
+        if (_keptClarityReadings.size() >= maxKeptClarityReadings)
+            _keptClarityReadings.pop_front();
+        _keptClarityReadings.push_back(value);
+    }
     if (_pendingClarity) {
         // The GUI thread has not taken the last reading yet: the newer one replaces it.
         _pendingClarity = value;
@@ -83,6 +91,40 @@ void QuorvellaneSwitch::postClarityReading(double value) {
 QuorvellaneSwitch::ClarityPostStats QuorvellaneSwitch::clarityPostStats() const {
     std::lock_guard lock(_clarityPostMutex);
     return _clarityStats;
+}
+
+void QuorvellaneSwitch::setKeepClarityReadings(bool keep) {
+    assertGuiThread();
+    std::lock_guard lock(_clarityPostMutex);
+    _keepClarityReadings = keep;
+    if (!keep)
+        _keptClarityReadings.clear();
+}
+
+std::vector<double> QuorvellaneSwitch::takeClarityReadings() {
+    assertGuiThread();
+    std::lock_guard lock(_clarityPostMutex);
+    std::vector<double> taken(_keptClarityReadings.begin(), _keptClarityReadings.end());
+    _keptClarityReadings.clear();
+    return taken;
+}
+
+// A pass that brought nothing is either the normal quiet of the line or the sign that the dongle
+// was pulled out; only the port can tell. Once it is gone, nothing will come again: the worker says
+// so instead of waiting for readings for ever.
+bool QuorvellaneSwitch::endPollingIfLineGone() {
+    const std::shared_ptr<SerialPort> line = port();
+    if (line && line->isPresent())
+        return false;
+    DiagnosticLog::line("The connection to the dongle was lost; polling stopped.");
+    setLastError(std::string(lostConnectionText));
+    _lostConnection.store(true);
+    _mainQueue.postAndWait([this] {
+        emit connectionLost();
+        if (_pollingState != PollingState::none)
+            setPollingState(PollingState::none);
+    });
+    return true;
 }
 
 void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
@@ -112,8 +154,10 @@ void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
         const auto passStart = Clock::now();
         const auto frame = readMessage();
         if (!frame) {
+            if (endPollingIfLineGone())
+                break;
             // Nothing within the read time-out is the normal idle pass; nothing at once means the
-            // line is gone.
+            // line is in trouble.
             if (Clock::now() - passStart < failedPassPause)
                 pauseWhilePolling(PollingState::clarity, passStart + failedPassPause);
             continue;
@@ -153,7 +197,11 @@ void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
     const uint8_t code = rawValue(QuorvellaneMessageType::MessageTypeLastHumDuration);
     bool startFailed = false;
     try {
-        (void)queryDevice(code); // the first answer only tells that the device is there
+        // The first answer only tells that the device is there and answers the query: a refusal
+        // (an error frame) or no answer at all is as bad a start as a line that is gone.
+        const std::shared_ptr<QuorvellaneCommand> first = queryDevice(code);
+        if (!first || !first->valid())
+            throw QuorvellaneError::InvalidMessageError;
         _mainQueue.post([this] { setDetectedDuration(0.0); });
     } catch (...) {
         DiagnosticLog::line("Not a good start to duration polling");
@@ -173,6 +221,11 @@ void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
         try {
             answer = queryDevice(code);
         } catch (...) {
+            answer = nullptr;
+        }
+        if (!answer) {
+            if (endPollingIfLineGone())
+                break;
             pauseWhilePolling(PollingState::duration, passStart + failedPassPause);
             continue;
         }

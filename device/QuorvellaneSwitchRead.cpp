@@ -9,14 +9,14 @@
 #include "QCOutputPath.h"
 #include "QCProtocolSelect.h"
 #include "QuorvellaneMessageType.h"
+#include "SettingsTextConversion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
 
-const char* const notConnectedText =
-    "The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
-    "ensure your device is connected and run this program again.";
 const char* const transactionErrorText = "Invalid message received from server.\n\n(Error code: QC/TC)";
 
 std::string timeoutText(const char* step) {
@@ -33,7 +33,47 @@ uint32_t keyCodeOf(uint8_t modifier0, uint8_t key0, uint8_t modifier1, uint8_t k
     return (uint32_t{modifier0} << 24) | (uint32_t{key0} << 16) | (uint32_t{modifier1} << 8) | uint32_t{key1};
 }
 
+// A value the device holds, as a person reads it: two decimals like the settings file, or the
+// short form for a value too large or not a number.
+std::string deviceValueText(float value) {
+    if (std::isfinite(value) && std::fabs(value) < 1e6f)
+        return SettingsTextConversion::formatNumber(value);
+    return DecimalText::of(value);
+}
+
+// The value in [low, high], or fallback when it is not a number; a changed value gets its line.
+float intoRange(float value, float low, float high, float fallback, const char* attribute,
+                std::vector<std::string>& notes) {
+    const float used = std::isnan(value) ? fallback : std::clamp(value, low, high);
+    if (used != value || std::isnan(value)) {
+        notes.push_back(std::string(attribute) + " read from the device is " + deviceValueText(value) +
+                        ", outside " + SettingsTextConversion::formatNumber(low) + " to " +
+                        SettingsTextConversion::formatNumber(high) + "; " +
+                        SettingsTextConversion::formatNumber(used) + " is used.");
+        DiagnosticLog::line(notes.back());
+    }
+    return used;
+}
+
 } // namespace
+
+std::vector<std::string> QuorvellaneSwitch::readAdjustments() const {
+    std::lock_guard lock(_adjustmentsMutex);
+    return _readAdjustments;
+}
+
+// The device may hold values the wizard cannot show or a settings file cannot carry (a threshold
+// that is not a number, a cutoff of hours): they are brought into range, so that what was read can
+// always be written back, to this device or another.
+float QuorvellaneSwitch::clarityInRange(float fromDevice) {
+    std::lock_guard lock(_adjustmentsMutex);
+    return intoRange(fromDevice, minClarity, maxClarity, defaultClarity, "Sensitivity", _readAdjustments);
+}
+
+float QuorvellaneSwitch::cutoffInRange(float fromDevice) {
+    std::lock_guard lock(_adjustmentsMutex);
+    return intoRange(fromDevice, minCutoff, maxCutoff, defaultCutoff, "Cutoff", _readAdjustments);
+}
 
 // One query of the settings read. A raised error also publishes the error state (waiting for it)
 // and leaves the QC/TC text; no object and an invalid object leave the step's own texts.
@@ -61,8 +101,12 @@ std::shared_ptr<Answer> QuorvellaneSwitch::querySetting(QuorvellaneMessageType t
 
 bool QuorvellaneSwitch::readSettingsFromDevice() {
     setLastError(std::nullopt);
+    {
+        std::lock_guard lock(_adjustmentsMutex);
+        _readAdjustments.clear();
+    }
     if (_connectionStateMirror.load() != ConnectionStatus::connecting) {
-        setLastError(notConnectedText);
+        setLastError(std::string(lostConnectionText));
         return false;
     }
     postProgress(3);
@@ -101,7 +145,7 @@ bool QuorvellaneSwitch::readSettingsFromDevice() {
     });
     // By the mode just decoded: the posted change above may not have been made yet.
     if (mode == OutputMode::LongShort) {
-        const float cutoff = static_cast<float>(hum->max_short) * 40.0f / 1000.0f;
+        const float cutoff = cutoffInRange(static_cast<float>(hum->max_short) * 40.0f / 1000.0f);
         _mainQueue.post([this, cutoff] { setCutoff(cutoff); });
         DiagnosticLog::line("Test: cutoff is " + DecimalText::of(cutoff));
     } else {
@@ -113,7 +157,7 @@ bool QuorvellaneSwitch::readSettingsFromDevice() {
         querySetting<QCHumThresholds>(QuorvellaneMessageType::MessageTypeHumThresholds, "QCHT");
     if (!thresholds)
         return false;
-    const float clarity = thresholds->apThreshold;
+    const float clarity = clarityInRange(thresholds->apThreshold);
     _mainQueue.post([this, clarity] {
         setClarity(clarity);
         setReadWriteProgress(6);

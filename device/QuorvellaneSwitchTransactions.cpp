@@ -8,6 +8,7 @@
 #include "QuorvellaneCommandProtocol.h"
 #include "QuorvellaneError.h"
 #include "QuorvellaneMessageFactory.h"
+#include "QuorvellaneMessageType.h"
 #include "SerialPort.h"
 
 std::optional<std::vector<uint8_t>> QuorvellaneSwitch::readMessage() {
@@ -18,6 +19,11 @@ std::optional<std::vector<uint8_t>> QuorvellaneSwitch::readMessage() {
     // drops what arrived, and the next read starts wherever the stream then stands.
     return readFrame([&line](int length) { return line->readData(length); },
                      [this] { return port() != nullptr; });
+}
+
+void QuorvellaneSwitch::noteSkippedFrame(const std::vector<uint8_t>& frame) {
+    if (frame[2] == rawValue(QuorvellaneMessageType::MessageTypeAutoTune))
+        _sawStreamFrame.store(true);
 }
 
 std::shared_ptr<QuorvellaneCommand> QuorvellaneSwitch::queryDevice(uint8_t code) {
@@ -44,8 +50,10 @@ std::shared_ptr<QuorvellaneCommand> QuorvellaneSwitch::queryDevice(uint8_t code)
         const auto reply = readMessage();
         if (!reply || reply->size() < static_cast<size_t>(QuorvellaneCommandProtocol::HeaderSize))
             throw QuorvellaneError::NoConnectionError;
-        if ((*reply)[2] != code)
+        if ((*reply)[2] != code) {
+            noteSkippedFrame(*reply);
             continue;
+        }
         // An error frame or a malformed answer still gives an object, with valid() false.
         return QuorvellaneMessageFactory::createFromWire(*reply);
     }
@@ -70,8 +78,10 @@ bool QuorvellaneSwitch::sendCommand(QuorvellaneCommand& command) {
         const auto reply = readMessage();
         if (!reply || reply->size() < static_cast<size_t>(QuorvellaneCommandProtocol::HeaderSize))
             throw QuorvellaneError::NoConnectionError;
-        if ((*reply)[2] != type)
+        if ((*reply)[2] != type) {
+            noteSkippedFrame(*reply);
             continue;
+        }
         // Only the reply's header is judged: an error frame ('e') or a wrong length gives false.
         return QuorvellaneCommandProtocol::verifyHeader(*reply, type);
     }

@@ -15,13 +15,7 @@
 
 #include <string>
 
-namespace {
-
-const char* const notConnectedText =
-    "The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
-    "ensure your device is connected and run this program again.";
-
-} // namespace
+namespace {} // namespace
 
 QCHumDuration QuorvellaneSwitch::humDurationCommand(const SettingsSnapshot& settings) {
     using DetectMode = QCHumDuration::DetectMode;
@@ -111,7 +105,7 @@ bool QuorvellaneSwitch::commitSettingsToDevice() {
         return false;
     setLastError(std::nullopt);
     if (_connectionStateMirror.load() != ConnectionStatus::connected) {
-        setLastError(notConnectedText);
+        setLastError(std::string(lostConnectionText));
         return false;
     }
 

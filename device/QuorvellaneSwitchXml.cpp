@@ -5,7 +5,17 @@
 #include "QuorvellaneXMLLoader.h"
 #include "QuorvellaneXMLWriter.h"
 
+#include <QFile>
+
 bool QuorvellaneSwitch::writeXML(const QString& filename) {
+    return writeXML(QFile::encodeName(filename).toStdString());
+}
+
+bool QuorvellaneSwitch::loadXML(const QString& filename) {
+    return loadXML(QFile::encodeName(filename).toStdString());
+}
+
+bool QuorvellaneSwitch::writeXML(const std::string& path) {
     QuorvellaneSettings settings;
     settings.outputPath = _outputPath;
     settings.outputMode = _outputMode;
@@ -14,13 +24,13 @@ bool QuorvellaneSwitch::writeXML(const QString& filename) {
     settings.outputKeys = _outputKeys;
     settings.clarity = _clarity;
     settings.cutoff = _cutoff;
-    return QuorvellaneXMLWriter::write(filename, settings);
+    return QuorvellaneXMLWriter::write(path, settings);
 }
 
-bool QuorvellaneSwitch::loadXML(const QString& filename) {
+bool QuorvellaneSwitch::loadXML(const std::string& path) {
     assertGuiThread();
     setLastError(std::nullopt);
-    const QuorvellaneXMLLoadResult result = QuorvellaneXMLLoader::load(filename);
+    const QuorvellaneXMLLoadResult result = QuorvellaneXMLLoader::load(path);
     if (!result.ok) {
         setLastError(result.error);
         return false;

@@ -3,9 +3,10 @@
 #include "DeviceTestSupport.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 using S = QuorvellaneSwitch;
@@ -176,28 +177,21 @@ TEST_F(DeviceConnect, FailedVersionOrStatusQueryLeavesCodeStateAndOpenPort) {
     }
 }
 
-// The version query's write comes back short: no object, CC/IC, and nothing is read. After the
-// probe, the node connect is about to open is swapped for one that opens for reading and writing
-// but refuses every write (a memory file of this process sealed against writing), so the first
-// write of connect's own port is the short one.
+// The version query's write comes back short: no object, CC/IC, and nothing is read. Between
+// the probe and connect another program starts the device's stream and goes away, so readings wait
+// on the line when connect opens it; the dongle is pulled out right after connect dropped them,
+// before its first write.
 TEST_F(DeviceConnect, ShortWriteOfTheVersionQueryGivesCcIc) {
-    struct SealedFile {
-        int fd = ::memfd_create("qv-sealed-node", MFD_ALLOW_SEALING | MFD_CLOEXEC);
-        ~SealedFile() {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } sealed;
-    ASSERT_GE(sealed.fd, 0);
-    ASSERT_EQ(::fcntl(sealed.fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SEAL), 0);
-    const ScratchDirectory directory;
-    const std::string node = directory.path() + "/" + FakeQuorvellane::defaultPrefix() + "-swapped";
-    std::filesystem::create_symlink(fake.slavePath(), node);
-    sw.setDiscoveryDirectory(directory.path(), FakeQuorvellane::defaultPrefix());
     whenConnecting([&] {
-        std::filesystem::remove(node);
-        std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(sealed.fd), node);
+        SerialPort other(fake.slavePath());
+        other.openPort(true, true);
+        const Bytes start = {'c', 'b', 't', 1, 2};
+        ASSERT_EQ(other.writeData(start), static_cast<int>(start.size()));
+        ASSERT_TRUE(fake.waitForFrames(2, 2s));
+        const uint64_t streamed = fake.streamedFrames();
+        ASSERT_TRUE(waitUntil([&] { return fake.streamedFrames() > streamed + 2; }));
     });
+    const LogHook pullOut("Dropped ", [&] { fake.unplug(); });
     EXPECT_FALSE(connectNow());
     EXPECT_EQ(lastErrorText(), "The device sent an unrecognized response.\n\n(Error code: CC/IC)");
     EXPECT_TRUE(log.contains("Could not write my whole sequence."));
@@ -205,8 +199,9 @@ TEST_F(DeviceConnect, ShortWriteOfTheVersionQueryGivesCcIc) {
     EXPECT_FALSE(log.containsPrefix("We made it this far"));
     EXPECT_EQ(recorder.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
     EXPECT_EQ(recorder.valuesOf("readWriteProgress"), (std::vector<std::string>{"0.0", "1.0"}));
+    EXPECT_TRUE(pullOut.fired());
     EXPECT_TRUE(sw.hasSerialPort()) << "the port stays open";
-    EXPECT_EQ(typesOf(fake.receivedFrames()), "v"); // the probe only
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "vt"); // the probe's, then the other program's
 }
 
 // The status query's write comes back short (the dongle pulled out right after the version
@@ -352,4 +347,50 @@ TEST_F(DeviceConnect, FlushingDisconnectOfALostLineSaysBufferFlushed) {
     sw.disconnect(true);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"Buffer flushed."});
     EXPECT_FALSE(sw.hasSerialPort());
+}
+
+// A --port that names something other than a serial device is never written to; connect says what
+// it is instead of advising to plug the dongle in.
+TEST_F(DeviceConnect, OnlyPortThatIsNotASerialDeviceIsNamedAndLeftAlone) {
+    ScratchDirectory directory;
+    const std::string path = directory.path() + "/anna.xml";
+    const std::string contents = "<?xml version=\"1.0\"?><VibrationSwitch/>\n";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << contents;
+    }
+    sw.setOnlyPort(path);
+    EXPECT_FALSE(connectNow());
+    EXPECT_EQ(lastErrorText(),
+              path + " is not a serial device. Name the dongle's node instead, for example /dev/" +
+                  FakeQuorvellane::defaultPrefix() + "0.");
+    EXPECT_EQ(sw.connectionState(), S::ConnectionStatus::error);
+    EXPECT_FALSE(sw.hasSerialPort());
+    std::ifstream file(path, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, contents);
+}
+
+// A program that died while the device streamed leaves it streaming: the next connect still finds
+// it, reads its settings and switches the stream off.
+TEST_F(DeviceConnect, DeviceLeftStreamingIsFoundReadAndStopped) {
+    {
+        SerialPort previous(fake.slavePath());
+        previous.openPort(true, true);
+        const Bytes start = {'c', 'b', 't', 1, 2};
+        ASSERT_EQ(previous.writeData(start), static_cast<int>(start.size()));
+        ASSERT_TRUE(fake.waitForFrames(1, 2s));
+        // closed here without switching the stream off
+    }
+    ASSERT_TRUE(waitUntil([&] { return fake.streamedFrames() > 20; }));
+    ASSERT_TRUE(fake.isStreaming());
+
+    ASSERT_TRUE(connectNow()) << lastErrorText();
+    EXPECT_EQ(sw.connectionState(), S::ConnectionStatus::connected);
+    EXPECT_FALSE(fake.isStreaming());
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "tvvsxpdhkt");
+    EXPECT_EQ(fake.receivedFrames().back(), (Bytes{'c', 'b', 't', 1, 0}));
+    EXPECT_TRUE(log.contains("The device was still sending clarity readings; switching them off."));
+    EXPECT_EQ(sw.outputPath(), S::OutputPath::USBKeyboard);
+    EXPECT_EQ(sw.clarity(), fake.settings().apThreshold);
 }

@@ -35,8 +35,8 @@ class DeviceDiscovery : public DeviceTest {
 protected:
     std::vector<std::string> walkOrder(const std::string& directory) {
         std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-            const std::string name = entry.path().lexically_relative(directory).generic_string();
+        for (const auto& entry : fs::directory_iterator(directory)) {
+            const std::string name = entry.path().filename().string();
             if (name.starts_with(FakeQuorvellane::defaultPrefix()))
                 names.push_back(name);
         }
@@ -142,22 +142,24 @@ TEST_F(DeviceDiscovery, BusyDongleIsNamedInTheNoDongleText) {
 TEST_F(DeviceDiscovery, BusyAndRefusedCandidatesGetOneLineEach) {
     ScratchDirectory directory;
     const std::string prefix = FakeQuorvellane::defaultPrefix();
-    const std::string busy = directory.path() + "/" + prefix + "-busy";
-    const std::string refused = directory.path() + "/" + prefix + "-refused";
-    std::ofstream(busy).put('x');
-    std::ofstream(refused).put('x');
-    fs::permissions(busy, fs::perms::all);
-    fs::permissions(refused, fs::perms::none);
-    const int lockHolder = ::open(busy.c_str(), O_RDONLY);
+    const auto anyoneMayOpen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    // Held by another program (its lock), refused to this user, and one that answers, but not like
+    // the dongle: all three are serial lines.
+    FakeQuorvellane busyDevice(directory.path(), prefix + "-busy");
+    FakeQuorvellane refusedDevice(directory.path(), prefix + "-refused");
+    FakeQuorvellane wrongText(directory.path(), prefix + "-other");
+    for (FakeQuorvellane* device : {&busyDevice, &refusedDevice, &wrongText})
+        device->start();
+    const std::string busy = busyDevice.linkPath();
+    const std::string refused = refusedDevice.linkPath();
+    fs::permissions(busyDevice.slavePath(), anyoneMayOpen);
+    fs::permissions(refusedDevice.slavePath(), fs::perms::none);
+    const int lockHolder = ::open(busy.c_str(), O_RDONLY | O_NOCTTY);
     ASSERT_GE(lockHolder, 0);
     ASSERT_EQ(::flock(lockHolder, LOCK_EX | LOCK_NB), 0);
-    FakeQuorvellane wrongText(directory.path(), prefix + "-other");
-    wrongText.start();
     wrongText.setVersionText("Modem 2.0");
-    // Any user may open this one; it answers, but not like the dongle.
-    fs::permissions(wrongText.slavePath(), fs::perms::owner_read | fs::perms::owner_write |
-                                               fs::perms::group_read | fs::perms::group_write |
-                                               fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(wrongText.slavePath(), anyoneMayOpen);
 
     sw.setDiscoveryDirectory(directory.path(), prefix);
     bool connected = true;

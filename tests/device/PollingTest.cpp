@@ -375,3 +375,168 @@ TEST_F(DevicePolling, StopRightAfterStartWaitsForTheWorkerAndNothingKeepsPolling
         EXPECT_EQ(sw.detectedDuration(), 0.0);
     }
 }
+
+// While the GUI thread is busy the pending post must end up showing the newest reading, not the
+// one that was waiting when the newer ones came.
+TEST_F(DevicePolling, PendingClarityPostShowsTheNewestReading) {
+    connectAndClear();
+    fake.setClarity(0.25f);
+    fake.setStreamRate(500);
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.valuesOf("detectedClarity").empty(); }));
+
+    // From here on the GUI thread runs nothing until the drain below.
+    const auto readingsLogged = [&](const std::string& line) {
+        const auto lines = log.lines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    const auto waitWithoutEvents = [](const std::function<bool()>& pred) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!pred() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return pred();
+    };
+    const auto seenBefore = readingsLogged("Have a reading of 0.25");
+    ASSERT_TRUE(waitWithoutEvents([&] { return readingsLogged("Have a reading of 0.25") > seenBefore + 3; }));
+    fake.setClarity(0.75f);
+    ASSERT_TRUE(waitWithoutEvents([&] { return readingsLogged("Have a reading of 0.75") >= 3; }));
+    EXPECT_GT(sw.clarityPostStats().pending, 0) << "a post waits for the GUI thread";
+
+    recorder.clear();
+    sw.mainQueue().drain();
+    ASSERT_FALSE(recorder.valuesOf("detectedClarity").empty());
+    EXPECT_EQ(recorder.valuesOf("detectedClarity").front(), "0.75");
+    EXPECT_EQ(sw.detectedClarity(), 0.75);
+    stopPollingAndWait();
+}
+
+// Kept readings: every reading the worker got, in order, however few posts reached the GUI thread.
+TEST_F(DevicePolling, KeptClarityReadingsHoldEveryReadingInOrder) {
+    connectAndClear();
+    const std::vector<float> sequence = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f};
+    fake.setClaritySequence(sequence);
+    fake.setStreamRate(1000);
+    sw.setKeepClarityReadings(true);
+    std::vector<double> taken;
+    QObject::connect(&sw, &S::detectedClarityChanged, &sw, [&] {
+        const std::vector<double> more = sw.takeClarityReadings();
+        taken.insert(taken.end(), more.begin(), more.end());
+    });
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return !taken.empty(); }));
+    std::this_thread::sleep_for(200ms); // many readings, one post
+    ASSERT_TRUE(waitUntil([&] { return taken.size() > 100; }));
+    stopPollingAndWait();
+
+    const auto stats = sw.clarityPostStats();
+    EXPECT_EQ(taken.size(), stats.readings) << "every reading was taken exactly once";
+    EXPECT_LT(stats.posts, stats.readings) << "the readings were coalesced on their way";
+    // The fake cycles through the sequence: each reading is the one after the previous.
+    const auto indexOf = [&](double value) {
+        return std::find(sequence.begin(), sequence.end(), static_cast<float>(value)) - sequence.begin();
+    };
+    ASSERT_LT(indexOf(taken.front()), static_cast<long>(sequence.size()));
+    for (size_t i = 1; i < taken.size(); ++i)
+        ASSERT_EQ(indexOf(taken[i]), (indexOf(taken[i - 1]) + 1) % static_cast<long>(sequence.size()))
+            << "reading " << i << " of " << taken.size();
+
+    sw.setKeepClarityReadings(false);
+    EXPECT_TRUE(sw.takeClarityReadings().empty());
+}
+
+// Pulling the dongle out ends either worker by itself: the lost-connection text, connectionLost,
+// then pollingState none, without anyone asking it to stop.
+TEST_F(DevicePolling, UnpluggedDongleEndsPollingWithTheLostConnectionText) {
+    for (const bool clarity : {true, false}) {
+        SCOPED_TRACE(clarity ? "clarity" : "duration");
+        FakeQuorvellane device;
+        device.start();
+        S other;
+        SignalRecorder seen(other);
+        other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        std::atomic<int> result{-1};
+        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
+        other.mainQueue().drain();
+        ASSERT_EQ(result.load(), 1);
+        std::vector<std::string> order;
+        QObject::connect(&other, &S::connectionLost, &other, [&] {
+            order.push_back("connectionLost:" + std::string(S::name(other.pollingState())));
+        });
+        QObject::connect(&other, &S::pollingStateChanged, &other, [&](S::PollingState state) {
+            order.push_back(std::string("pollingState:") + S::name(state));
+        });
+        device.setHumLengths({{25}});
+        if (clarity)
+            other.beginClarityPolling();
+        else
+            other.beginDurationPolling();
+        const S::PollingState wanted = clarity ? S::PollingState::clarity : S::PollingState::duration;
+        ASSERT_TRUE(waitUntil([&] { return other.pollingState() == wanted; }));
+        spinFor(100ms);
+        EXPECT_FALSE(other.hasLostConnection());
+        device.unplug();
+        ASSERT_TRUE(waitUntil([&] { return other.runningBackgroundTasks() == 0; }, 10s))
+            << "the worker went on after the unplug";
+        other.mainQueue().drain();
+
+        const std::string wantedName = S::name(wanted);
+        EXPECT_EQ(order, (std::vector<std::string>{"pollingState:" + wantedName,
+                                                   "connectionLost:" + wantedName, "pollingState:none"}));
+        EXPECT_TRUE(other.hasLostConnection());
+        EXPECT_EQ(other.lastError().value_or(""), S::lostConnectionText);
+        EXPECT_FALSE(other.bgIsProcessing());
+        EXPECT_EQ(clarity ? other.detectedClarity() : other.detectedDuration(), 0.0);
+        EXPECT_TRUE(log.contains("The connection to the dongle was lost; polling stopped."));
+    }
+}
+
+// A refusal of the first duration query is as bad a start as no answer: polling ends at once.
+TEST_F(DevicePolling, RefusedFirstDurationQueryEndsPollingAtOnce) {
+    connectAndClear();
+    fake.setFault(Type::MessageTypeLastHumDuration, FakeFault::ErrorFrame);
+    sw.beginDurationPolling();
+    ASSERT_TRUE(waitForTasksToEnd());
+    sw.mainQueue().drain();
+    EXPECT_TRUE(log.contains("Not a good start to duration polling"));
+    EXPECT_EQ(recorder.valuesOf("pollingState"), (std::vector<std::string>{"duration", "none"}));
+    EXPECT_FALSE(sw.bgIsProcessing());
+    EXPECT_FALSE(sw.hasLostConnection());
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "l");
+}
+
+// A stream frame cut short on the line (bytes lost at its start, middle or end) costs a reading or
+// two; the readings then go on.
+TEST_F(DevicePolling, ClarityReadingsResumeAfterACutStreamFrame) {
+    connectAndClear();
+    struct Cut {
+        size_t offset;
+        size_t count;
+    };
+    const Cut cuts[] = {{0, 1}, {0, 5}, {2, 7}, {4, 8}, {11, 1}, {1, 11}};
+    fake.setClarity(0.25f);
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return sw.pollingState() == S::PollingState::clarity; }));
+    // Values a float holds exactly, one after each cut.
+    const float after[] = {0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 0.125f};
+    static_assert(std::size(after) == std::size(cuts));
+    for (size_t i = 0; i < std::size(cuts); ++i) {
+        const Cut& cut = cuts[i];
+        const float next = after[i];
+        SCOPED_TRACE(testing::Message() << "offset " << cut.offset << ", " << cut.count << " bytes lost");
+        fake.cutNextStreamFrame(cut.offset, cut.count);
+        spinFor(100ms); // the cut frame has gone out
+        fake.setClarity(next);
+        const std::string wanted = DecimalText::of(static_cast<double>(next));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto values = recorder.valuesOf("detectedClarity");
+                return std::find(values.begin(), values.end(), wanted) != values.end();
+            },
+            5s))
+            << "no reading after the cut";
+    }
+    EXPECT_EQ(sw.pollingState(), S::PollingState::clarity);
+    stopPollingAndWait();
+    EXPECT_FALSE(fake.isStreaming());
+}

@@ -2,6 +2,9 @@
 // the model, and every failure of its five queries.
 #include "DeviceTestSupport.h"
 
+#include <cmath>
+#include <limits>
+
 using S = QuorvellaneSwitch;
 using Key = S::OutputKey;
 using Type = QuorvellaneMessageType;
@@ -107,14 +110,14 @@ const MappingRow mappingRows[] = {
      0,
      0,
      3,
-     1,
+     3,
      0.5f,
      {0x02, 0x35, 0x80, 0x21, 0x00, 0x45, 0x00, 0x00},
      S::OutputPath::USBKeyboard,
      S::OutputMode::LongShort,
      true,
      true,
-     0.04f,
+     0.12f,
      {Key::F12, Key::Tilde4, Key::F12},
      "xpdhk"},
 };
@@ -307,4 +310,100 @@ TEST_F(DeviceReadSettings, KeyReplacementsKeepKeysChangedMeanwhile) {
     EXPECT_EQ(keysText(sw.outputKeys()), "~2/F9/~2");
     EXPECT_EQ(recorder.valuesOf("outputKeys"),
               (std::vector<std::string>{"F1/F1/Enter", "F1/F9/Enter", "F1/F9/~2", "~2/F9/~2"}));
+}
+
+// Values the wizard cannot show (and a settings file cannot carry) are clamped into range as they
+// are read, each with one line naming the attribute, the device's value and the value used, so that
+// what was read can always be programmed again. The settings on the device stay as they were.
+TEST_F(DeviceReadSettings, ValuesOutOfRangeAreClampedAndNamed) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float apThreshold;
+        uint16_t maxShort;
+        float clarity;
+        float cutoff;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"in range", 0.5f, 25, 0.5f, 1.0f, {}},
+        {"boundaries", 1.0f, 75, 1.0f, 3.0f, {}},
+        {"not a number",
+         nan,
+         25,
+         0.5f,
+         1.0f,
+         {"Sensitivity read from the device is nan, outside 0.00 to 1.00; 0.50 is used."}},
+        {"infinite",
+         inf,
+         25,
+         1.0f,
+         1.0f,
+         {"Sensitivity read from the device is inf, outside 0.00 to 1.00; 1.00 is used."}},
+        {"negative",
+         -5.0f,
+         25,
+         0.0f,
+         1.0f,
+         {"Sensitivity read from the device is -5.00, outside 0.00 to 1.00; 0.00 is used."}},
+        {"huge",
+         1e30f,
+         25,
+         1.0f,
+         1.0f,
+         {"Sensitivity read from the device is 1e+30, outside 0.00 to 1.00; 1.00 is used."}},
+        {"cutoff zero",
+         0.5f,
+         0,
+         0.5f,
+         0.1f,
+         {"Cutoff read from the device is 0.00, outside 0.10 to 3.00; 0.10 is used."}},
+        {"cutoff below",
+         0.5f,
+         2,
+         0.5f,
+         0.1f,
+         {"Cutoff read from the device is 0.08, outside 0.10 to 3.00; 0.10 is used."}},
+        {"cutoff largest count",
+         0.5f,
+         65535,
+         0.5f,
+         3.0f,
+         {"Cutoff read from the device is 2621.40, outside 0.10 to 3.00; 3.00 is used."}},
+        {"both",
+         2.0f,
+         76,
+         1.0f,
+         3.0f,
+         {"Cutoff read from the device is 3.04, outside 0.10 to 3.00; 3.00 is used.",
+          "Sensitivity read from the device is 2.00, outside 0.00 to 1.00; 1.00 is used."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeQuorvellane device;
+        DeviceSettings settings;
+        settings.hum.detect_mode = 3; // long/short: the cutoff comes from the device
+        settings.hum.max_short = c.maxShort;
+        settings.apThreshold = c.apThreshold;
+        device.setSettings(settings);
+        device.start();
+        S other;
+        other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        std::atomic<int> result{-1};
+        log.clear();
+        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
+        other.mainQueue().drain();
+        ASSERT_EQ(result.load(), 1) << other.lastError().value_or("");
+        EXPECT_EQ(other.clarity(), c.clarity);
+        EXPECT_EQ(other.cutoff(), c.cutoff);
+        EXPECT_EQ(other.readAdjustments(), c.lines);
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(log.contains(line)) << line;
+        EXPECT_FALSE(other.lastError().has_value());
+        const DeviceSettings after = device.settings();
+        EXPECT_EQ(after.hum.max_short, c.maxShort);
+        EXPECT_EQ(std::isnan(after.apThreshold), std::isnan(c.apThreshold)) << "nothing is written back";
+    }
 }

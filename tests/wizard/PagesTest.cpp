@@ -8,6 +8,7 @@
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "QuorvellaneXMLLoader.h"
 #include "SummaryPanelView.h"
 #include "TextStyles.h"
 #include "WelcomePanelView.h"
@@ -125,6 +126,49 @@ TEST_F(PageTest, ARejectedFileRaisesTheLoadAlertWithTheReason) {
     ASSERT_EQ(box->buttons().size(), 1);
     WizardDriver::answer(box, QStringLiteral("OK"));
     EXPECT_FALSE(page.showingAlert());
+}
+
+// A file that is well-formed and complete but holds a threshold that is not a number is refused
+// as a whole: the alert gives the loader's reason and not one setting changes.
+TEST_F(PageTest, AFileWithANanThresholdChangesNothing) {
+    q.setConnectionState(CS::connected);
+    ConnectPanelView page(q, files, alerts, &host);
+    const QString path = dir.filePath(QStringLiteral("nan.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><VibrationSwitch OutputPath=\"USBKeyboard\" "
+               "OutputMode=\"LongShort\" LongOutputEnabled=\"true\" ShortOutputEnabled=\"true\" "
+               "LongOutputKey=\"F2\" ShortOutputKey=\"F3\" DirectOutputKey=\"F4\" Sensitivity=\"nan\" "
+               "Cutoff=\"2.00\"/>\n");
+    file.close();
+    const QuorvellaneXMLLoadResult expected = QuorvellaneXMLLoader::load(path.toStdString());
+    ASSERT_FALSE(expected.ok);
+    ASSERT_FALSE(expected.error.empty());
+
+    q.setClarity(0.3f);
+    int changes = 0;
+    const auto count = [&] { ++changes; };
+    QObject::connect(&q, &QuorvellaneSwitch::outputPathChanged, &host, count);
+    QObject::connect(&q, &QuorvellaneSwitch::outputModeChanged, &host, count);
+    QObject::connect(&q, &QuorvellaneSwitch::outputKeysChanged, &host, count);
+    QObject::connect(&q, &QuorvellaneSwitch::clarityChanged, &host, count);
+    QObject::connect(&q, &QuorvellaneSwitch::cutoffChanged, &host, count);
+    QObject::connect(&q, &QuorvellaneSwitch::shortEnabledChanged, &host, count);
+    QObject::connect(&q, &QuorvellaneSwitch::longEnabledChanged, &host, count);
+    const QuorvellaneSwitch::keyList keysBefore = q.outputKeys();
+
+    files.answerWith(path);
+    page.loadButton()->click();
+    EXPECT_EQ(q.lastError().value_or(""), expected.error);
+    EXPECT_TRUE(page.showingAlert());
+    EXPECT_EQ(page.alertTitle(), QStringLiteral("Could Not Load XML File"));
+    EXPECT_EQ(page.alertMessage(), QString::fromStdString(expected.error) +
+                                       QStringLiteral("\n\nSettings from the file were NOT loaded."));
+    EXPECT_EQ(changes, 0);
+    EXPECT_FLOAT_EQ(q.clarity(), 0.3f);
+    EXPECT_EQ(q.outputPath(), Path::Switch);
+    EXPECT_TRUE(q.outputKeys() == keysBefore);
+    WizardDriver::answer(alerts.currentBox(), QStringLiteral("OK"));
 }
 
 TEST_F(PageTest, ALoadFailureWithoutAReasonUsesTheFallbackTexts) {
