@@ -28,7 +28,7 @@ std::vector<std::string> CheckCommand::describeSettings(const QuorvellaneSwitch&
 }
 
 void CheckCommand::start() {
-    if (!_device.loadXML(fileName())) {
+    if (!_device.loadXML(_options.file)) {
         fail(_device.lastError(), "The settings file could not be loaded.");
         return;
     }

@@ -53,15 +53,48 @@ bool takeValueOption(std::string_view name, const std::vector<std::string>& args
     return true;
 }
 
-std::optional<double> parseSeconds(const std::string& text) {
+// What --seconds said: a usable number of seconds, a number beyond the limit, or no number of
+// seconds greater than 0 at all.
+struct SecondsValue {
+    enum class Kind { ok, tooLong, notPositive } kind = Kind::notPositive;
+    double value = 0;
+};
+
+// True when a plain decimal (digits, at most one point) has a digit other than 0 before its point:
+// a number at least 1, whatever its size.
+bool hasWholePart(std::string_view text) {
+    for (char c : text) {
+        if (c == '.')
+            return false;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+SecondsValue parseSeconds(const std::string& text) {
     double value = 0;
     const char* first = text.data();
     const char* last = first + text.size();
     const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (ec != std::errc() || end != last || !std::isfinite(value) || value <= 0 ||
-        value > CliArgumentParser::maxSeconds)
-        return std::nullopt;
-    return value;
+    if (end != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return {};
+    // A number too large for a double is still a number, only far too long a wait; one too small
+    // for a double is as good as 0.
+    if (ec == std::errc::result_out_of_range)
+        return hasWholePart(text) && text[0] != '-' ? SecondsValue{SecondsValue::Kind::tooLong, 0}
+                                                    : SecondsValue{};
+    if (!std::isfinite(value) || value <= 0)
+        return {};
+    if (value > CliArgumentParser::maxSeconds)
+        return {SecondsValue::Kind::tooLong, value};
+    return {SecondsValue::Kind::ok, value};
+}
+
+// The limit as the error text names it: "2678400 (31 days)".
+std::string secondsLimitText() {
+    const long long seconds = static_cast<long long>(CliArgumentParser::maxSeconds);
+    return std::to_string(seconds) + " (" + std::to_string(seconds / (24 * 60 * 60)) + " days)";
 }
 
 } // namespace
@@ -152,10 +185,14 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
         else
             return failure("monitor reads clarity or duration, not \"" + operands.front() + "\"");
         if (seconds) {
-            options.seconds = parseSeconds(*seconds);
-            if (!options.seconds)
+            const SecondsValue parsed = parseSeconds(*seconds);
+            if (parsed.kind == SecondsValue::Kind::tooLong)
+                return failure("--seconds can be at most " + secondsLimitText() + ", not \"" + *seconds +
+                               "\"");
+            if (parsed.kind != SecondsValue::Kind::ok)
                 return failure("--seconds needs a number of seconds greater than 0, not \"" + *seconds +
                                "\"");
+            options.seconds = parsed.value;
         }
         break;
     }

@@ -22,6 +22,7 @@ public:
     // The usage text, printed with every usage error and by --help.
     static std::string usageText();
 
-    // The longest --seconds accepted: the timer that ends monitoring counts milliseconds in an int.
-    static constexpr double maxSeconds = 2000000.0;
+    // The longest --seconds accepted: 31 days, so that a monitor left running for weeks is still a
+    // choice while a slip of the finger (an extra few zeros) is caught.
+    static constexpr double maxSeconds = 31.0 * 24 * 60 * 60;
 };

@@ -3,14 +3,8 @@
 #include "ConsoleOutput.h"
 #include "QuorvellaneSwitch.h"
 
-#include <QFile>
-
 CliCommand::CliCommand(QuorvellaneSwitch& device, CliOptions options, QObject* parent)
     : QObject(parent), _device(device), _options(std::move(options)) {}
-
-QString CliCommand::fileName() const {
-    return QFile::decodeName(_options.file.c_str());
-}
 
 void CliCommand::interrupt(int signalNumber) {
     if (_signalNumber == 0)

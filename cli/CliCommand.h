@@ -3,7 +3,6 @@
 #include "CliOptions.h"
 
 #include <QObject>
-#include <QString>
 
 #include <functional>
 #include <optional>
@@ -22,8 +21,9 @@ public:
 
     virtual void start() = 0;
 
-    // SIGINT or SIGTERM arrived. By default the command stops at the next step it reaches (a step
-    // under way, such as connecting, is not cut short) and ends with 128 + the signal's number.
+    // SIGINT, SIGTERM or SIGHUP arrived. By default the command stops at the next step it reaches
+    // (a step under way, such as connecting, is not cut short) and ends with 128 + the signal's
+    // number.
     virtual void interrupt(int signalNumber);
 
     bool hasFinished() const { return _finished; }
@@ -44,10 +44,6 @@ protected:
     void finish(int exitStatus);
     // The text on standard error (the fallback when there is none), then finish(1).
     void fail(const std::optional<std::string>& text, const std::string& fallback);
-
-    // The settings file of the command line, as a QString (file names are bytes in the locale's
-    // encoding, not necessarily UTF-8).
-    QString fileName() const;
 
     bool interrupted() const { return _signalNumber != 0; }
     int signalNumber() const { return _signalNumber; }

@@ -16,7 +16,8 @@ struct CliOptions {
     bool verbose = false;
 
     // read: the settings file to write; empty or "-" means standard output. program, check: the
-    // settings file to use.
+    // settings file to use. The bytes of the command line as they are: a file name need not be
+    // UTF-8, and it is passed on and printed unchanged.
     std::string file;
 
     // monitor: which reading, and for how long (none: until interrupted).

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 namespace {
@@ -46,6 +47,21 @@ std::string fullPath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
+// A signal the process was started with ignored stays ignored: nohup starts a program with SIGHUP
+// ignored so that it outlives the terminal, and that is what the person asked for.
+bool ignoredAtStart(int signalNumber) {
+    struct sigaction current {};
+    return ::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// The signals that end a command the orderly way: Ctrl-C, a termination request, and the terminal
+// (or the SSH connection) going away.
+std::unique_ptr<SignalNotifier> makeSignalNotifier() {
+    if (ignoredAtStart(SIGHUP))
+        return std::make_unique<SignalNotifier>(std::initializer_list<int>{SIGINT, SIGTERM});
+    return std::make_unique<SignalNotifier>(std::initializer_list<int>{SIGINT, SIGTERM, SIGHUP});
+}
+
 void toStandardError(const std::string& line) {
     std::string text = line;
     text += '\n';
@@ -63,7 +79,7 @@ CliRunner::CliRunner(CliOptions options) : _options(std::move(options)) {
     // the command cleanly, instead of killing the process in the middle of polling.
     std::signal(SIGPIPE, SIG_IGN);
 
-    _signals = std::make_unique<SignalNotifier>();
+    _signals = makeSignalNotifier();
     _device = std::make_unique<QuorvellaneSwitch>();
     if (_options.port)
         _device->setOnlyPort(fullPath(*_options.port));

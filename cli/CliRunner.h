@@ -9,8 +9,9 @@ class QuorvellaneSwitch;
 class SignalNotifier;
 
 // Runs one command of quorvellane-cli: routes the diagnostic lines (dropped, or to standard error
-// with --verbose), points discovery where the options say, turns SIGINT/SIGTERM into an orderly
-// stop, and runs the event loop until the command has finished. Create it after the
+// with --verbose), points discovery where the options say, turns SIGINT, SIGTERM and SIGHUP into
+// an orderly stop (SIGHUP only when it was not ignored at start, as under nohup), and runs the
+// event loop until the command has finished. Create it after the
 // QCoreApplication, on the main thread.
 class CliRunner {
 public:

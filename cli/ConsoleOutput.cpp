@@ -1,7 +1,9 @@
 #include "ConsoleOutput.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <poll.h>
 
 namespace {
 
@@ -28,6 +30,16 @@ bool ConsoleOutput::resultBytes(std::string_view bytes) {
 
 void ConsoleOutput::message(std::string_view line) {
     writeLine(stderr, line);
+}
+
+bool ConsoleOutput::readerGone(int fd) {
+    // No events asked for: poll reports only the conditions it always reports.
+    pollfd watched{fd, 0, 0};
+    int ready;
+    do {
+        ready = ::poll(&watched, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (watched.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 std::string ConsoleOutput::twoDecimals(double value) {

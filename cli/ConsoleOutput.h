@@ -17,6 +17,11 @@ public:
     // The text, then a line feed, on standard error.
     static void message(std::string_view line);
 
+    // True when nobody can read what is written to fd any more: a pipe whose reader has gone, a
+    // terminal that was hung up, a socket closed at the other end. Asks the descriptor without
+    // waiting and without writing; a descriptor that is not open counts as not gone.
+    static bool readerGone(int fd);
+
     // "%.2f" in the C locale whatever the user's locale is: the readings are meant for scripts.
     static std::string twoDecimals(double value);
 };

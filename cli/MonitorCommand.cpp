@@ -1,12 +1,15 @@
 #include "MonitorCommand.h"
 
 #include "ConsoleOutput.h"
+#include "MonitorDeadline.h"
 #include "QuorvellaneSwitch.h"
 
 #include <QTimer>
 
 #include <cerrno>
-#include <cmath>
+#include <chrono>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +19,16 @@ using PollingState = QuorvellaneSwitch::PollingState;
 constexpr int startWatchIntervalMs = 20;
 
 } // namespace
+
+std::string MonitorCommand::readingLines(const std::vector<double>& readings) {
+    std::string lines;
+    lines.reserve(readings.size() * 6);
+    for (double reading : readings) {
+        lines += ConsoleOutput::twoDecimals(reading);
+        lines += '\n';
+    }
+    return lines;
+}
 
 void MonitorCommand::start() {
     connectDevice([this] { beginPolling(); });
@@ -36,12 +49,17 @@ void MonitorCommand::beginPolling() {
     const bool clarity = _options.reading == CliOptions::Reading::clarity;
     QObject::connect(&_device, &QuorvellaneSwitch::pollingStateChanged, this,
                      &MonitorCommand::onPollingStateChanged);
-    if (clarity)
+    QObject::connect(&_device, &QuorvellaneSwitch::connectionLost, this, &MonitorCommand::onConnectionLost);
+    if (clarity) {
+        // detectedClarity shows only the newest reading; the switch keeps every one for us, and
+        // each change of detectedClarity says that there are new ones to take.
+        _device.setKeepClarityReadings(true);
         QObject::connect(&_device, &QuorvellaneSwitch::detectedClarityChanged, this,
                          &MonitorCommand::onClarity);
-    else
+    } else {
         QObject::connect(&_device, &QuorvellaneSwitch::detectedDurationChanged, this,
                          &MonitorCommand::onDuration);
+    }
 
     // A clarity worker whose request the device refuses ends without a word; the only sign is that
     // it is gone before it reported its reading.
@@ -49,12 +67,23 @@ void MonitorCommand::beginPolling() {
     _startWatch->setInterval(startWatchIntervalMs);
     QObject::connect(_startWatch, &QTimer::timeout, this, &MonitorCommand::watchStart);
 
+    // A reader that went away shows up as a failed write, but only when there is something to
+    // write: the duration of the next hum may be a long time coming.
+    _outputWatch = new QTimer(this);
+    _outputWatch->setInterval(outputWatchIntervalMs);
+    QObject::connect(_outputWatch, &QTimer::timeout, this, &MonitorCommand::watchOutput);
+
+    if (_options.seconds)
+        _deadline = new MonitorDeadline(
+            std::chrono::duration<double>(*_options.seconds), [this] { requestStop(); }, this);
+
     _pollingBegun = true;
     if (clarity)
         _device.beginClarityPolling();
     else
         _device.beginDurationPolling();
     _startWatch->start();
+    _outputWatch->start();
 }
 
 void MonitorCommand::watchStart() {
@@ -68,30 +97,35 @@ void MonitorCommand::watchStart() {
                        : "The device did not answer the hum duration query.");
 }
 
+void MonitorCommand::watchOutput() {
+    if (ConsoleOutput::readerGone(STDOUT_FILENO))
+        requestStop();
+}
+
 void MonitorCommand::onPollingStateChanged() {
-    const PollingState wanted =
-        _options.reading == CliOptions::Reading::clarity ? PollingState::clarity : PollingState::duration;
+    const bool clarity = _options.reading == CliOptions::Reading::clarity;
+    const PollingState wanted = clarity ? PollingState::clarity : PollingState::duration;
     const PollingState state = _device.pollingState();
     if (state == wanted && !_pollingRunning) {
         _pollingRunning = true;
         _startWatch->stop();
-        if (_stopRequested) {
-            requestStop();
-            return;
-        }
-        if (_options.seconds)
-            QTimer::singleShot(static_cast<int>(std::lround(*_options.seconds * 1000.0)), this,
-                               &MonitorCommand::requestStop);
+        if (_deadline && !_stopping)
+            _deadline->start();
         return;
     }
-    // The duration worker gives up by itself when its first query fails.
+    // The duration worker gives up by itself when its first query fails; a lost dongle is
+    // reported (and the stop under way) before the state changes.
     if (state == PollingState::none && _pollingRunning && !_stopping)
-        endWithFailure("The device did not answer the hum duration query.");
+        endWithFailure(clarity ? "The device stopped sending clarity readings."
+                               : "The device did not answer the hum duration query.");
 }
 
-void MonitorCommand::onClarity(double value) {
-    if (_pollingRunning && !_stopping)
-        print(value);
+void MonitorCommand::onClarity() {
+    // Taken whatever happens next, so that readings of a stop under way are not left behind.
+    const std::vector<double> readings = _device.takeClarityReadings();
+    if (!_pollingRunning || _stopping || readings.empty())
+        return;
+    print(readingLines(readings));
 }
 
 void MonitorCommand::onDuration(double value) {
@@ -100,42 +134,44 @@ void MonitorCommand::onDuration(double value) {
     const bool newHum = value > 0 && value != _lastDuration;
     _lastDuration = value;
     if (newHum)
-        print(value);
+        print(ConsoleOutput::twoDecimals(value) + '\n');
 }
 
-void MonitorCommand::print(double value) {
-    if (ConsoleOutput::result(ConsoleOutput::twoDecimals(value)))
+void MonitorCommand::onConnectionLost() {
+    const std::optional<std::string> text = _device.lastError();
+    endWithFailure(text && !text->empty() ? *text : std::string(QuorvellaneSwitch::lostConnectionText));
+}
+
+void MonitorCommand::print(const std::string& lines) {
+    if (ConsoleOutput::resultBytes(lines))
         return;
-    // A reader that went away (monitor piped into head) ends monitoring like an interrupt does;
-    // any other failed write is an error.
-    if (errno != EPIPE) {
-        ConsoleOutput::message("Could not write to standard output; monitoring stopped.");
-        _exitStatus = 1;
-    }
-    requestStop();
+    // A reader that went away (monitor piped into head, a terminal that was closed) ends
+    // monitoring like an interrupt does; any other failed write is an error.
+    const int error = errno;
+    if (error == EPIPE || ConsoleOutput::readerGone(STDOUT_FILENO))
+        requestStop();
+    else
+        endWithFailure("Could not write to standard output; monitoring stopped.");
 }
 
 void MonitorCommand::requestStop() {
-    _stopRequested = true;
     if (_stopping)
         return;
-    // A worker that has not reported its reading yet would start polling after a stop made now,
-    // with nobody left to stop it: wait for it to report (or to end) first.
-    if (!_pollingRunning) {
-        if (_pollingBegun && _device.runningBackgroundTasks() == 0) {
-            _stopping = true;
-            _startWatch->stop();
-            finish(_exitStatus);
-        }
-        return;
-    }
     _stopping = true;
+    _startWatch->stop();
+    _outputWatch->stop();
+    if (_deadline)
+        _deadline->stop();
+    // Also keeps a worker that has not reported its reading yet from starting to poll; done runs
+    // once no worker is left, with the stream switched off.
     _device.stopPolling([this] { finish(_exitStatus); });
 }
 
 void MonitorCommand::endWithFailure(const std::string& text) {
-    _stopping = true;
-    ConsoleOutput::message(text);
-    // Whatever worker is left stops with the state at none; wait for it before closing the port.
-    _device.stopPolling([this] { finish(1); });
+    if (!_failed) {
+        _failed = true;
+        ConsoleOutput::message(text);
+    }
+    _exitStatus = 1;
+    requestStop();
 }

@@ -8,7 +8,7 @@
 
 void ProgramCommand::start() {
     // A file that cannot be used is reported before anything is sent to the device.
-    const QuorvellaneXMLLoadResult check = QuorvellaneXMLLoader::load(fileName());
+    const QuorvellaneXMLLoadResult check = QuorvellaneXMLLoader::load(_options.file);
     if (!check.ok) {
         fail(check.error, "The settings file could not be loaded.");
         return;
@@ -32,7 +32,7 @@ void ProgramCommand::program() {
         return;
     }
     // Connecting read the device's settings into the switch; the file's values replace them now.
-    if (!_device.loadXML(fileName())) {
+    if (!_device.loadXML(_options.file)) {
         fail(_device.lastError(), "The settings file could not be loaded.");
         return;
     }

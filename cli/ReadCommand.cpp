@@ -28,6 +28,10 @@ void ReadCommand::writeSettings() {
         finish(interruptedStatus(signalNumber()));
         return;
     }
+    // Values the device holds that a settings file cannot carry were brought into range while
+    // reading; the person learns which before the file that holds the changed values is written.
+    for (const std::string& line : _device.readAdjustments())
+        ConsoleOutput::message(line);
     if (_options.writesToStandardOutput()) {
         QByteArray document = QuorvellaneXMLWriter::documentText(settingsOf(_device));
         if (!document.endsWith('\n'))
@@ -40,7 +44,9 @@ void ReadCommand::writeSettings() {
         finish(0);
         return;
     }
-    if (!_device.writeXML(fileName())) {
+    // The writer replaces a regular file (or makes a new one) and refuses anything else, such as
+    // a FIFO or a device node, leaving it as it was.
+    if (!_device.writeXML(_options.file)) {
         ConsoleOutput::message("Could not write the settings file \"" + _options.file + "\".");
         finish(1);
         return;

@@ -1,7 +1,10 @@
 #include "CliArgumentParser.h"
+#include "MonitorDeadline.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -154,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"monitor", "clarity", "--seconds", "2s"}, "greater than 0"},
                       BadCase{{"monitor", "clarity", "--seconds", "nan"}, "greater than 0"},
                       BadCase{{"monitor", "clarity", "--seconds", "inf"}, "greater than 0"},
-                      BadCase{{"monitor", "clarity", "--seconds", "99999999"}, "greater than 0"},
+                      BadCase{{"monitor", "clarity", "--seconds", "99999999"}, "at most 2678400 (31 days)"},
                       BadCase{{"read", "--seconds", "1"}, "--seconds belongs to the monitor command"}));
 
 TEST(CliUsageText, NamesEveryCommandAndOption) {
@@ -163,6 +166,79 @@ TEST(CliUsageText, NamesEveryCommandAndOption) {
                              "--seconds N", "check FILE", "--port PATH", "--dev-dir DIR", "--verbose"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.rfind("Usage: quorvellane-cli", 0), 0u);
+}
+
+struct SecondsCase {
+    std::string text;
+    std::optional<double> accepted; // none: refused
+    std::string reason;             // for a refusal: part of the error text
+};
+
+void PrintTo(const SecondsCase& c, std::ostream* os) {
+    *os << "--seconds " << (c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text);
+}
+
+class ParserSeconds : public ::testing::TestWithParam<SecondsCase> {};
+
+// Any time up to 31 days is taken as given; beyond it the text names the limit, and what is no
+// time at all says so.
+TEST_P(ParserSeconds, AcceptsUpToTheLimitAndNamesIt) {
+    const SecondsCase& c = GetParam();
+    const CliParseResult result = CliArgumentParser::parse({"monitor", "clarity", "--seconds", c.text});
+    if (c.accepted) {
+        ASSERT_TRUE(result.options.has_value()) << result.error;
+        EXPECT_EQ(result.options->seconds, c.accepted);
+        return;
+    }
+    EXPECT_FALSE(result.options.has_value());
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << "error: " << result.error;
+    EXPECT_NE(result.error.find("\"" + c.text + "\""), std::string::npos) << "error: " << result.error;
+}
+
+const std::string tooLong = "at most 2678400 (31 days)";
+const std::string noTime = "needs a number of seconds greater than 0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParserSeconds,
+    ::testing::Values(SecondsCase{"0.001", 0.001, ""}, SecondsCase{"604800", 604800.0, ""},
+                      // Beyond what an int of milliseconds holds (about 24.8 days).
+                      SecondsCase{"2147483", 2147483.0, ""}, SecondsCase{"2147484", 2147484.0, ""},
+                      SecondsCase{"2678400", 2678400.0, ""}, SecondsCase{"2678400.000", 2678400.0, ""},
+                      SecondsCase{"2678400.001", std::nullopt, tooLong},
+                      SecondsCase{"2678401", std::nullopt, tooLong},
+                      SecondsCase{"99999999999999999999", std::nullopt, tooLong},
+                      // Too large for a double, yet plainly a number of seconds.
+                      SecondsCase{"1" + std::string(400, '0'), std::nullopt, tooLong},
+                      // Too small for a double: no time at all.
+                      SecondsCase{"0." + std::string(400, '0') + "1", std::nullopt, noTime},
+                      SecondsCase{"0", std::nullopt, noTime}, SecondsCase{"-2678401", std::nullopt, noTime},
+                      SecondsCase{"-" + std::string(400, '9'), std::nullopt, noTime},
+                      SecondsCase{"1e3", std::nullopt, noTime}, SecondsCase{"", std::nullopt, noTime}));
+
+struct StepCase {
+    MonitorDeadline::Clock::duration remaining;
+    std::chrono::milliseconds step;
+};
+
+// The deadline of --seconds is reached in steps that an int of milliseconds holds, none of them
+// ending before the deadline.
+TEST(MonitorDeadlineSteps, AreWholeMillisecondsUpToTheLongestStep) {
+    using namespace std::chrono_literals;
+    const StepCase cases[] = {
+        {-5ms, 0ms},
+        {0ns, 0ms},
+        {1ns, 1ms},
+        {1500us, 2ms},
+        {1500ms, 1500ms},
+        {MonitorDeadline::maxStep - 1ns, MonitorDeadline::maxStep},
+        {MonitorDeadline::maxStep + 1ms, MonitorDeadline::maxStep},
+        {std::chrono::hours(24 * 31), MonitorDeadline::maxStep},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(std::chrono::duration_cast<std::chrono::nanoseconds>(c.remaining).count());
+        EXPECT_EQ(MonitorDeadline::nextStep(c.remaining), c.step);
+    }
+    EXPECT_LE(MonitorDeadline::maxStep.count(), std::numeric_limits<int>::max());
 }
 
 } // namespace

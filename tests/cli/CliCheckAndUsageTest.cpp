@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "LocaleRequirement.h"
 
 #include <QTemporaryDir>
 
@@ -37,7 +38,7 @@ TEST(CliLocale, NumbersKeepTheirPointUnderAGermanLocale) {
     const bool available = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     std::setlocale(LC_ALL, previous.c_str());
     if (!available)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        QV_SKIP_WITHOUT_LOCALE("de_DE.UTF-8");
     const QStringList german{"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"};
 
     QTemporaryDir dir;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <ostream>
+#include <sys/stat.h>
 
 using namespace CliTestSupport;
 
@@ -135,5 +137,65 @@ TEST(CliList, AnInterruptDuringDiscoveryEndsWithTheSignalsStatus) {
     EXPECT_EQ(r.outText(), "");
     EXPECT_EQ(r.errText(), "");
 }
+
+// Something that is not a serial device, named by --port: a settings file given by mistake, a
+// FIFO, a device node of another kind. It is named as such and left exactly as it was: nothing is
+// written into it, nothing is put in its place.
+struct NotASerialDevice {
+    const char* name;
+    // Makes the thing at path; false (with the reason in skip) when this machine cannot.
+    bool (*make)(const std::string& path, std::string& skip);
+};
+
+void PrintTo(const NotASerialDevice& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const QByteArray annaFile = "<?xml version=\"1.0\"?><VibrationSwitch OutputPath=\"Switch\"/>\n";
+
+const NotASerialDevice notSerialDevices[] = {
+    {"a settings file",
+     [](const std::string& path, std::string&) {
+         writeFile(QString::fromStdString(path), annaFile);
+         return true;
+     }},
+    {"a FIFO", makeFifo},
+    {"a character device", makeCharacterDevice},
+};
+
+class CliListNotASerialDevice : public ::testing::TestWithParam<NotASerialDevice> {};
+
+TEST_P(CliListNotASerialDevice, IsNamedAndLeftIntact) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("anna.xml").toStdString();
+    std::string skip;
+    if (!GetParam().make(path, skip))
+        GTEST_SKIP() << skip;
+    // A reader on the FIFO, so that a write into it would go through and be seen.
+    const int reader = openReader(path);
+    ASSERT_GE(reader, 0);
+    const Appearance before = appearanceOf(path);
+
+    // list probes the node, read connects to it: both give the same answer.
+    for (const char* command : {"list", "read"}) {
+        SCOPED_TRACE(command);
+        const CliResult r = CliProcess::run({"--port", QString::fromStdString(path), command});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        const std::string named = path + " is not a serial device.";
+        EXPECT_EQ(r.errText().rfind(named, 0), 0u) << r.errText();
+        EXPECT_EQ(r.errText().find(noDongleText), std::string::npos) << r.errText();
+    }
+
+    EXPECT_EQ(appearanceOf(path), before);
+    const bool empty = fifoStayedEmpty(reader);
+    if (S_ISFIFO(before.type)) {
+        EXPECT_TRUE(empty) << "something was written into the FIFO";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliListNotASerialDevice, ::testing::ValuesIn(notSerialDevices));
 
 } // namespace

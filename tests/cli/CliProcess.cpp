@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +26,13 @@ CliResult CliProcess::run(const QStringList& arguments, int timeoutMs) {
     return process.finish(timeoutMs);
 }
 
+CliResult CliProcess::runBytes(const std::vector<std::string>& arguments) {
+    CliProcess process;
+    if (!process.startBytes(arguments))
+        return {};
+    return process.finish();
+}
+
 CliResult CliProcess::runWithEnvironment(const QStringList& arguments, const QStringList& environment) {
     CliProcess process;
     if (!process.start(arguments, environment))
@@ -40,6 +49,33 @@ CliProcess::~CliProcess() {
 }
 
 bool CliProcess::start(const QStringList& arguments, const QStringList& environment) {
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toStdString());
+    return startBytes(bytes, environment);
+}
+
+namespace {
+
+// Writes into the pipe until it takes no more, then makes it blocking again (the flag belongs to
+// the pipe's open file, which the program shares). Returns the bytes written.
+size_t fillPipe(int writeEnd) {
+    const int flags = ::fcntl(writeEnd, F_GETFL);
+    ::fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    size_t filled = 0;
+    const std::string block(4096, 'x');
+    for (size_t chunk : {block.size(), size_t{1}}) {
+        ssize_t n;
+        while ((n = ::write(writeEnd, block.data(), chunk)) > 0)
+            filled += static_cast<size_t>(n);
+    }
+    ::fcntl(writeEnd, F_SETFL, flags);
+    return filled;
+}
+
+} // namespace
+
+bool CliProcess::startBytes(const std::vector<std::string>& arguments, const QStringList& environment) {
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0)
@@ -49,6 +85,8 @@ bool CliProcess::start(const QStringList& arguments, const QStringList& environm
         ::close(outPipe[1]);
         return false;
     }
+    if (_fillOutput)
+        _outputFill = fillPipe(outPipe[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -67,10 +105,10 @@ bool CliProcess::start(const QStringList& arguments, const QStringList& environm
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    const std::string program = executable().toStdString();
-    std::vector<std::string> storage{program};
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toStdString());
+    std::vector<std::string> storage = _wrapper;
+    storage.push_back(executable().toStdString());
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    const std::string program = storage.front();
     std::vector<char*> argv;
     for (std::string& s : storage)
         argv.push_back(s.data());
@@ -93,7 +131,7 @@ bool CliProcess::start(const QStringList& arguments, const QStringList& environm
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    const int spawned = posix_spawn(&_pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawnp(&_pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(outPipe[1]);
@@ -173,6 +211,35 @@ bool CliProcess::waitForErrorText(const QByteArray& text, int timeoutMs) {
             return _err.contains(text);
     }
     return true;
+}
+
+std::optional<uint64_t> CliProcess::signalMask(const char* field) const {
+    if (_pid <= 0 || _reaped)
+        return std::nullopt;
+    std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
+    const std::string prefix = std::string(field) + ":";
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtoull(line.c_str() + prefix.size(), nullptr, 16);
+    }
+    return std::nullopt;
+}
+
+bool CliProcess::waitForSignalsCaught(std::initializer_list<int> signalNumbers, int timeoutMs) {
+    uint64_t wanted = 0;
+    for (int signalNumber : signalNumbers)
+        wanted |= uint64_t{1} << (signalNumber - 1);
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const std::optional<uint64_t> caught = signalMask("SigCgt");
+        if (caught && (*caught & wanted) == wanted)
+            return true;
+        if (deadline.hasExpired() || reap(false))
+            return false;
+        // A short pause without reading: a test may want the program's output left unread.
+        ::poll(nullptr, 0, 5);
+    }
 }
 
 void CliProcess::closeOutput() {

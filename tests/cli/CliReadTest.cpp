@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
+#include <limits>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace CliTestSupport;
 
@@ -230,6 +233,115 @@ TEST(CliRead, VerboseSendsTheDiagnosticLinesToStandardErrorOnly) {
     EXPECT_TRUE(has("Have device(s) : [\"" + fake.linkPath() + "\"]")) << verbose.errText();
     EXPECT_TRUE(has("Connected. Going to read settings")) << verbose.errText();
     EXPECT_TRUE(has("Successful connection!")) << verbose.errText();
+}
+
+struct NotAFile {
+    const char* name;
+    bool (*make)(const std::string& path, std::string& skip);
+};
+
+void PrintTo(const NotAFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliReadIntoNotAFile : public ::testing::TestWithParam<NotAFile> {};
+
+// A settings file replaces a file. Named a FIFO or a device node, read neither pours the document
+// into it nor puts a file in its place.
+TEST_P(CliReadIntoNotAFile, FailsAndLeavesItIntact) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string target = dir.filePath("device.xml").toStdString();
+    std::string skip;
+    if (!GetParam().make(target, skip))
+        GTEST_SKIP() << skip;
+    const int reader = openReader(target);
+    ASSERT_GE(reader, 0);
+    const Appearance before = appearanceOf(target);
+
+    FakeQuorvellane fake;
+    fake.setSettings(usbLongShortDevice());
+    fake.start();
+    const CliResult r = CliProcess::run(at(fake, {"read", QString::fromStdString(target)}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target + "\".\n");
+    EXPECT_EQ(appearanceOf(target), before);
+    const bool empty = fifoStayedEmpty(reader);
+    if (S_ISFIFO(before.type)) {
+        EXPECT_TRUE(empty) << "the document was written into the FIFO";
+    }
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"device.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliReadIntoNotAFile,
+                         ::testing::Values(NotAFile{"a FIFO", makeFifo},
+                                           NotAFile{"a character device", makeCharacterDevice}));
+
+// A device that holds values a settings file cannot carry (a threshold that is not a number, a
+// cutoff of 2621.40 s): read names each value it changed, on standard error, and writes a file
+// that loads and programs a second device.
+TEST(CliRead, NamesTheValuesItBroughtIntoRangeAndWritesAFileThatPrograms) {
+    DeviceSettings odd = usbLongShortDevice();
+    odd.apThreshold = std::numeric_limits<float>::quiet_NaN();
+    odd.siThreshold = std::numeric_limits<float>::quiet_NaN();
+    odd.hum.max_short = 65535;
+    odd.hum.min_long = 65535;
+    FakeQuorvellane first;
+    first.setSettings(odd);
+    first.start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("first.xml");
+
+    auto expectAdjustments = [](const CliResult& r) {
+        const std::vector<std::string> notes = lines(r.err);
+        ASSERT_EQ(notes.size(), 2u) << r.errText();
+        const std::string cutoff = "Cutoff read from the device is ";
+        const std::string sensitivity = "Sensitivity read from the device is nan";
+        const auto cutoffNote = std::find_if(notes.begin(), notes.end(),
+                                             [&](const std::string& n) { return n.rfind(cutoff, 0) == 0; });
+        const auto sensitivityNote = std::find_if(
+            notes.begin(), notes.end(), [&](const std::string& n) { return n.rfind(sensitivity, 0) == 0; });
+        ASSERT_NE(cutoffNote, notes.end()) << r.errText();
+        ASSERT_NE(sensitivityNote, notes.end()) << r.errText();
+        EXPECT_NE(cutoffNote->find("2621.40"), std::string::npos) << *cutoffNote;
+        EXPECT_NE(cutoffNote->find("; 3.00 is used."), std::string::npos) << *cutoffNote;
+        EXPECT_NE(sensitivityNote->find("; 0.50 is used."), std::string::npos) << *sensitivityNote;
+    };
+
+    const CliResult toFile = CliProcess::run(at(first, {"read", file}));
+    ASSERT_TRUE(toFile.finished);
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.errText();
+    EXPECT_EQ(toFile.outText(), "");
+    expectAdjustments(toFile);
+
+    // The same notes when the document goes to standard output, which carries nothing else.
+    const CliResult toScreen = CliProcess::run(at(first, {"read"}));
+    EXPECT_EQ(toScreen.exitCode, 0) << toScreen.errText();
+    expectAdjustments(toScreen);
+    QByteArray document = readFile(file);
+    if (!document.endsWith('\n'))
+        document += '\n';
+    EXPECT_EQ(toScreen.out, document);
+
+    const CliResult checked = CliProcess::run({"check", file});
+    EXPECT_EQ(checked.exitCode, 0) << checked.errText();
+    const std::vector<std::string> values = lines(checked.out);
+    ASSERT_EQ(values.size(), 9u) << checked.outText();
+    EXPECT_EQ(values[7], "Sensitivity: 0.50");
+    EXPECT_EQ(values[8], "Cutoff: 3.00");
+
+    FakeQuorvellane second;
+    second.start();
+    const CliResult programmed = CliProcess::run(at(second, {"program", file}));
+    EXPECT_EQ(programmed.exitCode, 0) << programmed.errText();
+    EXPECT_EQ(second.writeCount(), 1);
+    EXPECT_FLOAT_EQ(second.storedSettings().apThreshold, 0.5f);
+    EXPECT_EQ(second.storedSettings().hum.max_short, 75); // 3.00 s in counts of 40 ms
 }
 
 } // namespace

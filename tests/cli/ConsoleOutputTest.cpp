@@ -1,11 +1,18 @@
 #include "ConsoleOutput.h"
 #include "DongleDiscovery.h"
 #include "ListCommand.h"
+#include "LocaleRequirement.h"
+#include "MonitorCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,7 +36,7 @@ TEST(ConsoleOutputTwoDecimals, FormatsLikePrintfInTheCLocale) {
 TEST(ConsoleOutputTwoDecimals, IgnoresTheUsersLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        QV_SKIP_WITHOUT_LOCALE("de_DE.UTF-8");
     const std::string text = ConsoleOutput::twoDecimals(0.5);
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(text, "0.50");
@@ -49,6 +56,68 @@ TEST(ListCommandNoDongleText, AddsOneLinePerCandidateThatCouldNotBeOpened) {
         "/dev/ttyACM0 is in use by another program. If it is the dongle, close that program and try again.\n"
         "Permission to open /dev/ttyACM2 was denied. Add your user to the group that owns it (usually "
         "dialout) and log in again.");
+}
+
+TEST(MonitorReadingLines, OneLineEachWithTwoDecimals) {
+    EXPECT_EQ(MonitorCommand::readingLines({}), "");
+    const std::vector<double> readings{0.25, 0.125, 1.0, 0.0, 0.999};
+    std::string expected;
+    for (double reading : readings) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%.2f\n", reading);
+        expected += line;
+    }
+    EXPECT_EQ(MonitorCommand::readingLines(readings), expected);
+    EXPECT_EQ(MonitorCommand::readingLines(readings), "0.25\n0.12\n1.00\n0.00\n1.00\n");
+}
+
+// Both ends of a descriptor pair; each test closes what it says.
+struct Pair {
+    int reader = -1;
+    int writer = -1;
+    ~Pair() {
+        for (int fd : {reader, writer})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void closeReader() {
+        ::close(reader);
+        reader = -1;
+    }
+};
+
+TEST(ConsoleOutputReaderGone, SeesAPipeOrSocketWhoseReaderHasGone) {
+    Pair pipe;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pipe.reader = fds[0];
+    pipe.writer = fds[1];
+    EXPECT_FALSE(ConsoleOutput::readerGone(pipe.writer));
+    ASSERT_EQ(::write(pipe.writer, "x", 1), 1); // something unread does not count as gone
+    EXPECT_FALSE(ConsoleOutput::readerGone(pipe.writer));
+    pipe.closeReader();
+    EXPECT_TRUE(ConsoleOutput::readerGone(pipe.writer));
+
+    Pair sockets;
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    sockets.reader = fds[0];
+    sockets.writer = fds[1];
+    EXPECT_FALSE(ConsoleOutput::readerGone(sockets.writer));
+    sockets.closeReader();
+    EXPECT_TRUE(ConsoleOutput::readerGone(sockets.writer));
+}
+
+TEST(ConsoleOutputReaderGone, NeverForAFileOrADescriptorThatIsNotOpen) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    EXPECT_FALSE(ConsoleOutput::readerGone(null));
+    ::close(null);
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(ConsoleOutput::readerGone(fileno(file)));
+    std::fclose(file);
+    EXPECT_FALSE(ConsoleOutput::readerGone(null)); // closed above
+    EXPECT_FALSE(ConsoleOutput::readerGone(-1));
 }
 
 } // namespace

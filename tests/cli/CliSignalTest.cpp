@@ -1,0 +1,223 @@
+// What each command does when it is told to stop: Ctrl-C (SIGINT), a termination request (SIGTERM)
+// and the terminal or SSH connection going away (SIGHUP) all end it the same orderly way.
+#include "CliTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstring>
+#include <ostream>
+
+using namespace CliTestSupport;
+
+namespace {
+
+// Bluetooth keys for short and long hums, clarity 0.30, cutoff 1.00 s.
+const QByteArray settingsFile =
+    "<?xml version=\"1.0\"?><VibrationSwitch OutputPath=\"BTKeyboard\" OutputMode=\"LongShort\" "
+    "LongOutputEnabled=\"true\" ShortOutputEnabled=\"true\" LongOutputKey=\"F5\" ShortOutputKey=\"~2\" "
+    "DirectOutputKey=\"Tab\" Sensitivity=\"0.30\" Cutoff=\"1.00\"/>";
+
+// The nine values check prints for settingsFile.
+const std::string settingsFileValues = "OutputPath: BTKeyboard\n"
+                                       "OutputMode: LongShort\n"
+                                       "LongOutputEnabled: true\n"
+                                       "ShortOutputEnabled: true\n"
+                                       "LongOutputKey: F5\n"
+                                       "ShortOutputKey: ~2\n"
+                                       "DirectOutputKey: Tab\n"
+                                       "Sensitivity: 0.30\n"
+                                       "Cutoff: 1.00\n";
+
+class CliSignal : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath("settings.xml");
+        writeFile(file, settingsFile);
+    }
+
+    int signalNumber() const { return GetParam(); }
+
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_P(CliSignal, ListStoppedDuringDiscoveryPrintsNothingAndEndsWithTheSignalsStatus) {
+    FakeQuorvellane fake;
+    fake.setSilent(true); // the probe waits for an answer that never comes
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"list"})));
+    ASSERT_TRUE(fake.waitForFrames(1, std::chrono::seconds(20)));
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 128 + signalNumber());
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), "");
+}
+
+TEST_P(CliSignal, ReadStoppedWhileConnectingWritesNoFile) {
+    const QString target = dir.filePath("device.xml");
+    FakeQuorvellane fake;
+    fake.setAnswerDelay(std::chrono::milliseconds(300)); // keeps the connect under way
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"read", target})));
+    ASSERT_TRUE(fake.waitForFrames(3, std::chrono::seconds(20))); // probe, version, status
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 128 + signalNumber());
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), "Interrupted; no settings file was written.\n");
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(fake.writeCount(), 0);
+}
+
+TEST_P(CliSignal, ProgramStoppedBeforeTheWriteProgramsNothing) {
+    FakeQuorvellane fake;
+    fake.setAnswerDelay(std::chrono::milliseconds(300));
+    fake.start();
+    const DeviceSettings before = fake.storedSettings();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"program", file})));
+    ASSERT_TRUE(fake.waitForFrames(3, std::chrono::seconds(20)));
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 128 + signalNumber());
+    EXPECT_EQ(r.errText(), "Interrupted; the device was not programmed.\n");
+    EXPECT_EQ(fake.writeCount(), 0);
+    EXPECT_EQ(fake.storedSettings(), before);
+    // The connect's settings read, and not one command of the write.
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhk");
+}
+
+TEST_P(CliSignal, ProgramStoppedDuringTheWriteFinishesItAndReportsTheResult) {
+    FakeQuorvellane fake;
+    fake.setAnswerDelay(std::chrono::milliseconds(150)); // keeps the write under way
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"program", file})));
+    ASSERT_TRUE(cli.waitForErrorText("Programming the device: 1 of 5", 30000));
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_NE(r.errText().find("Interrupted: finishing the write that is under way"), std::string::npos)
+        << r.errText();
+    EXPECT_NE(
+        r.errText().find("The device was programmed with the settings of \"" + file.toStdString() + "\"."),
+        std::string::npos)
+        << r.errText();
+    // The whole Bluetooth write sequence went out, ending with the store command, and the device
+    // keeps the file's values.
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkw");
+    EXPECT_EQ(fake.writeCount(), 1);
+    const DeviceSettings stored = fake.storedSettings();
+    EXPECT_EQ(stored, fake.settings());
+    EXPECT_EQ(stored.proto, 1);           // Bluetooth
+    EXPECT_EQ(stored.hum.detect_mode, 3); // short and long hums
+    EXPECT_EQ(stored.hum.max_short, 25);  // 1.00 s in counts of 40 ms
+    EXPECT_FLOAT_EQ(stored.apThreshold, 0.30f);
+}
+
+TEST_P(CliSignal, MonitorClarityStopsTheStreamAndEndsWithZero) {
+    FakeQuorvellane fake;
+    fake.setClarity(0.5f);
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"monitor", "clarity"})));
+    ASSERT_TRUE(cli.waitForOutputLines(3, 30000));
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.errText(), "");
+    for (const std::string& reading : lines(r.out))
+        EXPECT_EQ(reading, "0.50");
+    EXPECT_EQ(autoTuneChannels(fake), (std::vector<int>{2, 0}));
+    EXPECT_FALSE(fake.isStreaming());
+}
+
+TEST_P(CliSignal, MonitorDurationStopsPollingAndEndsWithZero) {
+    FakeQuorvellane fake;
+    fake.setHumLengths({{0}, {25}});
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"monitor", "duration"})));
+    ASSERT_TRUE(cli.waitForOutputLines(1, 30000));
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.outText(), "1.00\n");
+    EXPECT_EQ(r.errText(), "");
+    // The port was closed and released: the next run can have it at once.
+    const CliResult again = CliProcess::run(at(fake, {"list"}));
+    EXPECT_EQ(again.exitCode, 0) << again.errText();
+}
+
+// check does its work in one step; a signal that comes while it waits to print does not cut the
+// result short or change its status.
+TEST_P(CliSignal, CheckPrintsItsWholeResultAndItsOwnStatus) {
+    CliProcess cli;
+    cli.setOutputPipeFull(true); // the first line waits until this side reads
+    ASSERT_TRUE(cli.start({"check", file}));
+    ASSERT_TRUE(cli.waitForSignalsCaught({SIGINT, SIGTERM, SIGHUP}, 30000));
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.errText(), "");
+    ASSERT_GE(static_cast<size_t>(r.out.size()), cli.outputFill());
+    EXPECT_EQ(r.out.mid(static_cast<qsizetype>(cli.outputFill())).toStdString(), settingsFileValues);
+}
+
+std::string signalName(const ::testing::TestParamInfo<int>& info) {
+    switch (info.param) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    }
+    return "signal" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+
+// nohup starts a program with SIGHUP ignored, so that it outlives the terminal: the command keeps
+// that, and a hang-up does not end it.
+TEST(CliSignalIgnored, UnderNohupAHangUpDoesNotEndMonitoring) {
+    FakeQuorvellane fake;
+    fake.setClarity(0.5f);
+    fake.start();
+    CliProcess cli;
+    cli.setWrapper({"nohup"});
+    ASSERT_TRUE(cli.start(at(fake, {"monitor", "clarity"})));
+    ASSERT_TRUE(cli.waitForSignalsCaught({SIGINT, SIGTERM}, 30000));
+    const std::optional<uint64_t> caught = cli.signalMask("SigCgt");
+    const std::optional<uint64_t> ignored = cli.signalMask("SigIgn");
+    ASSERT_TRUE(caught && ignored);
+    const uint64_t hangUp = uint64_t{1} << (SIGHUP - 1);
+    EXPECT_EQ(*caught & hangUp, 0u);
+    EXPECT_NE(*ignored & hangUp, 0u);
+
+    ASSERT_TRUE(cli.waitForOutputLines(2, 30000));
+    cli.sendSignal(SIGHUP);
+    // Readings go on coming after the hang-up (far more than were on their way when it came);
+    // Ctrl-C still ends it the orderly way.
+    ASSERT_TRUE(cli.waitForOutputLines(cli.outputLines() + 10, 30000));
+    cli.sendSignal(SIGINT);
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(autoTuneChannels(fake), (std::vector<int>{2, 0}));
+    EXPECT_FALSE(fake.isStreaming());
+}
+
+} // namespace
