@@ -95,6 +95,14 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     connect(q, &QuorvellaneSwitch::longEnabledChanged, this, &ContainerView::refreshButtons);
     connect(q, &QuorvellaneSwitch::pollingStateChanged, this, &ContainerView::refreshButtons);
     connect(q, &QuorvellaneSwitch::justSavedChanged, this, &ContainerView::refreshButtons);
+    // Readings stop by themselves when the dongle goes away; the user learns why at once instead
+    // of watching a reading that no longer changes.
+    connect(q, &QuorvellaneSwitch::connectionLost, this, [this] {
+        const std::optional<std::string> reason = _quorvellane.lastError();
+        DiagnosticLog::line("Lost the connection while polling.");
+        showGenericAlert(QStringLiteral("Connection Lost"),
+                         QString::fromStdString(reason.value_or(QuorvellaneSwitch::lostConnectionText)));
+    });
 
     showPage(wizardState::Welcome);
 }

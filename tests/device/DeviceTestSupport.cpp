@@ -20,6 +20,15 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
     return true;
 }
 
+std::optional<bool> connectAndWait(QuorvellaneSwitch& other, std::chrono::milliseconds timeout) {
+    auto result = std::make_shared<std::atomic<int>>(-1); // outlives a connect that overran
+    other.runInBackground([&other, result] { result->store(other.connect() ? 1 : 0); });
+    if (!waitUntil([&] { return result->load() != -1; }, timeout))
+        return std::nullopt;
+    other.mainQueue().drain();
+    return result->load() == 1;
+}
+
 void spinFor(std::chrono::milliseconds duration) {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -34,6 +34,11 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 // Runs the GUI thread's events for a while.
 void spinFor(std::chrono::milliseconds duration);
 
+// Runs connect() of a switch other than the fixture's on that switch's background task and waits
+// (running the GUI thread) until it has returned and its posts have been applied: its result, or
+// none when it did not return in time.
+std::optional<bool> connectAndWait(QuorvellaneSwitch& other, std::chrono::milliseconds timeout = 10s);
+
 // A new directory under /tmp that any user may read and search, removed with all it holds when
 // the object goes (declare it before the fakes that put their links into it).
 class ScratchDirectory {

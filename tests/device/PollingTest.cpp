@@ -452,13 +452,8 @@ TEST_F(DevicePolling, UnpluggedDongleEndsPollingWithTheLostConnectionText) {
         FakeQuorvellane device;
         device.start();
         S other;
-        SignalRecorder seen(other);
         other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        std::atomic<int> result{-1};
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        ASSERT_EQ(result.load(), 1);
+        ASSERT_EQ(connectAndWait(other), std::optional<bool>(true)) << other.lastError().value_or("");
         std::vector<std::string> order;
         QObject::connect(&other, &S::connectionLost, &other, [&] {
             order.push_back("connectionLost:" + std::string(S::name(other.pollingState())));

@@ -390,12 +390,8 @@ TEST_F(DeviceReadSettings, ValuesOutOfRangeAreClampedAndNamed) {
         device.start();
         S other;
         other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        std::atomic<int> result{-1};
         log.clear();
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        ASSERT_EQ(result.load(), 1) << other.lastError().value_or("");
+        ASSERT_EQ(connectAndWait(other), std::optional<bool>(true)) << other.lastError().value_or("");
         EXPECT_EQ(other.clarity(), c.clarity);
         EXPECT_EQ(other.cutoff(), c.cutoff);
         EXPECT_EQ(other.readAdjustments(), c.lines);

@@ -89,43 +89,13 @@ inline std::optional<std::string> runInChild(const std::function<std::string()>&
 inline std::optional<std::string> runUnprivileged(const std::function<std::string()>& check) {
     if (::geteuid() != 0)
         return check();
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return std::nullopt;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return std::nullopt;
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string message;
+    const char* const notDropped = "\x01";
+    const std::optional<std::string> message = runInChild([&]() -> std::string {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            message = "\x01";
-        else
-            message = check();
-        size_t done = 0;
-        while (done < message.size()) {
-            const ssize_t n = ::write(channel[1], message.data() + done, message.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string message;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        message.append(buffer, static_cast<size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (message == "\x01")
+            return notDropped;
+        return check();
+    });
+    if (message && *message == notDropped)
         return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the unprivileged child did not end normally (status " + std::to_string(status) + ")";
     return message;
 }

@@ -163,3 +163,24 @@ TEST_F(CalibrationPollingTest, ProgrammingRightAfterAStopWaitsForTheWorkerToEnd)
     const std::string sent(types.begin(), types.end());
     EXPECT_EQ(sent, "ttxpdyhkw");
 }
+
+// The dongle pulled out while readings run: the readings stop by themselves, the page returns to
+// its resting state, and an alert says what happened.
+TEST_F(CalibrationPollingTest, UnpluggingDuringReadingsStopsThemAndSaysSo) {
+    device->setClarity(0.8f);
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.7; }));
+    device->unplug();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Lost"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(), QString::fromUtf8(QuorvellaneSwitch::lostConnectionText));
+    EXPECT_EQ(c().alertMessage(), box->informativeText());
+    EXPECT_TRUE(log.contains("Lost the connection while polling."));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled() && q().runningBackgroundTasks() == 0; }));
+    EXPECT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() == 0.0; }))
+        << "the bar stays frozen at the last reading";
+    EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
+    EXPECT_FALSE(cal->clarityLight()->isLit());
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    EXPECT_FALSE(c().showingGenericAlert());
+}
