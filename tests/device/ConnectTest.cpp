@@ -387,7 +387,7 @@ TEST_F(DeviceConnect, DeviceLeftStreamingIsFoundReadAndStopped) {
 
     ASSERT_TRUE(connectNow()) << lastErrorText();
     EXPECT_EQ(sw.connectionState(), S::ConnectionStatus::connected);
-    EXPECT_FALSE(fake.isStreaming());
+    EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s)) << "the stream was not switched off";
     EXPECT_EQ(typesOf(fake.receivedFrames()), "tvvsxpdhkt");
     EXPECT_EQ(fake.receivedFrames().back(), (Bytes{'c', 'b', 't', 1, 0}));
     EXPECT_TRUE(log.contains("The device was still sending clarity readings; switching them off."));

@@ -37,7 +37,7 @@ TEST_F(DevicePolling, ClarityReadingsArePublishedUntilStopped) {
     EXPECT_EQ(sw.pollingState(), S::PollingState::none);
     EXPECT_EQ(sw.detectedClarity(), 0.0);
     EXPECT_FALSE(sw.bgIsProcessing());
-    EXPECT_FALSE(fake.isStreaming());
+    EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s));
     EXPECT_EQ(fake.receivedFrames(), (std::vector<Bytes>{{99, 98, 116, 1, 2}, {99, 98, 116, 1, 0}}));
     const auto& events = recorder.events();
     ASSERT_GE(events.size(), 4u);
@@ -247,7 +247,9 @@ TEST_F(DevicePolling, DestroyingTheSwitchEndsAWorkerStillPolling) {
         spinFor(100ms);
         device.clearReceived();
         other.reset(); // hangs here if the worker is not stopped
-        EXPECT_FALSE(device.isStreaming());
+        // The stop was written before the port closed; the device takes it in its own time (the
+        // worker's wait for an answer may end at a stream frame already on its way).
+        EXPECT_TRUE(waitUntil([&] { return !device.isStreaming(); }, 2s));
         if (clarity) {
             const auto frames = device.receivedFrames();
             ASSERT_FALSE(frames.empty());
@@ -365,7 +367,7 @@ TEST_F(DevicePolling, StopRightAfterStartWaitsForTheWorkerAndNothingKeepsPolling
         ASSERT_TRUE(waitForTasksToEnd());
         sw.mainQueue().drain();
         EXPECT_EQ(sw.pollingState(), S::PollingState::none);
-        EXPECT_FALSE(fake.isStreaming());
+        EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s));
         if (clarity) {
             // A stream that was switched on is switched off again.
             const std::string types = typesOf(fake.receivedFrames());
@@ -533,5 +535,5 @@ TEST_F(DevicePolling, ClarityReadingsResumeAfterACutStreamFrame) {
     }
     EXPECT_EQ(sw.pollingState(), S::PollingState::clarity);
     stopPollingAndWait();
-    EXPECT_FALSE(fake.isStreaming());
+    EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s));
 }

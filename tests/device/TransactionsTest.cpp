@@ -227,5 +227,5 @@ TEST_F(DeviceTransactions, ReadMessageReturnsWholeFramesOfAnyType) {
     QCAutoTune stop;
     stop.channel = 0;
     EXPECT_TRUE(sw.sendCommand(stop)); // skips the stream frames still on the line
-    EXPECT_FALSE(fake.isStreaming());
+    EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s));
 }
