@@ -1,6 +1,7 @@
 // The wizard's entry point: the application object, the shell, and the command-line flags that
 // choose where the dongle is looked for (or start a simulated device for a demonstration).
 #include "AppDelegate.h"
+#include "DiscoveryOptionParser.h"
 #include "DongleDiscovery.h"
 #include "FakeQuorvellane.h"
 #include "QuorvellaneSwitch.h"
@@ -18,17 +19,22 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 struct Flags {
     bool demo = false;
-    std::optional<QString> port;
-    std::optional<QString> devDir;
+    DiscoveryOptions discovery;
 };
 
 // Parses the flags; on a usage error prints it with the usage text and returns the exit code.
-std::optional<int> parseFlags(const QStringList& arguments, Flags& flags) {
+// QCommandLineParser reads the flags from the arguments as texts; the paths of --port and --dev-dir
+// are read again from the bytes of the command line (argumentBytes, without the program name), as
+// quorvellane-cli reads them: a QString cannot hold a file name that is not UTF-8.
+std::optional<int> parseFlags(const QStringList& arguments, const std::vector<std::string>& argumentBytes,
+                              Flags& flags) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sets up a Quorvellane hum-operated switch."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -55,17 +61,20 @@ std::optional<int> parseFlags(const QStringList& arguments, Flags& flags) {
         return 2;
     }
     flags.demo = parser.isSet(demo);
-    if (parser.isSet(port))
-        flags.port = parser.value(port);
-    if (parser.isSet(devDir))
-        flags.devDir = parser.value(devDir);
-    if (flags.demo && (flags.port || flags.devDir)) {
+    if (flags.demo && (parser.isSet(port) || parser.isSet(devDir))) {
         std::fprintf(stderr,
                      "--demo uses its own simulated device; it cannot be combined with --port or "
                      "--dev-dir.\n\n%s",
                      qPrintable(parser.helpText()));
         return 2;
     }
+    const DiscoveryOptionParser::Result where = DiscoveryOptionParser::parse(argumentBytes);
+    if (!where.options) {
+        std::fprintf(stderr, "quorvellane-wizard: %s\n\n%s", where.error.c_str(),
+                     qPrintable(parser.helpText()));
+        return 2;
+    }
+    flags.discovery = *where.options;
     return std::nullopt;
 }
 
@@ -98,8 +107,9 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    const std::vector<std::string> argumentBytes(argv + (argc > 0 ? 1 : 0), argv + argc);
     Flags flags;
-    if (const std::optional<int> code = parseFlags(arguments, flags))
+    if (const std::optional<int> code = parseFlags(arguments, argumentBytes, flags))
         return *code;
     if (!displayAvailable()) {
         std::fputs("quorvellane-wizard: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -129,11 +139,11 @@ int main(int argc, char** argv) {
         }
         quorvellane.setDiscoveryDirectory(demoDevice->directory(), FakeQuorvellane::defaultPrefix());
         delegate.setWindowTitle(QStringLiteral("Quorvellane Setup Wizard (demo: simulated device)"));
-    } else if (flags.port) {
-        quorvellane.setOnlyPort(flags.port->toStdString());
+    } else if (flags.discovery.port) {
+        quorvellane.setOnlyPort(*flags.discovery.port);
+    } else if (flags.discovery.devDir) {
+        quorvellane.setDiscoveryDirectory(*flags.discovery.devDir, DongleDiscovery::defaultPrefix());
     }
-    if (flags.devDir)
-        quorvellane.setDiscoveryDirectory(flags.devDir->toStdString(), DongleDiscovery::defaultPrefix());
 
     // SIGINT, SIGTERM and SIGHUP end the program through the same shut-down as its window's Close.
     SignalNotifier terminationSignals({SIGINT, SIGTERM, SIGHUP});

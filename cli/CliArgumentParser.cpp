@@ -1,5 +1,8 @@
 #include "CliArgumentParser.h"
 
+#include "DiscoveryOptionParser.h"
+#include "ValueOption.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -22,35 +25,6 @@ CliParseResult failure(std::string reason) {
     CliParseResult result;
     result.error = std::move(reason);
     return result;
-}
-
-// A value option: "--name VALUE" or "--name=VALUE". Returns false when the argument is not this
-// option; sets error when it is, but its value is missing.
-bool takeValueOption(std::string_view name, const std::vector<std::string>& args, size_t& index,
-                     std::optional<std::string>& value, std::string& error) {
-    const std::string_view arg = args[index];
-    if (arg.substr(0, name.size()) != name)
-        return false;
-    if (arg.size() == name.size()) {
-        if (index + 1 >= args.size()) {
-            error = std::string(name) + " needs a value";
-            return true;
-        }
-        if (value) {
-            error = std::string(name) + " given more than once";
-            return true;
-        }
-        value = args[++index];
-        return true;
-    }
-    if (arg[name.size()] != '=')
-        return false;
-    if (value) {
-        error = std::string(name) + " given more than once";
-        return true;
-    }
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
 }
 
 // What --seconds said: a usable number of seconds, a number beyond the limit, or no number of
@@ -101,6 +75,7 @@ std::string secondsLimitText() {
 
 CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
     CliOptions options;
+    DiscoveryOptionParser discovery;
     std::vector<std::string> positionals;
     std::optional<std::string> seconds;
     std::string error;
@@ -120,9 +95,10 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
             return result;
         } else if (arg == "-v" || arg == "--verbose") {
             options.verbose = true;
-        } else if (takeValueOption("--port", args, i, options.port, error) ||
-                   takeValueOption("--dev-dir", args, i, options.devDir, error) ||
-                   takeValueOption("--seconds", args, i, seconds, error)) {
+        } else if (discovery.take(args, i)) {
+            if (discovery.failed())
+                return failure(discovery.error());
+        } else if (takeValueOption("--seconds", args, i, seconds, error)) {
             if (!error.empty())
                 return failure(error);
         } else {
@@ -130,12 +106,11 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
         }
     }
 
-    if (options.port && options.devDir)
-        return failure("--port and --dev-dir cannot be used together");
-    if (options.port && options.port->empty())
-        return failure("--port needs a path");
-    if (options.devDir && options.devDir->empty())
-        return failure("--dev-dir needs a directory");
+    const std::optional<DiscoveryOptions> where = discovery.finish();
+    if (!where)
+        return failure(discovery.error());
+    options.port = where->port;
+    options.devDir = where->devDir;
 
     if (positionals.empty())
         return failure("no command given");

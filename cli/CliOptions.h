@@ -10,6 +10,7 @@ struct CliOptions {
 
     Command command = Command::help;
     // Only this node (--port), or dongles looked for in this directory (--dev-dir) instead of /dev/.
+    // Absolute paths: a relative one on the command line is taken from the working directory.
     std::optional<std::string> port;
     std::optional<std::string> devDir;
     // Diagnostic lines go to standard error instead of nowhere.

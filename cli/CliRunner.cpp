@@ -15,9 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <initializer_list>
-#include <system_error>
 
 namespace {
 
@@ -37,14 +35,6 @@ std::unique_ptr<CliCommand> makeCommand(QuorvellaneSwitch& device, const CliOpti
         break; // main() prints the usage itself and never gets here
     }
     return nullptr;
-}
-
-// list prints the full path of each dongle, so a relative --port or --dev-dir is taken from the
-// working directory ("d" becomes "/home/anna/d"). Nothing is resolved: a link keeps its own name.
-std::string fullPath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
 }
 
 // A signal the process was started with ignored stays ignored: nohup starts a program with SIGHUP
@@ -81,10 +71,11 @@ CliRunner::CliRunner(CliOptions options) : _options(std::move(options)) {
 
     _signals = makeSignalNotifier();
     _device = std::make_unique<QuorvellaneSwitch>();
+    // The parser has made both paths absolute, so list prints the full path of each dongle.
     if (_options.port)
-        _device->setOnlyPort(fullPath(*_options.port));
+        _device->setOnlyPort(*_options.port);
     else if (_options.devDir)
-        _device->setDiscoveryDirectory(fullPath(*_options.devDir), DongleDiscovery::defaultPrefix());
+        _device->setDiscoveryDirectory(*_options.devDir, DongleDiscovery::defaultPrefix());
     _command = makeCommand(*_device, _options);
 }
 

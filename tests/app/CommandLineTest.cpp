@@ -3,6 +3,8 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct Outcome {
@@ -41,6 +43,57 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndShowTheUsage) {
         const Outcome o = run(args);
         EXPECT_EQ(o.code, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(o.err.contains(QStringLiteral("--dev-dir"))) << o.err.toStdString(); // the usage text
+    }
+}
+
+// Run without a display, the wizard ends right after reading its command line: a usage error with
+// status 2, or status 1 with the word about the missing display when the line made sense.
+QProcessEnvironment withoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+// --port and --dev-dir follow the rules of quorvellane-cli, in its words: never together, never
+// empty, each one once.
+TEST(CommandLine, DiscoveryOptionsThatMakeNoSenseAreUsageErrors) {
+    const std::pair<QStringList, QString> cases[] = {
+        {{QStringLiteral("--port"), QStringLiteral("/dev/ttyACM0"), QStringLiteral("--dev-dir"),
+          QStringLiteral("/tmp")},
+         QStringLiteral("--port and --dev-dir cannot be used together")},
+        {{QStringLiteral("--dev-dir=qv"), QStringLiteral("--port=ttyACM0")},
+         QStringLiteral("--port and --dev-dir cannot be used together")},
+        {{QStringLiteral("--port=")}, QStringLiteral("--port needs a path")},
+        {{QStringLiteral("--dev-dir"), QString()}, QStringLiteral("--dev-dir needs a directory")},
+        {{QStringLiteral("--port"), QStringLiteral("a"), QStringLiteral("--port=b")},
+         QStringLiteral("--port given more than once")}};
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome o = run(args, withoutDisplay());
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(
+            o.err.startsWith(QStringLiteral("quorvellane-wizard: ") + reason + QStringLiteral("\n\n")))
+            << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("--dev-dir <DIR>")))
+            << o.err.toStdString(); // the usage text
+        EXPECT_FALSE(o.err.contains(QStringLiteral("no display found"))) << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    }
+}
+
+TEST(CommandLine, EitherDiscoveryOptionAloneIsTakenAlsoWithARelativePath) {
+    const QStringList cases[] = {{QStringLiteral("--port"), QStringLiteral("/dev/ttyACM0")},
+                                 {QStringLiteral("--port=ttyACM-fake0")},
+                                 {QStringLiteral("--dev-dir"), QStringLiteral("relative/dir")},
+                                 {QStringLiteral("--dev-dir=/tmp")}};
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome o = run(args, withoutDisplay());
+        EXPECT_EQ(o.code, 1);
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("quorvellane-wizard: no display found")))
+            << o.err.toStdString();
     }
 }
 
