@@ -1,13 +1,13 @@
 #include "QuorvellaneSwitch.h"
 
 #include "DongleDiscovery.h"
+#include "HumDurationUnit.h"
 #include "SerialPort.h"
 
 #include <QThread>
 #include <QTimer>
 
 #include <cassert>
-#include <cmath>
 
 QuorvellaneSwitch::QuorvellaneSwitch(QObject* parent)
     : QObject(parent), _discoveryDirectory(DongleDiscovery::defaultDirectory()),
@@ -131,10 +131,5 @@ void QuorvellaneSwitch::stopPolling(std::function<void()> done) {
 }
 
 uint16_t QuorvellaneSwitch::durationCounts(float seconds) {
-    const float counts = seconds / 0.04f;
-    if (std::isnan(counts) || counts <= 0.0f)
-        return 0;
-    if (counts >= 65535.0f)
-        return 65535;
-    return static_cast<uint16_t>(counts); // truncation toward zero
+    return HumDurationUnit::countsOf(seconds);
 }

@@ -147,8 +147,7 @@ bool QuorvellaneSwitch::connect() {
         postConnectionState(ConnectionStatus::error);
         return false;
     }
-    line->setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2, ParityType::none, false,
-                      DataBitsSize::bits8, false, false, false);
+    line->configureForDongle();
     // The probe may have seen the device stream; connect looks once more at what waits on the line.
     _sawStreamFrame.store(std::find(found.streaming.begin(), found.streaming.end(), found.paths.front()) !=
                           found.streaming.end());

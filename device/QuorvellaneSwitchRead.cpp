@@ -3,6 +3,7 @@
 
 #include "DecimalText.h"
 #include "DiagnosticLog.h"
+#include "HumDurationUnit.h"
 #include "QCHumDuration.h"
 #include "QCHumThresholds.h"
 #include "QCKeyboardConfig.h"
@@ -145,7 +146,7 @@ bool QuorvellaneSwitch::readSettingsFromDevice() {
     });
     // By the mode just decoded: the posted change above may not have been made yet.
     if (mode == OutputMode::LongShort) {
-        const float cutoff = cutoffInRange(static_cast<float>(hum->max_short) * 40.0f / 1000.0f);
+        const float cutoff = cutoffInRange(HumDurationUnit::secondsOf(hum->max_short));
         _mainQueue.post([this, cutoff] { setCutoff(cutoff); });
         DiagnosticLog::line("Test: cutoff is " + DecimalText::of(cutoff));
     } else {
@@ -189,6 +190,8 @@ bool QuorvellaneSwitch::readSettingsFromDevice() {
         setOutputKeys(changed);
     });
 
+    // Kept: nothing clears the flag again; once a read succeeded, programming stays allowed for the
+    // rest of the run, also after a later failed connect.
     _isValid.store(true);
     return true;
 }

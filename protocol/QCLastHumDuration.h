@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HumDurationUnit.h"
 #include "QuorvellaneCommand.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 // flag (0 or 1 on encode; any non-zero byte is true on decode).
 class QCLastHumDuration : public QuorvellaneCommand {
 public:
-    static constexpr double period_s = 0.04; // seconds per count
+    static constexpr double period_s = HumDurationUnit::secondsPerCountExact; // seconds per count
     static constexpr size_t PayloadSize = 3;
     static constexpr size_t FrameSize = HeaderSize + PayloadSize;
 
@@ -23,7 +24,7 @@ public:
     QuorvellaneMessageType messageType() const override;
 
     // Seconds: the count times period_s.
-    double duration() const { return _duration * period_s; }
+    double duration() const { return HumDurationUnit::readingSecondsOf(_duration); }
     bool sourceIsSI() const { return _sourceSI; }
 
 private:

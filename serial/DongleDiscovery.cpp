@@ -23,7 +23,7 @@ namespace {
 
 // The device's version text begins with its name.
 constexpr std::string_view DeviceName = "Quorvellane";
-constexpr uint8_t VersionMessageType = 118; // 'v'
+constexpr uint8_t VersionMessageType = rawValue(QuorvellaneMessageType::MessageTypeVersion);
 // How long after the query the version answer may take.
 constexpr std::chrono::seconds AnswerTime{2};
 
@@ -173,8 +173,7 @@ DongleDiscovery::ProbeOutcome DongleDiscovery::probe(const Candidate& candidate)
             port.closePort();
             return outcome;
         };
-        port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2, ParityType::none, false,
-                         DataBitsSize::bits8, false, false, false);
+        port.configureForDongle();
         // Whatever waits on the line is older than our query: a device left streaming by a program
         // that died sends stream frames, which must not be taken for the answer.
         const uint8_t streamType = rawValue(QuorvellaneMessageType::MessageTypeAutoTune);

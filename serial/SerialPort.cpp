@@ -259,6 +259,11 @@ void SerialPort::setSettings(BaudRate receiveRate, BaudRate transmitRate, int mi
     _timeout = clampedTimeout;
 }
 
+void SerialPort::configureForDongle() {
+    setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 2, ParityType::none, false,
+                DataBitsSize::bits8, false, false, false);
+}
+
 void SerialPort::closePort() {
     if (!_fileDescriptor)
         return;

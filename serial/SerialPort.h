@@ -48,6 +48,11 @@ public:
                      DataBitsSize dataBitsSize = DataBitsSize::bits8, bool useHardwareFlowControl = false,
                      bool useSoftwareFlowControl = false, bool processOutput = false);
 
+    // The dongle's line: 115200 baud both ways, 8 data bits, no parity, one stop bit, no flow
+    // control, raw; reads return what has come (VMIN 0) after at most 0.2 s (VTIME 2), and
+    // readData/readString give up after 2 s.
+    void configureForDongle();
+
     // Gives up exclusive access and closes the descriptor; nothing happens on a closed port.
     void closePort();
 
@@ -94,6 +99,8 @@ public:
     const std::string& path() const { return _path; }
     std::optional<int> fileDescriptor() const { return _fileDescriptor; }
     int timeout() const { return _timeout; }
+    // Kept as it always was: true also after a failed open (the descriptor then holds -1) until
+    // closePort; callers that need a usable line ask isPresent().
     bool isOpen() const { return _fileDescriptor.has_value(); }
     // False when the port is closed, its node is gone or the line was hung up (the dongle was
     // unplugged); never throws and reads nothing.

@@ -63,7 +63,7 @@ void QuorvellaneXML::takeAttribute(const std::string& name, const QString& value
         cutoffText = value.toStdString();
         cutoff = SettingsTextConversion::numericValue(cutoffText);
     } else {
-        DiagnosticLog::line("Urecognized key: " + name);
+        DiagnosticLog::line("Urecognized key: " + name); // kept: the log has always spelled it so
     }
 }
 
@@ -73,7 +73,8 @@ bool QuorvellaneXML::valid() {
         const char* error;
         const char* logged;
     };
-    // In file order; the log keeps its own spelling for the long output key.
+    // In file order; the log keeps its own spelling for the long output key (kept: the log has
+    // always spelled it "Misisng").
     const Check checks[] = {
         {outputPath.has_value(), "Missing output path", "Missing output path"},
         {outputMode.has_value(), "Missing output mode", "Missing output mode"},

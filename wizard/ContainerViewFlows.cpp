@@ -147,6 +147,7 @@ void ContainerView::programmingFailed(const std::optional<std::string>& reason) 
         QStringLiteral("There was an error writing your configuration to the device.\n\nYour "
                        "configuration can be saved to disk in order to try again.\n\nWould you like to "
                        "save these settings to a file?");
+    // Kept: "(Unknwon Error)" is the spelling this alert has always shown.
     showGenericAlert(
         QStringLiteral("Save Failed"),
         (error ? QString::fromStdString(*error) : QStringLiteral("(Unknwon Error)")) +
