@@ -28,12 +28,6 @@ std::string invalidText(const char* step) {
     return std::string("Invalid response from dongle (Error code: ") + step + "/IV)";
 }
 
-// A key code holds the first keystroke's modifier and key, then the second keystroke's, most
-// significant byte first.
-uint32_t keyCodeOf(uint8_t modifier0, uint8_t key0, uint8_t modifier1, uint8_t key1) {
-    return (uint32_t{modifier0} << 24) | (uint32_t{key0} << 16) | (uint32_t{modifier1} << 8) | uint32_t{key1};
-}
-
 // A value the device holds, as a person reads it: two decimals like the settings file, or the
 // short form for a value too large or not a number.
 std::string deviceValueText(float value) {
@@ -168,12 +162,8 @@ bool QuorvellaneSwitch::readSettingsFromDevice() {
         querySetting<QCKeyboardConfig>(QuorvellaneMessageType::MessageTypeKeyboardConfig, "QCKC");
     if (!keys)
         return false;
-    const OutputKey shortKey = keyForCode(keyCodeOf(keys->shortKey0Modifier, keys->shortKey0,
-                                                    keys->shortKey1Modifier, keys->shortKey1))
-                                   .value_or(OutputKey::Space);
-    const OutputKey longKey =
-        keyForCode(keyCodeOf(keys->longKey0Modifier, keys->longKey0, keys->longKey1Modifier, keys->longKey1))
-            .value_or(OutputKey::Enter);
+    const OutputKey shortKey = keyForCode(keys->shortKeyCode()).value_or(OutputKey::Space);
+    const OutputKey longKey = keyForCode(keys->longKeyCode()).value_or(OutputKey::Enter);
     // Each replacement keeps the other two keys as they are when the change is made, on the GUI
     // thread: the pages may have changed them meanwhile.
     _mainQueue.post([this, shortKey] {

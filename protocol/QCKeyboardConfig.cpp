@@ -6,6 +6,11 @@ uint8_t byteOf(uint32_t value, int shift) {
     return static_cast<uint8_t>((value >> shift) & 0xFF);
 }
 
+// The packing of setShortKeyCode/setLongKeyCode, undone.
+uint32_t keyCodeOf(uint8_t modifier0, uint8_t key0, uint8_t modifier1, uint8_t key1) {
+    return (uint32_t{modifier0} << 24) | (uint32_t{key0} << 16) | (uint32_t{modifier1} << 8) | uint32_t{key1};
+}
+
 } // namespace
 
 QCKeyboardConfig::QCKeyboardConfig() = default;
@@ -19,6 +24,14 @@ void QCKeyboardConfig::setShortKeyCode(uint32_t keyCode) {
     shortKey0 = byteOf(keyCode, 16);
     shortKey1Modifier = byteOf(keyCode, 8);
     shortKey1 = byteOf(keyCode, 0);
+}
+
+uint32_t QCKeyboardConfig::shortKeyCode() const {
+    return keyCodeOf(shortKey0Modifier, shortKey0, shortKey1Modifier, shortKey1);
+}
+
+uint32_t QCKeyboardConfig::longKeyCode() const {
+    return keyCodeOf(longKey0Modifier, longKey0, longKey1Modifier, longKey1);
 }
 
 void QCKeyboardConfig::setLongKeyCode(uint32_t keyCode) {

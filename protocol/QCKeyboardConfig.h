@@ -25,6 +25,9 @@ public:
     // modifier, 23-16 the first key, 15-8 the second modifier, 7-0 the second key.
     void setShortKeyCode(uint32_t keyCode);
     void setLongKeyCode(uint32_t keyCode);
+    // The same key codes read back from the fields.
+    uint32_t shortKeyCode() const;
+    uint32_t longKeyCode() const;
 
     uint8_t shortKey0Modifier = 0;
     uint8_t shortKey0 = 0;

@@ -2,8 +2,9 @@
 
 #include "QuorvellaneModelTypes.h"
 
-// The nine values that a settings file holds, as the switch keeps them. A default value carries
-// the switch's initial settings.
+// The nine values that a settings file holds, as the switch keeps them (standard C++, so that the
+// device conversation can use it without Qt). A default value carries the switch's initial
+// settings.
 struct QuorvellaneSettings {
     using OutputPath = QuorvellaneModelTypes::OutputPath;
     using OutputMode = QuorvellaneModelTypes::OutputMode;
