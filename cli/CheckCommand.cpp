@@ -2,9 +2,15 @@
 
 #include "ConsoleOutput.h"
 #include "QuorvellaneSwitch.h"
+#include "SettingsAttributes.h"
 #include "SettingsTextConversion.h"
 
 namespace {
+
+// "Name: " before a value.
+std::string named(const char* attribute) {
+    return std::string(attribute) + ": ";
+}
 
 const char* truth(bool value) {
     return value ? "true" : "false";
@@ -15,15 +21,15 @@ const char* truth(bool value) {
 std::vector<std::string> CheckCommand::describeSettings(const QuorvellaneSwitch& device) {
     const QuorvellaneSwitch::keyList keys = device.outputKeys();
     return {
-        std::string("OutputPath: ") + QuorvellaneSwitch::name(device.outputPath()),
-        std::string("OutputMode: ") + QuorvellaneSwitch::name(device.outputMode()),
-        std::string("LongOutputEnabled: ") + truth(device.longEnabled()),
-        std::string("ShortOutputEnabled: ") + truth(device.shortEnabled()),
-        "LongOutputKey: " + QuorvellaneSwitch::keyDisplayString(keys.longKey),
-        "ShortOutputKey: " + QuorvellaneSwitch::keyDisplayString(keys.shortKey),
-        "DirectOutputKey: " + QuorvellaneSwitch::keyDisplayString(keys.directKey),
-        "Sensitivity: " + SettingsTextConversion::formatNumber(device.clarity()),
-        "Cutoff: " + SettingsTextConversion::formatNumber(device.cutoff()),
+        named(SettingsAttributes::outputPath) + QuorvellaneSwitch::name(device.outputPath()),
+        named(SettingsAttributes::outputMode) + QuorvellaneSwitch::name(device.outputMode()),
+        named(SettingsAttributes::longOutputEnabled) + truth(device.longEnabled()),
+        named(SettingsAttributes::shortOutputEnabled) + truth(device.shortEnabled()),
+        named(SettingsAttributes::longOutputKey) + QuorvellaneSwitch::keyDisplayString(keys.longKey),
+        named(SettingsAttributes::shortOutputKey) + QuorvellaneSwitch::keyDisplayString(keys.shortKey),
+        named(SettingsAttributes::directOutputKey) + QuorvellaneSwitch::keyDisplayString(keys.directKey),
+        named(SettingsAttributes::sensitivity) + SettingsTextConversion::formatNumber(device.clarity()),
+        named(SettingsAttributes::cutoff) + SettingsTextConversion::formatNumber(device.cutoff()),
     };
 }
 

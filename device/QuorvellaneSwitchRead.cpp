@@ -10,6 +10,7 @@
 #include "QCOutputPath.h"
 #include "QCProtocolSelect.h"
 #include "QuorvellaneMessageType.h"
+#include "SettingsAttributes.h"
 #include "SettingsTextConversion.h"
 
 #include <algorithm>
@@ -62,12 +63,14 @@ std::vector<std::string> QuorvellaneSwitch::readAdjustments() const {
 // always be written back, to this device or another.
 float QuorvellaneSwitch::clarityInRange(float fromDevice) {
     std::lock_guard lock(_adjustmentsMutex);
-    return intoRange(fromDevice, minClarity, maxClarity, defaultClarity, "Sensitivity", _readAdjustments);
+    return intoRange(fromDevice, minClarity, maxClarity, defaultClarity, SettingsAttributes::sensitivity,
+                     _readAdjustments);
 }
 
 float QuorvellaneSwitch::cutoffInRange(float fromDevice) {
     std::lock_guard lock(_adjustmentsMutex);
-    return intoRange(fromDevice, minCutoff, maxCutoff, defaultCutoff, "Cutoff", _readAdjustments);
+    return intoRange(fromDevice, minCutoff, maxCutoff, defaultCutoff, SettingsAttributes::cutoff,
+                     _readAdjustments);
 }
 
 // One query of the settings read. A raised error also publishes the error state (waiting for it)

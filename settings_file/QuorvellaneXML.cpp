@@ -1,6 +1,7 @@
 #include "QuorvellaneXML.h"
 
 #include "DiagnosticLog.h"
+#include "SettingsAttributes.h"
 #include "SettingsTextConversion.h"
 
 #include <array>
@@ -34,7 +35,7 @@ Types::OutputKey keyNamed(const QString& text) {
 } // namespace
 
 void QuorvellaneXML::didStartElement(const QString& elementName, const QXmlStreamAttributes& attributes) {
-    if (elementName != QLatin1String("VibrationSwitch"))
+    if (elementName != QLatin1String(SettingsAttributes::rootElement))
         return;
     DiagnosticLog::line("Found element: " + elementName.toStdString());
     for (const QXmlStreamAttribute& attribute : attributes)
@@ -42,24 +43,24 @@ void QuorvellaneXML::didStartElement(const QString& elementName, const QXmlStrea
 }
 
 void QuorvellaneXML::takeAttribute(const std::string& name, const QString& value) {
-    if (name == "OutputPath") {
+    if (name == SettingsAttributes::outputPath) {
         outputPath = pathNamed(value);
-    } else if (name == "OutputMode") {
+    } else if (name == SettingsAttributes::outputMode) {
         outputMode = modeNamed(value);
-    } else if (name == "LongOutputEnabled") {
+    } else if (name == SettingsAttributes::longOutputEnabled) {
         longEnabled = SettingsTextConversion::truthValue(value.toStdString());
-    } else if (name == "ShortOutputEnabled") {
+    } else if (name == SettingsAttributes::shortOutputEnabled) {
         shortEnabled = SettingsTextConversion::truthValue(value.toStdString());
-    } else if (name == "LongOutputKey") {
+    } else if (name == SettingsAttributes::longOutputKey) {
         longOutputKey = keyNamed(value);
-    } else if (name == "ShortOutputKey") {
+    } else if (name == SettingsAttributes::shortOutputKey) {
         shortOutputKey = keyNamed(value);
-    } else if (name == "DirectOutputKey") {
+    } else if (name == SettingsAttributes::directOutputKey) {
         directOutputKey = keyNamed(value);
-    } else if (name == "Sensitivity") {
+    } else if (name == SettingsAttributes::sensitivity) {
         sensitivityText = value.toStdString();
         sensitivity = SettingsTextConversion::numericValue(sensitivityText);
-    } else if (name == "Cutoff") {
+    } else if (name == SettingsAttributes::cutoff) {
         cutoffText = value.toStdString();
         cutoff = SettingsTextConversion::numericValue(cutoffText);
     } else {

@@ -2,6 +2,7 @@
 
 #include "DiagnosticLog.h"
 #include "QuorvellaneXML.h"
+#include "SettingsAttributes.h"
 #include "SettingsTextConversion.h"
 
 #include <QFile>
@@ -91,11 +92,13 @@ bool usable(float value, const std::string& fileText, float low, float high) {
 } // namespace
 
 std::string QuorvellaneXMLLoader::sensitivityRangeError(const std::string& fileText) {
-    return rangeError("Sensitivity", "a decimal number", Types::minClarity, Types::maxClarity, fileText);
+    return rangeError(SettingsAttributes::sensitivity, "a decimal number", Types::minClarity,
+                      Types::maxClarity, fileText);
 }
 
 std::string QuorvellaneXMLLoader::cutoffRangeError(const std::string& fileText) {
-    return rangeError("Cutoff", "a decimal number of seconds", Types::minCutoff, Types::maxCutoff, fileText);
+    return rangeError(SettingsAttributes::cutoff, "a decimal number of seconds", Types::minCutoff,
+                      Types::maxCutoff, fileText);
 }
 
 std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const QString& filename) {

@@ -2,6 +2,7 @@
 
 #include "AtomicFileReplace.h"
 #include "DiagnosticLog.h"
+#include "SettingsAttributes.h"
 #include "SettingsTextConversion.h"
 
 #include <QFile>
@@ -36,16 +37,21 @@ QByteArray QuorvellaneXMLWriter::documentText(const QuorvellaneSettings& setting
     QByteArray text;
     QXmlStreamWriter writer(&text); // UTF-8, no indentation
     writer.writeStartDocument();
-    writer.writeEmptyElement(QStringLiteral("VibrationSwitch"));
-    writer.writeAttribute(QStringLiteral("OutputPath"), pathName(settings.outputPath));
-    writer.writeAttribute(QStringLiteral("OutputMode"), modeName(settings.outputMode));
-    writer.writeAttribute(QStringLiteral("LongOutputEnabled"), truthText(settings.longEnabled));
-    writer.writeAttribute(QStringLiteral("ShortOutputEnabled"), truthText(settings.shortEnabled));
-    writer.writeAttribute(QStringLiteral("LongOutputKey"), keyText(settings.outputKeys.longKey));
-    writer.writeAttribute(QStringLiteral("ShortOutputKey"), keyText(settings.outputKeys.shortKey));
-    writer.writeAttribute(QStringLiteral("DirectOutputKey"), keyText(settings.outputKeys.directKey));
-    writer.writeAttribute(QStringLiteral("Sensitivity"), numberText(settings.clarity));
-    writer.writeAttribute(QStringLiteral("Cutoff"), numberText(settings.cutoff));
+    writer.writeEmptyElement(QLatin1String(SettingsAttributes::rootElement));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::outputPath), pathName(settings.outputPath));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::outputMode), modeName(settings.outputMode));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::longOutputEnabled),
+                          truthText(settings.longEnabled));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::shortOutputEnabled),
+                          truthText(settings.shortEnabled));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::longOutputKey),
+                          keyText(settings.outputKeys.longKey));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::shortOutputKey),
+                          keyText(settings.outputKeys.shortKey));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::directOutputKey),
+                          keyText(settings.outputKeys.directKey));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::sensitivity), numberText(settings.clarity));
+    writer.writeAttribute(QLatin1String(SettingsAttributes::cutoff), numberText(settings.cutoff));
     writer.writeEndDocument();
     return text;
 }
