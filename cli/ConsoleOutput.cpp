@@ -1,7 +1,8 @@
 #include "ConsoleOutput.h"
 
+#include "ReadingText.h"
+
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <poll.h>
 
@@ -43,9 +44,5 @@ bool ConsoleOutput::readerGone(int fd) {
 }
 
 std::string ConsoleOutput::twoDecimals(double value) {
-    char buffer[400]; // room for the largest double in fixed notation
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (ec != std::errc())
-        return std::string();
-    return std::string(buffer, end);
+    return ReadingText::twoDecimals(value);
 }

@@ -3,6 +3,7 @@
 #include "ConsoleOutput.h"
 #include "MonitorDeadline.h"
 #include "QuorvellaneSwitch.h"
+#include "ReadingText.h"
 
 #include <QTimer>
 
@@ -24,7 +25,7 @@ std::string MonitorCommand::readingLines(const std::vector<double>& readings) {
     std::string lines;
     lines.reserve(readings.size() * 6);
     for (double reading : readings) {
-        lines += ConsoleOutput::twoDecimals(reading);
+        lines += ReadingText::clarityOnFileScale(reading);
         lines += '\n';
     }
     return lines;
@@ -134,7 +135,7 @@ void MonitorCommand::onDuration(double value) {
     const bool newHum = value > 0 && value != _lastDuration;
     _lastDuration = value;
     if (newHum)
-        print(ConsoleOutput::twoDecimals(value) + '\n');
+        print(ReadingText::twoDecimals(value) + '\n');
 }
 
 void MonitorCommand::onConnectionLost() {

@@ -3,6 +3,7 @@
 #include "DiagnosticLog.h"
 #include "IndicatorLight.h"
 #include "ProgressBar.h"
+#include "ReadingText.h"
 #include "TextStyles.h"
 #include "WizardWaits.h"
 #include "WrappedLabel.h"
@@ -90,7 +91,8 @@ QWidget* CalibrationPanelView::buildClaritySection() {
             [this](int v) { _quorvellane.setClarity(static_cast<float>(v) / 100.0f); });
     _clarityBar = new ProgressBar(0, 1, true, TextStyles::lightGrey(), TextStyles::blue(), section);
     _clarityBar->setAccessibleName(QStringLiteral("Clarity reading"));
-    _clarityBar->setValueFormatter([](double v, double) { return QString::asprintf("%.2f", v * 10.0); });
+    _clarityBar->setValueFormatter(
+        [](double v, double) { return QString::fromStdString(ReadingText::clarityOnPageScale(v)); });
     sliderColumn->addWidget(_claritySlider);
     sliderColumn->addWidget(_clarityBar);
     row->addLayout(sliderColumn, 1);
@@ -139,7 +141,8 @@ QWidget* CalibrationPanelView::buildDurationSection() {
             [this](int v) { _quorvellane.setCutoff(static_cast<float>(v) / 20.0f); });
     _durationBar = new ProgressBar(0, 3, true, TextStyles::lightGrey(), TextStyles::blue(), _durationSection);
     _durationBar->setAccessibleName(QStringLiteral("Last hum duration"));
-    _durationBar->setValueFormatter([](double v, double) { return QString::asprintf("%.2fs", v); });
+    _durationBar->setValueFormatter(
+        [](double v, double) { return QString::fromStdString(ReadingText::secondsText(v)); });
     sliderColumn->addWidget(_cutoffSlider);
     sliderColumn->addWidget(_durationBar);
     row->addLayout(sliderColumn, 1);
@@ -193,11 +196,11 @@ QColor CalibrationPanelView::shortButtonColor() const {
 }
 
 QString CalibrationPanelView::clarityText(float clarity) {
-    return QString::asprintf("%.2f", static_cast<double>(clarity * 10.0f));
+    return QString::fromStdString(ReadingText::clarityOnPageScale(clarity));
 }
 
 QString CalibrationPanelView::cutoffText(float cutoff) {
-    return QString::asprintf("%.2fs", static_cast<double>(cutoff));
+    return QString::fromStdString(ReadingText::secondsText(static_cast<double>(cutoff)));
 }
 
 bool CalibrationPanelView::workerInTransition() const {

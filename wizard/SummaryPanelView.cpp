@@ -1,6 +1,7 @@
 #include "SummaryPanelView.h"
 
 #include "ProgressBar.h"
+#include "ReadingText.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
@@ -134,9 +135,10 @@ std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSwi
     out.push_back({lineLabels[2], pathString(q)});
     if (keyboard)
         out.push_back({lineLabels[3], keystrokeString(q)});
-    out.push_back({lineLabels[4], QString::asprintf("%.2f", static_cast<double>(q.clarity() * 10.0f))});
+    out.push_back({lineLabels[4], QString::fromStdString(ReadingText::clarityOnPageScale(q.clarity()))});
     if (longShort)
-        out.push_back({lineLabels[5], QString::asprintf("%.2fs", static_cast<double>(q.cutoff()))});
+        out.push_back({lineLabels[5],
+                       QString::fromStdString(ReadingText::secondsText(static_cast<double>(q.cutoff())))});
     return out;
 }
 
