@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <fcntl.h>
@@ -85,18 +86,6 @@ TEST_F(DeviceConnect, SuccessPublishesProgressStateAndSettingsInOrder) {
         EXPECT_TRUE(log.contains(line)) << line;
 }
 
-TEST_F(DeviceConnect, NoDongleGoesStraightToErrorAndOpensNothing) {
-    const ScratchDirectory empty;
-    sw.setDiscoveryDirectory(empty.path(), FakeQuorvellane::defaultPrefix());
-    EXPECT_FALSE(connectNow());
-    EXPECT_EQ(lastErrorText(), noDongleText);
-    EXPECT_EQ(recorder.events(),
-              (std::vector<std::string>{"readWriteProgress=0.0", "connectionState=error"}));
-    EXPECT_FALSE(sw.hasSerialPort());
-    EXPECT_TRUE(log.contains("No dongles found. Quitting."));
-    EXPECT_EQ(fake.receivedCount(), 0u);
-}
-
 TEST_F(DeviceConnect, TwoDonglesUseTheFirstAndKeepTheWarningOnSuccess) {
     FakeQuorvellane second(fake.directory(), FakeQuorvellane::defaultPrefix() + "-fake1");
     second.start();
@@ -114,111 +103,253 @@ TEST_F(DeviceConnect, TwoDonglesUseTheFirstAndKeepTheWarningOnSuccess) {
     EXPECT_EQ(typesOf(unused.receivedFrames()), "v");
 }
 
-TEST_F(DeviceConnect, TwoDonglesAndALaterFailureReplaceTheWarning) {
-    FakeQuorvellane second(fake.directory(), FakeQuorvellane::defaultPrefix() + "-fake1");
-    second.start();
-    fake.setLinkDown(true);
-    second.setLinkDown(true);
-    EXPECT_FALSE(connectNow());
-    EXPECT_EQ(lastErrorText(), linkDownText);
-}
+// A connect that fails: what is arranged before it, and everything it must leave behind.
+class DeviceConnectFailure;
+struct ConnectFailure {
+    const char* name{};
+    // Sets the fault up on the fixture's fake and switch; what it returns lives until the checks end.
+    std::function<std::shared_ptr<void>(DeviceConnectFailure&)> arrange{};
+    std::string error{};                                // the switch's last error
+    std::vector<std::string> logged{};                  // diagnostic lines written
+    std::vector<std::string> notLoggedPrefixes{};       // no line begins with these
+    std::vector<std::string> states{};                  // the values of connectionState, in order
+    std::optional<std::vector<std::string>> events{};   // every change observers saw, when it matters
+    std::optional<std::vector<std::string>> progress{}; // the values of readWriteProgress
+    bool portOpen = false;                              // the port stays open
+    std::optional<std::string> frames{};                // the types of the frames the device received
+    // Further checks of this case alone.
+    std::function<void(DeviceConnectFailure&)> alsoCheck{};
+};
 
-TEST_F(DeviceConnect, PortHeldByAnotherProgramFailsWithThePortText) {
-    std::unique_ptr<SerialPort> holder;
-    whenConnecting([&] {
-        holder = std::make_unique<SerialPort>(fake.linkPath());
-        holder->openPort(true, true);
-    });
-    EXPECT_FALSE(connectNow());
-    EXPECT_EQ(lastErrorText(), portText);
-    EXPECT_FALSE(sw.hasSerialPort());
-    EXPECT_EQ(recorder.events(),
-              (std::vector<std::string>{"readWriteProgress=0.0", "connectionState=connecting",
-                                        "connectionState=error"}));
-    EXPECT_EQ(typesOf(fake.receivedFrames()), "v"); // the probe only
-}
-
-// Each query failure: the debug line, the coded text, the state error, the port left open.
-TEST_F(DeviceConnect, FailedVersionOrStatusQueryLeavesCodeStateAndOpenPort) {
-    struct Case {
-        Type type;
-        std::string text;
-        std::string line;
-    };
-    const Case cases[] = {
-        {Type::MessageTypeVersion, "The device sent an unrecognized response.\n\n(Error code: CC/NR)",
-         "Error; could not make any sense of the device"},
-        {Type::MessageTypeStatus, "The device sent an unrecognized response.\n\n(Error code: VS/CC)",
-         "Error; could not get a status from the device"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        FakeQuorvellane device;
-        device.start();
-        S other;
-        SignalRecorder seen(other);
-        other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        // The probe must still find the device: the fault starts once connect is about to open.
-        QObject::connect(&other, &S::connectionStateChanged, &other, [&](S::ConnectionStatus state) {
-            if (state == S::ConnectionStatus::connecting)
-                device.setFault(c.type, FakeFault::Unplug);
-        });
-        log.clear();
-        std::atomic<int> result{-1};
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        EXPECT_EQ(result.load(), 0);
-        EXPECT_EQ(other.lastError().value_or(""), c.text);
-        EXPECT_TRUE(log.contains(c.line));
-        EXPECT_EQ(other.connectionState(), S::ConnectionStatus::error);
-        EXPECT_EQ(seen.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
-        EXPECT_TRUE(other.hasSerialPort());
+class DeviceConnectFailure : public DeviceConnect, public ::testing::WithParamInterface<ConnectFailure> {
+public:
+    // What the rows reach.
+    FakeQuorvellane& device() { return fake; }
+    S& theSwitch() { return sw; }
+    LogCapture& diagnostics() { return log; }
+    SignalRecorder& observed() { return recorder; }
+    bool connectAgain() { return connectNow(); }
+    void onConnecting(std::function<void()> action) { whenConnecting(std::move(action)); }
+    // The dongle is pulled out when the first line beginning with `prefix` is written.
+    std::shared_ptr<void> pullOutAt(const std::string& prefix) {
+        auto hook = std::make_shared<LogHook>(prefix, [this] { fake.unplug(); });
+        hooks.push_back(hook);
+        return hook;
     }
+
+protected:
+    std::vector<std::shared_ptr<LogHook>> hooks;
+};
+
+namespace {
+
+std::string caseName(const ::testing::TestParamInfo<ConnectFailure>& info) {
+    return info.param.name;
 }
 
-// The version query's write comes back short: no object, CC/IC, and nothing is read. Between
-// the probe and connect another program starts the device's stream and goes away, so readings wait
-// on the line when connect opens it; the dongle is pulled out right after connect dropped them,
-// before its first write.
-TEST_F(DeviceConnect, ShortWriteOfTheVersionQueryGivesCcIc) {
-    whenConnecting([&] {
-        SerialPort other(fake.slavePath());
-        other.openPort(true, true);
-        const Bytes start = {'c', 'b', 't', 1, 2};
-        ASSERT_EQ(other.writeData(start), static_cast<int>(start.size()));
-        ASSERT_TRUE(fake.waitForFrames(2, 2s));
-        const uint64_t streamed = fake.streamedFrames();
-        ASSERT_TRUE(waitUntil([&] { return fake.streamedFrames() > streamed + 2; }));
-    });
-    const LogHook pullOut("Dropped ", [&] { fake.unplug(); });
-    EXPECT_FALSE(connectNow());
-    EXPECT_EQ(lastErrorText(), "The device sent an unrecognized response.\n\n(Error code: CC/IC)");
-    EXPECT_TRUE(log.contains("Could not write my whole sequence."));
-    EXPECT_TRUE(log.contains("Invalid response."));
-    EXPECT_FALSE(log.containsPrefix("We made it this far"));
-    EXPECT_EQ(recorder.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
-    EXPECT_EQ(recorder.valuesOf("readWriteProgress"), (std::vector<std::string>{"0.0", "1.0"}));
-    EXPECT_TRUE(pullOut.fired());
-    EXPECT_TRUE(sw.hasSerialPort()) << "the port stays open";
-    EXPECT_EQ(typesOf(fake.receivedFrames()), "vt"); // the probe's, then the other program's
+} // namespace
+
+void PrintTo(const ConnectFailure& c, std::ostream* out) {
+    *out << c.name;
 }
 
-// The status query's write comes back short (the dongle pulled out right after the version
-// answer): no object, VS/IC, and the status is never read.
-TEST_F(DeviceConnect, ShortWriteOfTheStatusQueryGivesVsIc) {
-    const LogHook pullOut("We made it this far... version code is ", [&] { fake.unplug(); });
-    EXPECT_FALSE(connectNow());
-    EXPECT_TRUE(pullOut.fired());
-    EXPECT_EQ(lastErrorText(), "The device sent an unrecognized response.\n\n(Error code: VS/IC)");
-    EXPECT_TRUE(log.contains("Could not write my whole sequence."));
-    EXPECT_TRUE(log.contains("Invalid status."));
-    EXPECT_FALSE(log.containsPrefix("Have a status: "));
-    EXPECT_EQ(recorder.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
-    EXPECT_EQ(recorder.valuesOf("readWriteProgress"), (std::vector<std::string>{"0.0", "1.0"}));
-    EXPECT_TRUE(sw.hasSerialPort()) << "the port stays open";
-    EXPECT_EQ(typesOf(fake.receivedFrames()), "vv");
+namespace {
+
+const std::vector<std::string> connectingThenError{"connecting", "error"};
+const std::vector<std::string> throughDisconnected{"connecting", "disconnected", "error"};
+const std::vector<std::string> firstStepOnly{"0.0", "1.0"};
+
+// The device answers one of connect's queries with nothing the switch can use. The probe must
+// still find the device: the fault starts once connect is about to open.
+std::function<std::shared_ptr<void>(DeviceConnectFailure&)> unplugOnQuery(Type type) {
+    return [type](DeviceConnectFailure& t) {
+        t.onConnecting([&t, type] { t.device().setFault(type, FakeFault::Unplug); });
+        return std::shared_ptr<void>();
+    };
 }
+
+// Link state 0, reported or from an error frame of type 's'.
+std::function<std::shared_ptr<void>(DeviceConnectFailure&)> linkDown(bool errorFrame) {
+    return [errorFrame](DeviceConnectFailure& t) {
+        if (errorFrame)
+            t.device().setFault(Type::MessageTypeStatus, FakeFault::ErrorFrame);
+        else
+            t.device().setLinkDown(true);
+        return std::shared_ptr<void>();
+    };
+}
+
+// After link state 0 the port stays open, so a second connect stops at once.
+void secondConnectStopsAtOnce(DeviceConnectFailure& t) {
+    t.observed().clear();
+    t.diagnostics().clear();
+    EXPECT_FALSE(t.connectAgain());
+    EXPECT_EQ(t.theSwitch().lastError().value_or(""), "Already connected to the Quorvellane Device.");
+    EXPECT_TRUE(t.diagnostics().contains("Attempting re-connection"));
+    EXPECT_EQ(t.observed().events(), std::vector<std::string>{"readWriteProgress=0.0"});
+    EXPECT_EQ(t.theSwitch().connectionState(), S::ConnectionStatus::error);
+}
+
+const ConnectFailure connectFailures[] = {
+    {.name = "NoDongleGoesStraightToErrorAndOpensNothing",
+     .arrange =
+         [](DeviceConnectFailure& t) {
+             auto empty = std::make_shared<TempDir>("device-test");
+             t.theSwitch().setDiscoveryDirectory(empty->path(), FakeQuorvellane::defaultPrefix());
+             return std::shared_ptr<void>(empty);
+         },
+     .error = noDongleText,
+     .logged = {"No dongles found. Quitting."},
+     .states = {"error"},
+     .events = std::vector<std::string>{"readWriteProgress=0.0", "connectionState=error"},
+     .alsoCheck = [](DeviceConnectFailure& t) { EXPECT_EQ(t.device().receivedCount(), 0u); }},
+    {.name = "TwoDonglesAndALaterFailureReplaceTheWarning",
+     .arrange =
+         [](DeviceConnectFailure& t) {
+             auto second = std::make_shared<FakeQuorvellane>(t.device().directory(),
+                                                             FakeQuorvellane::defaultPrefix() + "-fake1");
+             second->start();
+             t.device().setLinkDown(true);
+             second->setLinkDown(true);
+             return std::shared_ptr<void>(second);
+         },
+     .error = linkDownText,
+     .logged = {"This program has detected 2 dongles.\n\nOne will be chosen arbitrarily."},
+     .states = throughDisconnected,
+     .portOpen = true},
+    {.name = "PortHeldByAnotherProgramFailsWithThePortText",
+     .arrange =
+         [](DeviceConnectFailure& t) {
+             auto holder = std::make_shared<std::unique_ptr<SerialPort>>();
+             t.onConnecting([&t, holder] {
+                 *holder = std::make_unique<SerialPort>(t.device().linkPath());
+                 (*holder)->openPort(true, true);
+             });
+             return std::shared_ptr<void>(holder);
+         },
+     .error = portText,
+     .states = connectingThenError,
+     .events = std::vector<std::string>{"readWriteProgress=0.0", "connectionState=connecting",
+                                        "connectionState=error"},
+     .frames = "v"}, // the probe only
+    // Each query failure: the debug line, the coded text, the state error, the port left open.
+    {.name = "FailedVersionQueryLeavesCodeStateAndOpenPort",
+     .arrange = unplugOnQuery(Type::MessageTypeVersion),
+     .error = "The device sent an unrecognized response.\n\n(Error code: CC/NR)",
+     .logged = {"Error; could not make any sense of the device"},
+     .states = connectingThenError,
+     .portOpen = true},
+    {.name = "FailedStatusQueryLeavesCodeStateAndOpenPort",
+     .arrange = unplugOnQuery(Type::MessageTypeStatus),
+     .error = "The device sent an unrecognized response.\n\n(Error code: VS/CC)",
+     .logged = {"Error; could not get a status from the device"},
+     .states = connectingThenError,
+     .portOpen = true},
+    // The version query's write comes back short: no object, CC/IC, and nothing is read. Between
+    // the probe and connect another program starts the device's stream and goes away, so readings
+    // wait on the line when connect opens it; the dongle is pulled out right after connect dropped
+    // them, before its first write.
+    {.name = "ShortWriteOfTheVersionQueryGivesCcIc",
+     .arrange =
+         [](DeviceConnectFailure& t) {
+             t.onConnecting([&t] {
+                 FakeQuorvellane& fake = t.device();
+                 SerialPort other(fake.slavePath());
+                 other.openPort(true, true);
+                 const Bytes start = {'c', 'b', 't', 1, 2};
+                 ASSERT_EQ(other.writeData(start), static_cast<int>(start.size()));
+                 ASSERT_TRUE(fake.waitForFrames(2, 2s));
+                 const uint64_t streamed = fake.streamedFrames();
+                 ASSERT_TRUE(waitUntil([&] { return fake.streamedFrames() > streamed + 2; }));
+             });
+             return t.pullOutAt("Dropped ");
+         },
+     .error = "The device sent an unrecognized response.\n\n(Error code: CC/IC)",
+     .logged = {"Could not write my whole sequence.", "Invalid response."},
+     .notLoggedPrefixes = {"We made it this far"},
+     .states = connectingThenError,
+     .progress = firstStepOnly,
+     .portOpen = true,
+     .frames = "vt"}, // the probe's, then the other program's
+    // The status query's write comes back short (the dongle pulled out right after the version
+    // answer): no object, VS/IC, and the status is never read.
+    {.name = "ShortWriteOfTheStatusQueryGivesVsIc",
+     .arrange =
+         [](DeviceConnectFailure& t) { return t.pullOutAt("We made it this far... version code is "); },
+     .error = "The device sent an unrecognized response.\n\n(Error code: VS/IC)",
+     .logged = {"Could not write my whole sequence.", "Invalid status."},
+     .notLoggedPrefixes = {"Have a status: "},
+     .states = connectingThenError,
+     .progress = firstStepOnly,
+     .portOpen = true,
+     .frames = "vv"},
+    // Link state 0, whether reported or from an error frame of type 's': observers see connecting,
+    // disconnected, error; the port stays open.
+    {.name = "LinkDownPassesThroughDisconnectedToError",
+     .arrange = linkDown(false),
+     .error = linkDownText,
+     .logged = {"Have a status: 0"},
+     .states = throughDisconnected,
+     .progress = firstStepOnly,
+     .portOpen = true,
+     .frames = "vvs",
+     .alsoCheck = secondConnectStopsAtOnce},
+    {.name = "LinkDownFromAnErrorFramePassesThroughDisconnectedToError",
+     .arrange = linkDown(true),
+     .error = linkDownText,
+     .logged = {"Have a status: 0"},
+     .states = throughDisconnected,
+     .progress = firstStepOnly,
+     .portOpen = true,
+     .frames = "vvs",
+     .alsoCheck = secondConnectStopsAtOnce},
+    {.name = "FailedSettingsReadEndsInErrorWithItsText",
+     .arrange =
+         [](DeviceConnectFailure& t) {
+             t.device().setFault(Type::MessageTypeKeyboardConfig, FakeFault::ErrorFrame);
+             return std::shared_ptr<void>();
+         },
+     .error = "Invalid response from dongle (Error code: QCKC/IV)",
+     .logged = {"Failed to read settings."},
+     .states = connectingThenError,
+     .portOpen = true,
+     .alsoCheck =
+         [](DeviceConnectFailure& t) {
+             EXPECT_EQ(t.observed().events().back(), "connectionState=error");
+             EXPECT_FALSE(t.theSwitch().isValid());
+         }},
+};
+
+} // namespace
+
+TEST_P(DeviceConnectFailure, EndsInErrorWithItsTextAndTrace) {
+    const ConnectFailure& c = GetParam();
+    const std::shared_ptr<void> keep = c.arrange(*this);
+    EXPECT_FALSE(connectNow());
+    EXPECT_EQ(lastErrorText(), c.error);
+    for (const std::string& line : c.logged)
+        EXPECT_TRUE(log.contains(line)) << line;
+    for (const std::string& prefix : c.notLoggedPrefixes)
+        EXPECT_FALSE(log.containsPrefix(prefix)) << prefix;
+    EXPECT_EQ(recorder.valuesOf("connectionState"), c.states);
+    EXPECT_EQ(sw.connectionState(), S::ConnectionStatus::error);
+    if (c.events) {
+        EXPECT_EQ(recorder.events(), *c.events);
+    }
+    if (c.progress) {
+        EXPECT_EQ(recorder.valuesOf("readWriteProgress"), *c.progress);
+    }
+    EXPECT_EQ(sw.hasSerialPort(), c.portOpen) << (c.portOpen ? "the port stays open" : "no port is left");
+    if (c.frames) {
+        EXPECT_EQ(typesOf(fake.receivedFrames()), *c.frames);
+    }
+    for (const auto& hook : hooks)
+        EXPECT_TRUE(hook->fired()) << "the dongle was never pulled out";
+    if (c.alsoCheck)
+        c.alsoCheck(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceConnectFailure, ::testing::ValuesIn(connectFailures), caseName);
 
 TEST_F(DeviceConnect, SilentDeviceFailsWithCcNrAfterTheTimeout) {
     whenConnecting([&] { fake.setSilent(true); });
@@ -234,59 +365,6 @@ TEST_F(DeviceConnect, VersionErrorFrameStillPasses) {
     whenConnecting([&] { fake.setFault(Type::MessageTypeVersion, FakeFault::ErrorFrame); });
     EXPECT_TRUE(connectNow()) << lastErrorText();
     EXPECT_TRUE(log.contains("We made it this far... version code is "));
-}
-
-// Link state 0, whether reported or from an error frame of type 's': observers see connecting,
-// disconnected, error; the port stays open, so a second connect stops at once.
-TEST_F(DeviceConnect, LinkDownPassesThroughDisconnectedToError) {
-    for (bool errorFrame : {false, true}) {
-        SCOPED_TRACE(errorFrame ? "error frame" : "link state 0");
-        FakeQuorvellane device;
-        device.start();
-        if (errorFrame)
-            device.setFault(Type::MessageTypeStatus, FakeFault::ErrorFrame);
-        else
-            device.setLinkDown(true);
-        S other;
-        SignalRecorder seen(other);
-        other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        log.clear();
-        std::atomic<int> result{-1};
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        EXPECT_EQ(result.load(), 0);
-        EXPECT_EQ(other.lastError().value_or(""), linkDownText);
-        EXPECT_TRUE(log.contains("Have a status: 0"));
-        EXPECT_EQ(seen.valuesOf("connectionState"),
-                  (std::vector<std::string>{"connecting", "disconnected", "error"}));
-        EXPECT_EQ(seen.valuesOf("readWriteProgress"), (std::vector<std::string>{"0.0", "1.0"}));
-        EXPECT_TRUE(other.hasSerialPort());
-        EXPECT_EQ(typesOf(device.receivedFrames()), "vvs");
-
-        seen.clear();
-        log.clear();
-        result = -1;
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        EXPECT_EQ(result.load(), 0);
-        EXPECT_EQ(other.lastError().value_or(""), "Already connected to the Quorvellane Device.");
-        EXPECT_TRUE(log.contains("Attempting re-connection"));
-        EXPECT_EQ(seen.events(), std::vector<std::string>{"readWriteProgress=0.0"});
-        EXPECT_EQ(other.connectionState(), S::ConnectionStatus::error);
-    }
-}
-
-TEST_F(DeviceConnect, FailedSettingsReadEndsInErrorWithItsText) {
-    fake.setFault(Type::MessageTypeKeyboardConfig, FakeFault::ErrorFrame);
-    EXPECT_FALSE(connectNow());
-    EXPECT_EQ(lastErrorText(), "Invalid response from dongle (Error code: QCKC/IV)");
-    EXPECT_TRUE(log.contains("Failed to read settings."));
-    EXPECT_EQ(recorder.valuesOf("connectionState"), (std::vector<std::string>{"connecting", "error"}));
-    EXPECT_EQ(recorder.events().back(), "connectionState=error");
-    EXPECT_TRUE(sw.hasSerialPort());
-    EXPECT_FALSE(sw.isValid());
 }
 
 TEST_F(DeviceConnect, SecondConnectAfterSuccessSaysAlreadyConnected) {
@@ -308,11 +386,7 @@ TEST_F(DeviceConnect, DisconnectClosesThePortAndKeepsEverythingElse) {
 
     S connected;
     connected.setDiscoveryDirectory(fake.directory(), FakeQuorvellane::defaultPrefix());
-    std::atomic<int> result{-1};
-    connected.runInBackground([&] { result = connected.connect() ? 1 : 0; });
-    ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-    connected.mainQueue().drain();
-    ASSERT_EQ(result.load(), 1);
+    ASSERT_EQ(connectAndWait(connected), std::optional<bool>(true));
     log.clear();
     connected.disconnect(false);
     EXPECT_FALSE(connected.hasSerialPort());
@@ -352,7 +426,7 @@ TEST_F(DeviceConnect, FlushingDisconnectOfALostLineSaysBufferFlushed) {
 // A --port that names something other than a serial device is never written to; connect says what
 // it is instead of advising to plug the dongle in.
 TEST_F(DeviceConnect, OnlyPortThatIsNotASerialDeviceIsNamedAndLeftAlone) {
-    ScratchDirectory directory;
+    TempDir directory("device-test");
     const std::string path = directory.path() + "/anna.xml";
     const std::string contents = "<?xml version=\"1.0\"?><VibrationSwitch/>\n";
     {

@@ -1,55 +1,28 @@
 #include "DeviceTestSupport.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+namespace {
 
-#include <filesystem>
-#include <stdexcept>
-#include <thread>
-
-#include <stdlib.h>
-
-bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-std::optional<bool> connectAndWait(QuorvellaneSwitch& other, std::chrono::milliseconds timeout) {
-    auto result = std::make_shared<std::atomic<int>>(-1); // outlives a connect that overran
-    other.runInBackground([&other, result] { result->store(other.connect() ? 1 : 0); });
+// Runs task of `other` on that switch's background task and waits (running the GUI thread) until
+// it has returned and its posts have been applied: its result, or none when it did not return in
+// time.
+std::optional<bool> runAndWait(QuorvellaneSwitch& other, bool (QuorvellaneSwitch::*task)(),
+                               std::chrono::milliseconds timeout) {
+    auto result = std::make_shared<std::atomic<int>>(-1); // outlives a task that overran
+    other.runInBackground([&other, task, result] { result->store((other.*task)() ? 1 : 0); });
     if (!waitUntil([&] { return result->load() != -1; }, timeout))
         return std::nullopt;
     other.mainQueue().drain();
     return result->load() == 1;
 }
 
-void spinFor(std::chrono::milliseconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
+} // namespace
+
+std::optional<bool> connectAndWait(QuorvellaneSwitch& other, std::chrono::milliseconds timeout) {
+    return runAndWait(other, &QuorvellaneSwitch::connect, timeout);
 }
 
-ScratchDirectory::ScratchDirectory() {
-    namespace fs = std::filesystem;
-    char pattern[] = "/tmp/qv-device-test-XXXXXX";
-    if (!::mkdtemp(pattern))
-        throw std::runtime_error("no scratch directory");
-    path_ = pattern;
-    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+std::optional<bool> commitAndWait(QuorvellaneSwitch& other, std::chrono::milliseconds timeout) {
+    return runAndWait(other, &QuorvellaneSwitch::commitSettingsToDevice, timeout);
 }
 
 LogHook::LogHook(std::string prefix, std::function<void()> action) {

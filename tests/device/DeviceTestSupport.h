@@ -5,11 +5,13 @@
 
 #include "DecimalText.h"
 #include "DongleDiscovery.h"
+#include "EventWait.h"
 #include "FakeQuorvellane.h"
 #include "LogCapture.h"
 #include "QuorvellaneMessageType.h"
 #include "QuorvellaneSwitch.h"
 #include "SerialPort.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,30 +30,12 @@ using namespace std::chrono_literals;
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs the GUI thread's events (and so the switch's main queue) until pred holds or the time is up.
-bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s);
-
-// Runs the GUI thread's events for a while.
-void spinFor(std::chrono::milliseconds duration);
-
 // Runs connect() of a switch other than the fixture's on that switch's background task and waits
 // (running the GUI thread) until it has returned and its posts have been applied: its result, or
 // none when it did not return in time.
 std::optional<bool> connectAndWait(QuorvellaneSwitch& other, std::chrono::milliseconds timeout = 10s);
-
-// A new directory under /tmp that any user may read and search, removed with all it holds when
-// the object goes (declare it before the fakes that put their links into it).
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// The same for commitSettingsToDevice().
+std::optional<bool> commitAndWait(QuorvellaneSwitch& other, std::chrono::milliseconds timeout = 10s);
 
 // While it lives, runs `action` once, on the thread that writes it, when the first diagnostic line
 // that begins with `prefix` is written; every line still goes on to the sink that was there before

@@ -46,7 +46,7 @@ protected:
 
 // Only names that begin with the prefix are probed; entries of subdirectories never match.
 TEST_F(DeviceDiscovery, OnlyNodesWithThePrefixAreOpened) {
-    ScratchDirectory directory;
+    TempDir directory("device-test");
     const std::string prefix = FakeQuorvellane::defaultPrefix();
     std::filesystem::create_directory(directory.path() + "/sub");
     FakeQuorvellane dongle(directory.path(), prefix + "-fake0");
@@ -140,7 +140,7 @@ TEST_F(DeviceDiscovery, BusyDongleIsNamedInTheNoDongleText) {
 // One line per candidate that could not be opened, busy or refused, in the order of the walk;
 // nothing for a candidate that opened but did not answer like the dongle.
 TEST_F(DeviceDiscovery, BusyAndRefusedCandidatesGetOneLineEach) {
-    ScratchDirectory directory;
+    TempDir directory("device-test");
     const std::string prefix = FakeQuorvellane::defaultPrefix();
     const auto anyoneMayOpen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;

@@ -233,11 +233,7 @@ TEST_F(DevicePolling, DestroyingTheSwitchEndsAWorkerStillPolling) {
         device.start();
         auto other = std::make_unique<S>();
         other->setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        std::atomic<int> result{-1};
-        other->runInBackground([&] { result = other->connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other->mainQueue().drain();
-        ASSERT_EQ(result.load(), 1);
+        ASSERT_EQ(connectAndWait(*other), std::optional<bool>(true));
         if (clarity)
             other->beginClarityPolling();
         else
@@ -392,16 +388,11 @@ TEST_F(DevicePolling, PendingClarityPostShowsTheNewestReading) {
         const auto lines = log.lines();
         return std::count(lines.begin(), lines.end(), line);
     };
-    const auto waitWithoutEvents = [](const std::function<bool()>& pred) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!pred() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        return pred();
-    };
     const auto seenBefore = readingsLogged("Have a reading of 0.25");
-    ASSERT_TRUE(waitWithoutEvents([&] { return readingsLogged("Have a reading of 0.25") > seenBefore + 3; }));
+    ASSERT_TRUE(
+        waitUntilWithoutEvents([&] { return readingsLogged("Have a reading of 0.25") > seenBefore + 3; }));
     fake.setClarity(0.75f);
-    ASSERT_TRUE(waitWithoutEvents([&] { return readingsLogged("Have a reading of 0.75") >= 3; }));
+    ASSERT_TRUE(waitUntilWithoutEvents([&] { return readingsLogged("Have a reading of 0.75") >= 3; }));
     EXPECT_GT(sw.clarityPostStats().pending, 0) << "a post waits for the GUI thread";
 
     recorder.clear();

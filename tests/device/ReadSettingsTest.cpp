@@ -34,92 +34,92 @@ void PrintTo(const MappingRow& row, std::ostream* out) {
 }
 
 const MappingRow mappingRows[] = {
-    {"BluetoothShortAndLong",
-     1,
-     0,
-     3,
-     25,
-     0.75f,
-     {0x00, 0x3A, 0x00, 0x00, 0x02, 0x35, 0x80, 0x1F},
-     S::OutputPath::BTKeyboard,
-     S::OutputMode::LongShort,
-     true,
-     true,
-     1.0f,
-     {Key::Tilde2, Key::F1, Key::Tilde2},
-     "xdhk"},
-    {"UsbShortOnly",
-     0,
-     0,
-     1,
-     12,
-     0.5f,
-     {0x00, 0x2B, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00},
-     S::OutputPath::USBKeyboard,
-     S::OutputMode::LongShort,
-     true,
-     false,
-     0.48f,
-     {Key::Enter, Key::Tab, Key::Enter},
-     "xpdhk"},
-    {"RelayLongOnlyAllKeysZero",
-     0,
-     1,
-     2,
-     50,
-     0.3f,
-     {0, 0, 0, 0, 0, 0, 0, 0},
-     S::OutputPath::Switch,
-     S::OutputMode::LongShort,
-     false,
-     true,
-     2.0f,
-     {Key::Enter, Key::Space, Key::Enter},
-     "xpdhk"},
+    {.name = "BluetoothShortAndLong",
+     .proto = 1,
+     .output = 0,
+     .detectMode = 3,
+     .maxShort = 25,
+     .apThreshold = 0.75f,
+     .keys = {0x00, 0x3A, 0x00, 0x00, 0x02, 0x35, 0x80, 0x1F},
+     .path = S::OutputPath::BTKeyboard,
+     .mode = S::OutputMode::LongShort,
+     .shortEnabled = true,
+     .longEnabled = true,
+     .cutoff = 1.0f,
+     .outputKeys = {Key::Tilde2, Key::F1, Key::Tilde2},
+     .queries = "xdhk"},
+    {.name = "UsbShortOnly",
+     .proto = 0,
+     .output = 0,
+     .detectMode = 1,
+     .maxShort = 12,
+     .apThreshold = 0.5f,
+     .keys = {0x00, 0x2B, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00},
+     .path = S::OutputPath::USBKeyboard,
+     .mode = S::OutputMode::LongShort,
+     .shortEnabled = true,
+     .longEnabled = false,
+     .cutoff = 0.48f,
+     .outputKeys = {Key::Enter, Key::Tab, Key::Enter},
+     .queries = "xpdhk"},
+    {.name = "RelayLongOnlyAllKeysZero",
+     .proto = 0,
+     .output = 1,
+     .detectMode = 2,
+     .maxShort = 50,
+     .apThreshold = 0.3f,
+     .keys = {0, 0, 0, 0, 0, 0, 0, 0},
+     .path = S::OutputPath::Switch,
+     .mode = S::OutputMode::LongShort,
+     .shortEnabled = false,
+     .longEnabled = true,
+     .cutoff = 2.0f,
+     .outputKeys = {Key::Enter, Key::Space, Key::Enter},
+     .queries = "xpdhk"},
     // Direct mode takes the cutoff 1.0 from its own rule, not from max_short.
-    {"RelayContinuous",
-     0,
-     1,
-     0,
-     37,
-     0.5f,
-     {0x02, 0x2B, 0x00, 0x00, 0x00, 0x50, 0x00, 0x00},
-     S::OutputPath::Switch,
-     S::OutputMode::Direct,
-     false,
-     false,
-     1.0f,
-     {Key::LeftArrow, Key::ShiftTab, Key::LeftArrow},
-     "xpdhk"},
+    {.name = "RelayContinuous",
+     .proto = 0,
+     .output = 1,
+     .detectMode = 0,
+     .maxShort = 37,
+     .apThreshold = 0.5f,
+     .keys = {0x02, 0x2B, 0x00, 0x00, 0x00, 0x50, 0x00, 0x00},
+     .path = S::OutputPath::Switch,
+     .mode = S::OutputMode::Direct,
+     .shortEnabled = false,
+     .longEnabled = false,
+     .cutoff = 1.0f,
+     .outputKeys = {Key::LeftArrow, Key::ShiftTab, Key::LeftArrow},
+     .queries = "xpdhk"},
     // Key codes that are not in the table fall back to Space (short) and Enter (long, direct).
-    {"UnknownKeyCodes",
-     0,
-     0,
-     3,
-     37,
-     0.5f,
-     {0x00, 0x99, 0x00, 0x00, 0x80, 0x3A, 0x00, 0x00},
-     S::OutputPath::USBKeyboard,
-     S::OutputMode::LongShort,
-     true,
-     true,
-     1.48f,
-     {Key::Enter, Key::Space, Key::Enter},
-     "xpdhk"},
-    {"TildeKeys",
-     0,
-     0,
-     3,
-     3,
-     0.5f,
-     {0x02, 0x35, 0x80, 0x21, 0x00, 0x45, 0x00, 0x00},
-     S::OutputPath::USBKeyboard,
-     S::OutputMode::LongShort,
-     true,
-     true,
-     0.12f,
-     {Key::F12, Key::Tilde4, Key::F12},
-     "xpdhk"},
+    {.name = "UnknownKeyCodes",
+     .proto = 0,
+     .output = 0,
+     .detectMode = 3,
+     .maxShort = 37,
+     .apThreshold = 0.5f,
+     .keys = {0x00, 0x99, 0x00, 0x00, 0x80, 0x3A, 0x00, 0x00},
+     .path = S::OutputPath::USBKeyboard,
+     .mode = S::OutputMode::LongShort,
+     .shortEnabled = true,
+     .longEnabled = true,
+     .cutoff = 1.48f,
+     .outputKeys = {Key::Enter, Key::Space, Key::Enter},
+     .queries = "xpdhk"},
+    {.name = "TildeKeys",
+     .proto = 0,
+     .output = 0,
+     .detectMode = 3,
+     .maxShort = 3,
+     .apThreshold = 0.5f,
+     .keys = {0x02, 0x35, 0x80, 0x21, 0x00, 0x45, 0x00, 0x00},
+     .path = S::OutputPath::USBKeyboard,
+     .mode = S::OutputMode::LongShort,
+     .shortEnabled = true,
+     .longEnabled = true,
+     .cutoff = 0.12f,
+     .outputKeys = {Key::F12, Key::Tilde4, Key::F12},
+     .queries = "xpdhk"},
 };
 
 } // namespace
@@ -189,11 +189,9 @@ TEST_F(DeviceReadSettings, InvalidAnswerOfEachStepStopsWithItsCode) {
         S other;
         SignalRecorder seen(other);
         other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        std::atomic<int> result{-1};
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        EXPECT_EQ(result.load(), 0);
+        const std::optional<bool> connected = connectAndWait(other);
+        ASSERT_TRUE(connected.has_value());
+        EXPECT_FALSE(*connected);
         EXPECT_EQ(other.lastError().value_or(""),
                   std::string("Invalid response from dongle (Error code: ") + c.step + "/IV)");
         EXPECT_EQ(typesOf(device.receivedFrames()), std::string("vvs") + c.queriesBeforeFailing);
@@ -218,11 +216,9 @@ TEST_F(DeviceReadSettings, RaisedErrorOfEachStepLeavesQcTcAndError) {
         S other;
         SignalRecorder seen(other);
         other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        std::atomic<int> result{-1};
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        EXPECT_EQ(result.load(), 0);
+        const std::optional<bool> connected = connectAndWait(other);
+        ASSERT_TRUE(connected.has_value());
+        EXPECT_FALSE(*connected);
         EXPECT_EQ(other.lastError().value_or(""),
                   "Invalid message received from server.\n\n(Error code: QC/TC)");
         EXPECT_EQ(typesOf(device.receivedFrames()), std::string("vvs") + c.queriesBeforeFailing);
@@ -254,12 +250,10 @@ TEST_F(DeviceReadSettings, ShortWriteOfAQueryGivesTheStepsTimeoutCode) {
         other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
         log.clear();
         const LogHook pullOut(c.lineBefore, [&] { device.unplug(); });
-        std::atomic<int> result{-1};
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
+        const std::optional<bool> connected = connectAndWait(other);
+        ASSERT_TRUE(connected.has_value());
         EXPECT_TRUE(pullOut.fired());
-        EXPECT_EQ(result.load(), 0);
+        EXPECT_FALSE(*connected);
         EXPECT_EQ(other.lastError().value_or(""),
                   std::string("Response timeout (Error code: ") + c.step + "/TO)");
         EXPECT_TRUE(log.contains("Could not write my whole sequence."));

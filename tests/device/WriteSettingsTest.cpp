@@ -225,21 +225,15 @@ TEST_F(DeviceWrite, EachFailingStepStopsWithItsCode) {
             device.start();
             S other;
             other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-            std::atomic<int> result{-1};
-            other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-            ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-            other.mainQueue().drain();
-            ASSERT_EQ(result.load(), 1);
+            ASSERT_EQ(connectAndWait(other), std::optional<bool>(true));
             other.setOutputPath(f.path);
             device.clearReceived();
             device.setFault(f.type, fault);
             SignalRecorder seen(other);
 
-            result = -1;
-            other.runInBackground([&] { result = other.commitSettingsToDevice() ? 1 : 0; });
-            ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-            other.mainQueue().drain();
-            EXPECT_EQ(result.load(), 0);
+            const std::optional<bool> committed = commitAndWait(other);
+            ASSERT_TRUE(committed.has_value());
+            EXPECT_FALSE(*committed);
             const std::string expected =
                 refused
                     ? std::string("Failed to write instruction to device.\n\nError code: ") + f.refusedCode
@@ -275,11 +269,7 @@ TEST_F(DeviceWrite, LineLostBeforeTheFirstCommandIsAShortWrite) {
         device.start();
         S other;
         other.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        std::atomic<int> result{-1};
-        other.runInBackground([&] { result = other.connect() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        ASSERT_EQ(result.load(), 1);
-        other.mainQueue().drain();
+        ASSERT_EQ(connectAndWait(other), std::optional<bool>(true));
         other.setOutputPath(path);
         QObject::connect(&other, &S::connectionStateChanged, &other, [&](S::ConnectionStatus state) {
             if (state == S::ConnectionStatus::writing)
@@ -287,11 +277,9 @@ TEST_F(DeviceWrite, LineLostBeforeTheFirstCommandIsAShortWrite) {
         });
         device.clearReceived();
         log.clear();
-        result = -1;
-        other.runInBackground([&] { result = other.commitSettingsToDevice() ? 1 : 0; });
-        ASSERT_TRUE(waitUntil([&] { return result.load() != -1; }));
-        other.mainQueue().drain();
-        EXPECT_EQ(result.load(), 0);
+        const std::optional<bool> committed = commitAndWait(other);
+        ASSERT_TRUE(committed.has_value());
+        EXPECT_FALSE(*committed);
         EXPECT_EQ(other.lastError().value_or(""),
                   std::string("Failed to write instruction to device.\n\nError code: ") +
                       (path == S::OutputPath::BTKeyboard ? "PS/SC" : "PS/SC2"));
@@ -303,7 +291,7 @@ TEST_F(DeviceWrite, LineLostBeforeTheFirstCommandIsAShortWrite) {
 
 // Without a successful read the write does nothing at all, not even clear lastError.
 TEST_F(DeviceWrite, BeforeASuccessfulReadNothingHappens) {
-    const ScratchDirectory empty;
+    const TempDir empty("device-test");
     sw.setDiscoveryDirectory(empty.path(), FakeQuorvellane::defaultPrefix());
     EXPECT_FALSE(connectNow());
     const std::string before = lastErrorText();

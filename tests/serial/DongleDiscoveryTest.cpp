@@ -65,7 +65,7 @@ TEST(DongleDiscovery, DefaultsNameThePlatformsUsbModemNodes) {
 }
 
 TEST(DongleDiscovery, OpensOnlyTerminalsWhoseNamesBeginWithThePrefix) {
-    TempDir dir;
+    TempDir dir("serial");
     const std::string sub = dir.file("sub");
     ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
     // Names that must never be opened: FIFOs (opening one for reading only would block) and files.
@@ -160,7 +160,7 @@ std::vector<VersionCase> versionCases() {
 }
 
 TEST(DongleDiscovery, AcceptsExactlyTheCandidatesWhoseTextBeginsWithTheDevicesName) {
-    TempDir dir;
+    TempDir dir("serial");
     const std::vector<VersionCase> cases = versionCases();
     std::vector<std::unique_ptr<PtyResponder>> devices;
     std::set<std::string> accepted;
@@ -197,7 +197,7 @@ TEST(DongleDiscovery, AcceptsExactlyTheCandidatesWhoseTextBeginsWithTheDevicesNa
 }
 
 TEST(DongleDiscovery, TwoDonglesComeBackInWalkOrder) {
-    TempDir dir;
+    TempDir dir("serial");
     const std::string answer = "Quorvellane 1.1";
     PtyResponder a(dir.path(), "ttyACM0", {PtyResponder::answer(PtyResponder::versionFrame(answer))});
     PtyResponder b(dir.path(), "ttyACM1", {PtyResponder::answer(PtyResponder::versionFrame(answer))});
@@ -216,7 +216,7 @@ TEST(DongleDiscovery, TwoDonglesComeBackInWalkOrder) {
 }
 
 TEST(DongleDiscovery, LogsTheStepsOfOneCandidateInOrder) {
-    TempDir dir;
+    TempDir dir("serial");
     PtyResponder device(dir.path(), "ttyACM7",
                         {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
     LogCapture log;
@@ -231,7 +231,7 @@ TEST(DongleDiscovery, LogsTheStepsOfOneCandidateInOrder) {
 }
 
 TEST(DongleDiscovery, SilentCandidateIsSkippedClosedAndLeftAsItWasFound) {
-    TempDir dir;
+    TempDir dir("serial");
     // Silent the first time, the dongle's answer the second time.
     PtyResponder device(
         dir.path(), "ttyACM0",
@@ -265,7 +265,7 @@ TEST(DongleDiscovery, SilentCandidateIsSkippedClosedAndLeftAsItWasFound) {
 }
 
 TEST(DongleDiscovery, ProbesCandidatesInParallel) {
-    TempDir dir;
+    TempDir dir("serial");
     std::vector<std::unique_ptr<PtyResponder>> silent;
     for (int i = 0; i < 8; ++i)
         silent.push_back(std::make_unique<PtyResponder>(dir.path(), "ttyACM" + std::to_string(i),
@@ -283,7 +283,7 @@ TEST(DongleDiscovery, ProbesCandidatesInParallel) {
 }
 
 TEST(DongleDiscovery, UnpluggedDuringItsProbeIsDroppedAtOnce) {
-    TempDir dir;
+    TempDir dir("serial");
     PtyResponder gone(dir.path(), "ttyACM0", {PtyResponder::unplug()});
     PtyResponder dongle(dir.path(), "ttyACM1",
                         {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
@@ -295,7 +295,7 @@ TEST(DongleDiscovery, UnpluggedDuringItsProbeIsDroppedAtOnce) {
 }
 
 TEST(DongleDiscovery, RecordsCandidatesThatAreBusy) {
-    TempDir dir;
+    TempDir dir("serial");
     PtyResponder held(dir.path(), "ttyACM0",
                       {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
     PtyResponder available(dir.path(), "ttyACM1",
@@ -317,7 +317,7 @@ TEST(DongleDiscovery, RecordsCandidatesThatAreBusy) {
 }
 
 TEST(DongleDiscovery, RecordsCandidatesRefusedForLackOfRights) {
-    TempDir dir;
+    TempDir dir("serial");
     // A terminal whose node nobody may open; no thread of ours serves it, since the check below
     // runs in a forked child.
     PtyPair pty;
@@ -357,7 +357,7 @@ TEST(DongleDiscovery, DirectoryThatCannotBeWalkedGivesNothing) {
 }
 
 TEST(DongleDiscovery, ProbeOnlyTriesExactlyTheGivenPaths) {
-    TempDir dir;
+    TempDir dir("serial");
     PtyResponder dongle(dir.path(), "any-name",
                         {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
     PtyResponder notAsked(dir.path(), "ttyACM0",
@@ -384,7 +384,7 @@ void expectNoFailures(const DiscoveryResult& result) {
 }
 
 TEST(DongleDiscovery, EntriesThatAreNoSerialDeviceAreSkippedSilentlyAndLeftAsTheyWere) {
-    TempDir dir;
+    TempDir dir("serial");
     const std::vector<NonSerialNode> nodes = makeNonSerialNodes(dir, "ttyACM");
     // A real candidate among them, so that the walk is seen to go on past them.
     PtyResponder dongle(dir.path(), "ttyACMdongle",
@@ -418,7 +418,7 @@ TEST(DongleDiscovery, EntriesThatAreNoSerialDeviceAreSkippedSilentlyAndLeftAsThe
 }
 
 TEST(DongleDiscovery, ANamedPathThatIsNoSerialDeviceIsReportedAndLeftAsItWas) {
-    TempDir dir;
+    TempDir dir("serial");
     const std::vector<NonSerialNode> nodes = makeNonSerialNodes(dir, "ttyACM");
     for (const NonSerialNode& node : nodes) {
         SCOPED_TRACE(node.kind);
@@ -449,7 +449,7 @@ TEST(DongleDiscovery, ANamedPathThatIsNoSerialDeviceIsReportedAndLeftAsItWas) {
 }
 
 TEST(DongleDiscovery, AFolderWhoseNameMatchesIsNotEntered) {
-    TempDir dir;
+    TempDir dir("serial");
     const std::string folder = dir.file("ttyACM-backups");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     const std::string notes = folder + "/notes.txt";
@@ -477,7 +477,7 @@ TEST(DongleDiscovery, AFolderWhoseNameMatchesIsNotEntered) {
 }
 
 TEST(DongleDiscovery, SeveralNamesOfOneNodeCountOnceUnderTheFirstName) {
-    TempDir dir;
+    TempDir dir("serial");
     PtyResponder dongle(dir.path(), "ttyACM-a",
                         {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
     for (const char* name : {"ttyACM-b", "ttyACM-c"})
@@ -516,7 +516,7 @@ TEST(DongleDiscovery, SeveralNamesOfOneNodeCountOnceUnderTheFirstName) {
 }
 
 TEST(DongleDiscovery, InputLeftOnTheLineIsThrownAwayBeforeTheQuery) {
-    TempDir dir;
+    TempDir dir("serial");
     PtyResponder dongle(dir.path(), "ttyACM0",
                         {PtyResponder::answer(PtyResponder::versionFrame("Quorvellane"))});
     // What an earlier program left unread: stream frames, a version answer that is not ours to

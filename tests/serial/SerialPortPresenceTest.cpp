@@ -108,7 +108,7 @@ std::optional<std::string> withOwnNameForATerminal(const std::string& node,
 }
 
 TEST(SerialPortPresence, RemovedNodeHasNoLinksLeft) {
-    TempDir dir;
+    TempDir dir("serial");
     const std::string node = dir.file("ttyACM0");
     const std::optional<std::string> problem =
         withOwnNameForATerminal(node, [&](PtyPair& pty) -> std::string {
@@ -138,7 +138,7 @@ TEST(SerialPortPresence, RemovedNodeHasNoLinksLeft) {
 
 TEST(SerialPortPresence, ALinkToTheNodeIsNotTheNodeItself) {
     // Removing a symbolic link leaves the node and its link count alone: the device is still there.
-    TempDir dir;
+    TempDir dir("serial");
     PtyPair pty;
     const std::string link = dir.file("ttyACM-link");
     ASSERT_EQ(::symlink(pty.slavePath().c_str(), link.c_str()), 0);
@@ -153,7 +153,7 @@ TEST(SerialPortPresence, ALinkToTheNodeIsNotTheNodeItself) {
 TEST(SerialPortPresence, HangUpIsSeenEvenWhenTheNodeStays) {
     // When the line hangs up, our own name of the terminal stays with its link count of 1, and
     // reads come back empty at once: only the hang-up check can tell this from a quiet line.
-    TempDir dir;
+    TempDir dir("serial");
     const std::string node = dir.file("ttyACM0");
     const std::optional<std::string> problem =
         withOwnNameForATerminal(node, [&](PtyPair& pty) -> std::string {

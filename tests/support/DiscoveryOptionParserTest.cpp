@@ -1,4 +1,5 @@
 #include "DiscoveryOptionParser.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,8 @@ protected:
         char previous[PATH_MAX];
         ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
         _previous = previous;
-        char pattern[] = "/tmp/qv-discovery-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        _directory = pattern;
-        ASSERT_EQ(::chdir(_directory.c_str()), 0);
+        ASSERT_NO_THROW(_directory.emplace("discovery"));
+        ASSERT_EQ(::chdir(_directory->path().c_str()), 0);
         // As the system names it (/tmp may be a link).
         char here[PATH_MAX];
         ASSERT_NE(::getcwd(here, sizeof here), nullptr);
@@ -33,16 +32,15 @@ protected:
         if (!_previous.empty()) {
             EXPECT_EQ(::chdir(_previous.c_str()), 0);
         }
-        if (!_directory.empty())
-            ::rmdir(_directory.c_str());
+        _directory.reset();
     }
 
     const std::string& workingDirectory() const { return _workingDirectory; }
-    const std::string& directory() const { return _directory; }
+    const std::string& directory() const { return _directory->path(); }
 
 private:
     std::string _previous;
-    std::string _directory;
+    std::optional<TempDir> _directory;
     std::string _workingDirectory;
 };
 

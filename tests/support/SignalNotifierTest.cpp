@@ -1,4 +1,5 @@
 #include "SignalNotifier.h"
+#include "EventWait.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -20,13 +21,7 @@ namespace {
 // Runs the event loop until the condition holds. The bound only keeps a broken notifier from
 // hanging the test; a working one delivers on the first pass.
 bool processEventsUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
+    return waitUntil(condition, std::chrono::seconds(20));
 }
 
 // What a notifier delivered, and on which thread.

@@ -111,7 +111,9 @@ TEST_F(CalibrationPollingTest, ShowDurationPollsTheLastHumAndLightsShortOrLong) 
     cal->durationButton()->click();
     EXPECT_TRUE(log.contains("Setting polling state from duration to none"));
     ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
-    EXPECT_EQ(q().detectedDuration(), 0.0);
+    // The worker's last post (the reading back to 0) may reach the GUI thread just after the stop
+    // has been seen to end.
+    EXPECT_TRUE(WizardDriver::waitFor([&] { return q().detectedDuration() == 0.0; }));
     EXPECT_FALSE(cal->shortLight()->isLit());
     EXPECT_FALSE(cal->longLight()->isLit());
     // Stopping started nothing else.

@@ -332,157 +332,170 @@ const Style H = Style::Headline, C = Style::Callout, P = Style::Plain, B = Style
 
 } // namespace
 
-TEST_F(PageTest, EveryPageShowsItsTextsInOrderAndInTheirStyles) {
-    {
-        WelcomePanelView page(q);
-        expectTexts(
-            page,
-            {{{WelcomePanelView::titleText(), H}},
-             {{QStringLiteral(
-                   "This program will walk you through the steps of setting up your Quorvellane. You "
-                   "can select your input options, output options, and calibration settings.\n\nTo "
-                   "begin, plug the USB dongle into your computer. Next, ensure that your Quorvellane "
-                   "is turned off. Put the Quorvellane in Configuration mode by holding down the "
-                   "Pairing button before pressing the Power button to turn it on.\n\nOnce you see "
-                   "the Quorvellane flash white, it will be in Configuration mode. Click Next to "
-                   "continue."),
-               P}}},
-            "welcome");
-        EXPECT_EQ(WelcomePanelView::titleText(), QStringLiteral("Welcome to the Quorvellane Setup Wizard!"));
-        // The logo leads the row, level with the title.
-        auto* logo = page.findChild<QLabel*>(QStringLiteral("logo"));
-        ASSERT_NE(logo, nullptr);
-        QWidget* title = shownText(&page, WelcomePanelView::titleText());
-        EXPECT_LT(logo->mapTo(&page, QPoint(0, 0)).x() + logo->width(),
-                  title->mapTo(&page, QPoint(0, 0)).x());
-        EXPECT_LE(logo->mapTo(&page, QPoint(0, 0)).y(), title->mapTo(&page, QPoint(0, 0)).y());
+TEST_F(PageTest, WelcomePageShowsItsTextsInOrderAndInTheirStyles) {
+    WelcomePanelView page(q);
+    expectTexts(
+        page,
+        {{{WelcomePanelView::titleText(), H}},
+         {{QStringLiteral("This program will walk you through the steps of setting up your Quorvellane. You "
+                          "can select your input options, output options, and calibration settings.\n\nTo "
+                          "begin, plug the USB dongle into your computer. Next, ensure that your Quorvellane "
+                          "is turned off. Put the Quorvellane in Configuration mode by holding down the "
+                          "Pairing button before pressing the Power button to turn it on.\n\nOnce you see "
+                          "the Quorvellane flash white, it will be in Configuration mode. Click Next to "
+                          "continue."),
+           P}}},
+        "welcome");
+    EXPECT_EQ(WelcomePanelView::titleText(), QStringLiteral("Welcome to the Quorvellane Setup Wizard!"));
+    // The logo leads the row, level with the title.
+    auto* logo = page.findChild<QLabel*>(QStringLiteral("logo"));
+    ASSERT_NE(logo, nullptr);
+    QWidget* title = shownText(&page, WelcomePanelView::titleText());
+    EXPECT_LT(logo->mapTo(&page, QPoint(0, 0)).x() + logo->width(), title->mapTo(&page, QPoint(0, 0)).x());
+    EXPECT_LE(logo->mapTo(&page, QPoint(0, 0)).y(), title->mapTo(&page, QPoint(0, 0)).y());
+}
+
+TEST_F(PageTest, ConnectPageShowsItsTextsInOrderAndInTheirStyles) {
+    q.setConnectionState(CS::connected);
+    ConnectPanelView page(q, files, alerts);
+    expectTexts(page,
+                {{{QStringLiteral("It's time to connect to the Quorvellane."), H}},
+                 {{QStringLiteral("Connection successful. Press \"Next\" to continue."), C}},
+                 {{QStringLiteral("Load"), B},
+                  {QStringLiteral("If you have previously saved a configuration, you can load it here.\n"
+                                  "These settings will not be saved to the Quorvellane until the end."),
+                   P}}},
+                "connect");
+}
+
+TEST_F(PageTest, ModePageShowsItsTextsInOrderAndInTheirStyles) {
+    // The state the wizard is in when it comes to this page.
+    q.setConnectionState(CS::connected);
+    q.setOutputMode(Mode::LongShort);
+    ModePanelView page(q);
+    expectTexts(page,
+                {{{QStringLiteral("The Quorvellane can operate in two modes:"), C}},
+                 {{QStringLiteral("Direct Mode: "), C}, {QStringLiteral("control one output with a hum"), P}},
+                 {{QStringLiteral("Long/Short Mode:"), C},
+                  {QStringLiteral("control two outputs with a short hum or a long hum"), P}},
+                 {{QStringLiteral("Which mode would you like?"), P}},
+                 {{QStringLiteral("Direct Mode"), B}},
+                 {{QStringLiteral("Long/Short Mode"), B}},
+                 {{QStringLiteral("Enable short output"), B}},
+                 {{QStringLiteral("Enable long output"), B}}},
+                "mode");
+}
+
+TEST_F(PageTest, OutputPageShowsItsTextsInOrderAndInTheirStyles) {
+    // The state the wizard is in when it comes to this page.
+    q.setConnectionState(CS::connected);
+    q.setOutputMode(Mode::Direct);
+    q.setOutputPath(Path::USBKeyboard);
+    OutputPanelView page(q);
+    expectTexts(page,
+                {{{QStringLiteral("What output would you like the Quorvellane to trigger?"), C}},
+                 {{QStringLiteral("Switch Output"), B}},
+                 {{QStringLiteral("USB Keyboard"), B}, {QStringLiteral("Keystroke"), P}},
+                 {{QStringLiteral("Bluetooth Keyboard"), B}}},
+                "output");
+    // In long/short mode the two choosers stand together, centred against the radio group.
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+    page.layout()->activate();
+    const QWidget* shortKey = page.chooser(OutputPanelView::ShortKey);
+    const QWidget* longKey = page.chooser(OutputPanelView::LongKey);
+    const int shortTop = shortKey->mapTo(&page, QPoint(0, 0)).y();
+    const int longTop = longKey->mapTo(&page, QPoint(0, 0)).y();
+    EXPECT_LT(shortTop, longTop);
+    for (auto which : {OutputPanelView::ShortKey, OutputPanelView::LongKey}) {
+        const QWidget* line = page.chooserLabel(which)->parentWidget(); // label and chooser
+        EXPECT_EQ(line->height(), line->sizeHint().height()) << "a chooser's line is not stretched";
     }
-    {
-        q.setConnectionState(CS::connected);
-        ConnectPanelView page(q, files, alerts);
-        expectTexts(page,
-                    {{{QStringLiteral("It's time to connect to the Quorvellane."), H}},
-                     {{QStringLiteral("Connection successful. Press \"Next\" to continue."), C}},
-                     {{QStringLiteral("Load"), B},
-                      {QStringLiteral("If you have previously saved a configuration, you can load it here.\n"
-                                      "These settings will not be saved to the Quorvellane until the end."),
-                       P}}},
-                    "connect");
-    }
-    {
-        q.setOutputMode(Mode::LongShort);
-        ModePanelView page(q);
-        expectTexts(
-            page,
-            {{{QStringLiteral("The Quorvellane can operate in two modes:"), C}},
-             {{QStringLiteral("Direct Mode: "), C}, {QStringLiteral("control one output with a hum"), P}},
-             {{QStringLiteral("Long/Short Mode:"), C},
-              {QStringLiteral("control two outputs with a short hum or a long hum"), P}},
-             {{QStringLiteral("Which mode would you like?"), P}},
-             {{QStringLiteral("Direct Mode"), B}},
-             {{QStringLiteral("Long/Short Mode"), B}},
-             {{QStringLiteral("Enable short output"), B}},
-             {{QStringLiteral("Enable long output"), B}}},
-            "mode");
-    }
-    {
-        q.setOutputMode(Mode::Direct);
-        q.setOutputPath(Path::USBKeyboard);
-        OutputPanelView page(q);
-        expectTexts(page,
-                    {{{QStringLiteral("What output would you like the Quorvellane to trigger?"), C}},
-                     {{QStringLiteral("Switch Output"), B}},
-                     {{QStringLiteral("USB Keyboard"), B}, {QStringLiteral("Keystroke"), P}},
-                     {{QStringLiteral("Bluetooth Keyboard"), B}}},
-                    "output");
-        // In long/short mode the two choosers stand together, centred against the radio group.
-        q.setOutputMode(Mode::LongShort);
-        q.setShortEnabled(true);
-        q.setLongEnabled(true);
-        page.layout()->activate();
-        const QWidget* shortKey = page.chooser(OutputPanelView::ShortKey);
-        const QWidget* longKey = page.chooser(OutputPanelView::LongKey);
-        const int shortTop = shortKey->mapTo(&page, QPoint(0, 0)).y();
-        const int longTop = longKey->mapTo(&page, QPoint(0, 0)).y();
-        EXPECT_LT(shortTop, longTop);
-        for (auto which : {OutputPanelView::ShortKey, OutputPanelView::LongKey}) {
-            const QWidget* line = page.chooserLabel(which)->parentWidget(); // label and chooser
-            EXPECT_EQ(line->height(), line->sizeHint().height()) << "a chooser's line is not stretched";
+    const QWidget* usb = page.pathButton(Path::USBKeyboard);
+    const int radiosMiddle = usb->mapTo(&page, QPoint(0, usb->height() / 2)).y();
+    EXPECT_NEAR((shortTop + longTop + longKey->height()) / 2.0, radiosMiddle, 3.0);
+    EXPECT_GT(shortKey->mapTo(&page, QPoint(0, 0)).x(), usb->mapTo(&page, QPoint(usb->width(), 0)).x());
+}
+
+TEST_F(PageTest, CalibrationPageShowsItsTextsInOrderAndInTheirStyles) {
+    // The state the wizard is in when it comes to this page: connected, both outputs on.
+    q.setConnectionState(CS::connected);
+    q.setOutputPath(Path::USBKeyboard);
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+    q.setOutputMode(Mode::LongShort);
+    q.setClarity(0.35f);
+    q.setCutoff(1.2f);
+    CalibrationPanelView page(q);
+    expectTexts(
+        page,
+        {{{QStringLiteral("It's time to calibrate your Quorvellane"), C}},
+         {{QStringLiteral("Please place the device on the user's neck, aligning hte sensor to their vocal "
+                          "cords."),
+           P}},
+         {{QStringLiteral("Clarity:"), C},
+          {QStringLiteral("Adjust the slider to set the clarity threshold. Hums with a clarity level "
+                          "higher than the threshold will activate an output.\nPress \"Show Clarity\" "
+                          "and hum to see the clarity of the user's hums."),
+           P}},
+         {{QStringLiteral("Show Clarity"), B}, {QStringLiteral("3.50"), P}},
+         {{QStringLiteral("Duration:"), C},
+          {QStringLiteral("Adjust the slider to set the cutoff time between short and long hums.\nPress "
+                          "\"Show Duration\", then hum and wait. The bar will then show the duration of "
+                          "the last hum after you stop humming."),
+           P}},
+         {{QStringLiteral("Show Duration"), B}, {QStringLiteral("1.20s"), P}},
+         {{QStringLiteral("SHORT"), P}},
+         {{QStringLiteral("LONG"), P}}},
+        "calibration");
+    // Each slider stands above its bar.
+    EXPECT_LT(page.claritySlider()->mapTo(&page, QPoint(0, 0)).y(),
+              page.clarityBar()->mapTo(&page, QPoint(0, 0)).y());
+    EXPECT_LT(page.cutoffSlider()->mapTo(&page, QPoint(0, 0)).y(),
+              page.durationBar()->mapTo(&page, QPoint(0, 0)).y());
+    EXPECT_EQ(page.clarityBar()->height(), 10);
+    EXPECT_EQ(page.clarityBar()->backgroundColor(), TextStyles::lightGrey());
+    EXPECT_EQ(page.clarityBar()->foregroundColor(), TextStyles::blue());
+}
+
+TEST_F(PageTest, SummaryPageShowsItsTextsInOrderAndInTheirStyles) {
+    // The state the wizard is in when it comes to this page: connected, both outputs on, calibrated.
+    q.setConnectionState(CS::connected);
+    q.setLongEnabled(true);
+    q.setClarity(0.35f);
+    q.setCutoff(1.2f);
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setOutputPath(Path::Switch);
+    q.setConnectionState(CS::writing);
+    SummaryPanelView page(q);
+    const std::vector<std::vector<Shown>> rows = {
+        {{QStringLiteral("You have configured your Quorvellane with the following parameters:"), C}},
+        {{QStringLiteral("Mode:"), P}, {QStringLiteral("Long/short mode"), C}},
+        {{QStringLiteral("Long/Short outputs:"), P},
+         {QStringLiteral("Short output: ENABLED; Long output: ENABLED"), C}},
+        {{QStringLiteral("Output:"), P}, {QStringLiteral("Both switch jacks"), C}},
+        {{QStringLiteral("Clarity:"), P}, {QStringLiteral("3.50"), C}},
+        {{QStringLiteral("Long/Short cutoff:"), P}, {QStringLiteral("1.20s"), C}},
+        {{QStringLiteral("Writing data..."), P}}};
+    expectTexts(page, rows, "summary");
+    // The labels end on one vertical line.
+    int rightEdge = -1;
+    for (size_t i = 1; i + 1 < rows.size(); ++i) {
+        QWidget* label = shownText(&page, rows[i][0].text);
+        const int edge = label->mapTo(&page, QPoint(label->width(), 0)).x();
+        if (rightEdge >= 0) {
+            EXPECT_EQ(edge, rightEdge) << rows[i][0].text.toStdString();
         }
-        const QWidget* usb = page.pathButton(Path::USBKeyboard);
-        const int radiosMiddle = usb->mapTo(&page, QPoint(0, usb->height() / 2)).y();
-        EXPECT_NEAR((shortTop + longTop + longKey->height()) / 2.0, radiosMiddle, 3.0);
-        EXPECT_GT(shortKey->mapTo(&page, QPoint(0, 0)).x(), usb->mapTo(&page, QPoint(usb->width(), 0)).x());
+        rightEdge = edge;
     }
-    {
-        q.setOutputMode(Mode::LongShort);
-        q.setClarity(0.35f);
-        q.setCutoff(1.2f);
-        CalibrationPanelView page(q);
-        expectTexts(
-            page,
-            {{{QStringLiteral("It's time to calibrate your Quorvellane"), C}},
-             {{QStringLiteral(
-                   "Please place the device on the user's neck, aligning hte sensor to their vocal "
-                   "cords."),
-               P}},
-             {{QStringLiteral("Clarity:"), C},
-              {QStringLiteral("Adjust the slider to set the clarity threshold. Hums with a clarity level "
-                              "higher than the threshold will activate an output.\nPress \"Show Clarity\" "
-                              "and hum to see the clarity of the user's hums."),
-               P}},
-             {{QStringLiteral("Show Clarity"), B}, {QStringLiteral("3.50"), P}},
-             {{QStringLiteral("Duration:"), C},
-              {QStringLiteral("Adjust the slider to set the cutoff time between short and long hums.\nPress "
-                              "\"Show Duration\", then hum and wait. The bar will then show the duration of "
-                              "the last hum after you stop humming."),
-               P}},
-             {{QStringLiteral("Show Duration"), B}, {QStringLiteral("1.20s"), P}},
-             {{QStringLiteral("SHORT"), P}},
-             {{QStringLiteral("LONG"), P}}},
-            "calibration");
-        // Each slider stands above its bar.
-        EXPECT_LT(page.claritySlider()->mapTo(&page, QPoint(0, 0)).y(),
-                  page.clarityBar()->mapTo(&page, QPoint(0, 0)).y());
-        EXPECT_LT(page.cutoffSlider()->mapTo(&page, QPoint(0, 0)).y(),
-                  page.durationBar()->mapTo(&page, QPoint(0, 0)).y());
-        EXPECT_EQ(page.clarityBar()->height(), 10);
-        EXPECT_EQ(page.clarityBar()->backgroundColor(), TextStyles::lightGrey());
-        EXPECT_EQ(page.clarityBar()->foregroundColor(), TextStyles::blue());
-    }
-    {
-        q.setOutputMode(Mode::LongShort);
-        q.setShortEnabled(true);
-        q.setOutputPath(Path::Switch);
-        q.setConnectionState(CS::writing);
-        SummaryPanelView page(q);
-        const std::vector<std::vector<Shown>> rows = {
-            {{QStringLiteral("You have configured your Quorvellane with the following parameters:"), C}},
-            {{QStringLiteral("Mode:"), P}, {QStringLiteral("Long/short mode"), C}},
-            {{QStringLiteral("Long/Short outputs:"), P},
-             {QStringLiteral("Short output: ENABLED; Long output: ENABLED"), C}},
-            {{QStringLiteral("Output:"), P}, {QStringLiteral("Both switch jacks"), C}},
-            {{QStringLiteral("Clarity:"), P}, {QStringLiteral("3.50"), C}},
-            {{QStringLiteral("Long/Short cutoff:"), P}, {QStringLiteral("1.20s"), C}},
-            {{QStringLiteral("Writing data..."), P}}};
-        expectTexts(page, rows, "summary");
-        // The labels end on one vertical line.
-        int rightEdge = -1;
-        for (size_t i = 1; i + 1 < rows.size(); ++i) {
-            QWidget* label = shownText(&page, rows[i][0].text);
-            const int edge = label->mapTo(&page, QPoint(label->width(), 0)).x();
-            if (rightEdge >= 0) {
-                EXPECT_EQ(edge, rightEdge) << rows[i][0].text.toStdString();
-            }
-            rightEdge = edge;
-        }
-        EXPECT_LT(page.writingBox()->mapTo(&page, QPoint(0, 0)).y() + 30,
-                  page.writeBar()->mapTo(&page, QPoint(0, 0)).y() + 1);
-        q.setConnectionState(CS::connected);
-        q.setJustSaved(true);
-        EXPECT_NE(shownText(&page, QStringLiteral(
-                                       "Settings successfully written. Please restart your Quorvellane.")),
-                  nullptr);
-        EXPECT_EQ(shownText(&page, QStringLiteral("Writing data...")), nullptr);
-    }
+    EXPECT_LT(page.writingBox()->mapTo(&page, QPoint(0, 0)).y() + 30,
+              page.writeBar()->mapTo(&page, QPoint(0, 0)).y() + 1);
+    q.setConnectionState(CS::connected);
+    q.setJustSaved(true);
+    EXPECT_NE(
+        shownText(&page, QStringLiteral("Settings successfully written. Please restart your Quorvellane.")),
+        nullptr);
+    EXPECT_EQ(shownText(&page, QStringLiteral("Writing data...")), nullptr);
 }

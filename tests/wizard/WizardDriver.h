@@ -2,13 +2,12 @@
 
 #include "AlertQueue.h"
 #include "ContainerView.h"
+#include "EventWait.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
-#include <QThread>
 
+#include <chrono>
 #include <functional>
 
 // Drives the wizard from outside, as a user would, for the tests and the screenshot renderer:
@@ -17,26 +16,11 @@ class WizardDriver {
 public:
     // Runs the GUI thread's events until `condition` holds or `timeoutMs` has passed.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 8000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-        return true;
+        return waitUntil(condition, std::chrono::milliseconds(timeoutMs));
     }
 
     // Runs the event loop for a while (lets timers and animations move).
-    static void spin(int milliseconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-    }
+    static void spin(int milliseconds) { spinFor(std::chrono::milliseconds(milliseconds)); }
 
     static QMessageBox* alert(const ContainerView& container) { return container.alerts().currentBox(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 
 // A fresh directory under /tmp, removed with everything in it when the object goes. It is
-// readable by everyone, so that a child process without privileges can walk it too.
+// readable and searchable by everyone, so that a child process without privileges can walk it too
+// (declare it before the fakes that put their links into it). A test that hands paths around as
+// QStrings may as well use QTemporaryDir; this is the one for the tests that speak std::string.
 class TempDir {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/qv-serial-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
+    // The name begins with /tmp/qv-<label>-.
+    explicit TempDir(const std::string& label = "test") {
+        std::string pattern = "/tmp/qv-" + label + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
             throw std::system_error(errno, std::generic_category(), "mkdtemp");
         path_ = pattern;
         ::chmod(path_.c_str(), 0755);
