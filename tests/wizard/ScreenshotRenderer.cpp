@@ -203,6 +203,34 @@ void failureRuns(FakeQuorvellane& device) {
         delegate.applicationShouldTerminate();
         WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
     }
+    {
+        // The dongle pulled out while clarity readings run.
+        AppDelegate delegate;
+        delegate.setQuitsApplication(false);
+        QuorvellaneSwitch& q = delegate.quorvellane();
+        q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        delegate.applicationDidFinishLaunching();
+        ContainerView& c = *delegate.container();
+        c.nextButtonPressed();
+        expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
+               "connected for the unplug");
+        for (int i = 0; i < 3; ++i)
+            c.nextButtonPressed();
+        auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
+        device.setClarity(0.8f);
+        cal->clarityButton()->click();
+        expect(WizardDriver::waitFor([&] { return q.detectedClarity() > 0.7; }), "clarity before the unplug");
+        device.unplug();
+        shootAlert(c, QStringLiteral("Connection Lost"), QStringLiteral("26-alert-connection-lost"));
+        WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("OK"));
+        expect(WizardDriver::waitFor(
+                   [&] { return q.detectedClarity() == 0.0 && q.runningBackgroundTasks() == 0; }),
+               "readings ended after the unplug");
+        shoot(delegate.window(), QStringLiteral("27-calibration-after-unplug"));
+        device.replug();
+        delegate.applicationShouldTerminate();
+        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+    }
 }
 
 } // namespace
