@@ -15,7 +15,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <initializer_list>
 
 namespace {
 
@@ -47,9 +46,10 @@ bool ignoredAtStart(int signalNumber) {
 // The signals that end a command the orderly way: Ctrl-C, a termination request, and the terminal
 // (or the SSH connection) going away.
 std::unique_ptr<SignalNotifier> makeSignalNotifier() {
-    if (ignoredAtStart(SIGHUP))
-        return std::make_unique<SignalNotifier>(std::initializer_list<int>{SIGINT, SIGTERM});
-    return std::make_unique<SignalNotifier>(std::initializer_list<int>{SIGINT, SIGTERM, SIGHUP});
+    std::vector<int> signalNumbers{SIGINT, SIGTERM};
+    if (!ignoredAtStart(SIGHUP))
+        signalNumbers.push_back(SIGHUP);
+    return std::make_unique<SignalNotifier>(std::move(signalNumbers));
 }
 
 void toStandardError(const std::string& line) {

@@ -1,7 +1,5 @@
 #include "ConsoleOutput.h"
 
-#include "ReadingText.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <poll.h>
@@ -41,8 +39,4 @@ bool ConsoleOutput::readerGone(int fd) {
         ready = ::poll(&watched, 1, 0);
     } while (ready < 0 && errno == EINTR);
     return ready > 0 && (watched.revents & (POLLERR | POLLHUP)) != 0;
-}
-
-std::string ConsoleOutput::twoDecimals(double value) {
-    return ReadingText::twoDecimals(value);
 }

@@ -21,7 +21,4 @@ public:
     // terminal that was hung up, a socket closed at the other end. Asks the descriptor without
     // waiting and without writing; a descriptor that is not open counts as not gone.
     static bool readerGone(int fd);
-
-    // "%.2f" in the C locale whatever the user's locale is: the readings are meant for scripts.
-    static std::string twoDecimals(double value);
 };

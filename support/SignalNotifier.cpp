@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -40,8 +41,8 @@ bool makePipe(int fds[2]) {
 
 } // namespace
 
-SignalNotifier::SignalNotifier(std::initializer_list<int> signalNumbers, QObject* parent)
-    : QObject(parent), _signalNumbers(signalNumbers) {
+SignalNotifier::SignalNotifier(std::vector<int> signalNumbers, QObject* parent)
+    : QObject(parent), _signalNumbers(std::move(signalNumbers)) {
     Q_ASSERT(pipeFds[0] < 0);
     if (!makePipe(pipeFds))
         return;

@@ -3,7 +3,6 @@
 #include <QObject>
 
 #include <csignal>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -17,8 +16,7 @@ class QSocketNotifier;
 class SignalNotifier : public QObject {
     Q_OBJECT
 public:
-    explicit SignalNotifier(std::initializer_list<int> signalNumbers = {SIGINT, SIGTERM},
-                            QObject* parent = nullptr);
+    explicit SignalNotifier(std::vector<int> signalNumbers = {SIGINT, SIGTERM}, QObject* parent = nullptr);
     ~SignalNotifier() override;
 
 signals:

@@ -3,6 +3,7 @@
 #include "ListCommand.h"
 #include "LocaleRequirement.h"
 #include "MonitorCommand.h"
+#include "ReadingText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ TEST(ConsoleOutputTwoDecimals, FormatsLikePrintfInTheCLocale) {
     for (const Decimals& c : cases) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%.2f", c.value);
-        EXPECT_EQ(ConsoleOutput::twoDecimals(c.value), c.text) << c.value;
-        EXPECT_EQ(ConsoleOutput::twoDecimals(c.value), expected) << c.value;
+        EXPECT_EQ(ReadingText::twoDecimals(c.value), c.text) << c.value;
+        EXPECT_EQ(ReadingText::twoDecimals(c.value), expected) << c.value;
     }
 }
 
@@ -37,7 +38,7 @@ TEST(ConsoleOutputTwoDecimals, IgnoresTheUsersLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         QV_SKIP_WITHOUT_LOCALE("de_DE.UTF-8");
-    const std::string text = ConsoleOutput::twoDecimals(0.5);
+    const std::string text = ReadingText::twoDecimals(0.5);
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(text, "0.50");
 }
