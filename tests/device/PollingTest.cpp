@@ -20,6 +20,19 @@ protected:
         return waitUntil([&] { return sw.runningBackgroundTasks() == 0; }, 10s);
     }
     void pollDurations(const std::vector<HumLength>& lengths, const std::string& reading, bool line);
+    // Waits, without running the GUI thread's queue, until the worker has taken no new reading for
+    // a while.
+    bool waitUntilReadingsStop() {
+        uint64_t last = sw.clarityPostStats().readings;
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(100ms);
+            const uint64_t now = sw.clarityPostStats().readings;
+            if (now == last)
+                return true;
+            last = now;
+        }
+        return false;
+    }
 };
 
 TEST_F(DevicePolling, ClarityReadingsArePublishedUntilStopped) {
@@ -137,9 +150,15 @@ TEST_F(DevicePolling, AtMostOneClarityPostWaitsForTheGuiThread) {
     EXPECT_GT(during.replaced - before.replaced, 10u);
     EXPECT_EQ(during.maxPending, 1);
 
+    // Quiet the stream first: a reading that arrived while the queue drains would be posted anew,
+    // and rightly so, since the GUI thread took the waiting one.
+    fake.setStreamRate(0.05);
+    ASSERT_TRUE(waitUntilReadingsStop());
+    const auto quiet = sw.clarityPostStats();
+    EXPECT_LE(quiet.posts - before.posts, 1u);
     recorder.clear();
     sw.mainQueue().drain();
-    EXPECT_EQ(recorder.events().size(), during.pending > 0 ? 1u : 0u) << "one post, however many readings";
+    EXPECT_EQ(recorder.events().size(), quiet.pending > 0 ? 1u : 0u) << "one post, however many readings";
     stopPollingAndWait();
     EXPECT_EQ(recorder.events().back(), "detectedClarity=0.0");
     EXPECT_EQ(sw.detectedClarity(), 0.0);
