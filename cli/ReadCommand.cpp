@@ -6,18 +6,6 @@
 
 #include <QByteArray>
 
-QuorvellaneSettings ReadCommand::settingsOf(const QuorvellaneSwitch& device) {
-    QuorvellaneSettings settings;
-    settings.outputPath = device.outputPath();
-    settings.outputMode = device.outputMode();
-    settings.longEnabled = device.longEnabled();
-    settings.shortEnabled = device.shortEnabled();
-    settings.outputKeys = device.outputKeys();
-    settings.clarity = device.clarity();
-    settings.cutoff = device.cutoff();
-    return settings;
-}
-
 void ReadCommand::start() {
     connectDevice([this] { writeSettings(); });
 }
@@ -33,7 +21,7 @@ void ReadCommand::writeSettings() {
     for (const std::string& line : _device.readAdjustments())
         ConsoleOutput::message(line);
     if (_options.writesToStandardOutput()) {
-        QByteArray document = QuorvellaneXMLWriter::documentText(settingsOf(_device));
+        QByteArray document = QuorvellaneXMLWriter::documentText(_device.settings());
         if (!document.endsWith('\n'))
             document.append('\n');
         if (!ConsoleOutput::resultBytes(std::string_view(document.constData(), document.size()))) {

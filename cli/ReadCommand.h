@@ -2,8 +2,6 @@
 
 #include "CliCommand.h"
 
-#include "QuorvellaneSettings.h"
-
 class QuorvellaneSwitch;
 
 // read [FILE|-]: connects, which reads the device's settings into the switch, and writes them as a
@@ -16,9 +14,6 @@ class ReadCommand : public CliCommand {
 public:
     using CliCommand::CliCommand;
     void start() override;
-
-    // The nine values of a settings file, as the switch holds them now.
-    static QuorvellaneSettings settingsOf(const QuorvellaneSwitch& device);
 
 private:
     void writeSettings();

@@ -1,6 +1,5 @@
 #include "QuorvellaneSwitch.h"
 
-#include "DongleDiscovery.h"
 #include "HumDurationUnit.h"
 #include "SerialPort.h"
 
@@ -9,9 +8,7 @@
 
 #include <cassert>
 
-QuorvellaneSwitch::QuorvellaneSwitch(QObject* parent)
-    : QObject(parent), _discoveryDirectory(DongleDiscovery::defaultDirectory()),
-      _discoveryPrefix(DongleDiscovery::defaultPrefix()) {}
+QuorvellaneSwitch::QuorvellaneSwitch(QObject* parent) : QObject(parent), _session(sessionReporter()) {}
 
 QuorvellaneSwitch::~QuorvellaneSwitch() {
     // A polling worker runs for as long as pollingState names it; one still running now would keep
@@ -25,14 +22,11 @@ QuorvellaneSwitch::~QuorvellaneSwitch() {
 }
 
 void QuorvellaneSwitch::setDiscoveryDirectory(const std::string& directory, const std::string& prefix) {
-    std::lock_guard lock(_discoveryMutex);
-    _discoveryDirectory = directory;
-    _discoveryPrefix = prefix;
+    _session.setDiscoveryDirectory(directory, prefix);
 }
 
 void QuorvellaneSwitch::setOnlyPort(std::optional<std::string> path) {
-    std::lock_guard lock(_discoveryMutex);
-    _onlyPort = std::move(path);
+    _session.setOnlyPort(std::move(path));
 }
 
 void QuorvellaneSwitch::assertGuiThread() const {
@@ -47,13 +41,13 @@ void QuorvellaneSwitch::assertGuiThread() const {
         emit Signal(value);                                                                                  \
     }
 
-QV_PUBLISHED_SETTER(OutputPath, setOutputPath, _outputPath, outputPathChanged)
-QV_PUBLISHED_SETTER(OutputMode, setOutputMode, _outputMode, outputModeChanged)
-QV_PUBLISHED_SETTER(keyList, setOutputKeys, _outputKeys, outputKeysChanged)
-QV_PUBLISHED_SETTER(float, setClarity, _clarity, clarityChanged)
-QV_PUBLISHED_SETTER(float, setCutoff, _cutoff, cutoffChanged)
-QV_PUBLISHED_SETTER(bool, setShortEnabled, _shortEnabled, shortEnabledChanged)
-QV_PUBLISHED_SETTER(bool, setLongEnabled, _longEnabled, longEnabledChanged)
+QV_PUBLISHED_SETTER(OutputPath, setOutputPath, _settings.outputPath, outputPathChanged)
+QV_PUBLISHED_SETTER(OutputMode, setOutputMode, _settings.outputMode, outputModeChanged)
+QV_PUBLISHED_SETTER(keyList, setOutputKeys, _settings.outputKeys, outputKeysChanged)
+QV_PUBLISHED_SETTER(float, setClarity, _settings.clarity, clarityChanged)
+QV_PUBLISHED_SETTER(float, setCutoff, _settings.cutoff, cutoffChanged)
+QV_PUBLISHED_SETTER(bool, setShortEnabled, _settings.shortEnabled, shortEnabledChanged)
+QV_PUBLISHED_SETTER(bool, setLongEnabled, _settings.longEnabled, longEnabledChanged)
 QV_PUBLISHED_SETTER(bool, setJustSaved, _justSaved, justSavedChanged)
 QV_PUBLISHED_SETTER(double, setReadWriteProgress, _readWriteProgress, readWriteProgressChanged)
 QV_PUBLISHED_SETTER(double, setDetectedClarity, _detectedClarity, detectedClarityChanged)
@@ -76,28 +70,37 @@ void QuorvellaneSwitch::setPollingState(PollingState value) {
     emit pollingStateChanged(value);
 }
 
+void QuorvellaneSwitch::applySettings(const QuorvellaneSettings& s) {
+    assertGuiThread();
+    setOutputPath(s.outputPath);
+    setOutputMode(s.outputMode);
+    setLongEnabled(s.longEnabled);
+    setShortEnabled(s.shortEnabled);
+    keyList keys = _settings.outputKeys;
+    keys.longKey = s.outputKeys.longKey;
+    setOutputKeys(keys);
+    keys.shortKey = s.outputKeys.shortKey;
+    setOutputKeys(keys);
+    keys.directKey = s.outputKeys.directKey;
+    setOutputKeys(keys);
+    setClarity(s.clarity);
+    setCutoff(s.cutoff);
+}
+
 std::optional<std::string> QuorvellaneSwitch::lastError() const {
-    std::lock_guard lock(_lastErrorMutex);
-    return _lastError;
-}
-
-void QuorvellaneSwitch::setLastError(std::optional<std::string> text) {
-    std::lock_guard lock(_lastErrorMutex);
-    _lastError = std::move(text);
-}
-
-std::shared_ptr<SerialPort> QuorvellaneSwitch::port() const {
-    std::lock_guard lock(_portMutex);
-    return _serialPort;
-}
-
-void QuorvellaneSwitch::setPort(std::shared_ptr<SerialPort> port) {
-    std::lock_guard lock(_portMutex);
-    _serialPort = std::move(port);
+    return _session.lastError();
 }
 
 bool QuorvellaneSwitch::hasSerialPort() const {
-    return port() != nullptr;
+    return _session.port() != nullptr;
+}
+
+std::vector<std::string> QuorvellaneSwitch::readAdjustments() const {
+    return _session.readAdjustments();
+}
+
+std::string QuorvellaneSwitch::noDongleText(const DiscoveryResult& found) {
+    return DeviceSession::noDongleText(found);
 }
 
 void QuorvellaneSwitch::runInBackground(std::function<void()> fn) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "BackgroundTasks.h"
+#include "DeviceSession.h"
 #include "MainQueue.h"
 #include "QuorvellaneModelTypes.h"
+#include "QuorvellaneSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -19,18 +21,14 @@
 #include <vector>
 
 class QuorvellaneCommand;
-class QCHumDuration;
-class QCKeyboardConfig;
-class QCRelayConfig;
 class SerialPort;
 struct DiscoveryResult;
-enum class QuorvellaneMessageType : uint8_t;
 
-// The device-control object: the settings model, the connection with the dongle and every exchange
-// with the device. One instance lives for the whole run. It lives on the GUI thread, and only the
-// GUI thread changes its published properties (each one emits its NOTIFY signal on every
-// assignment, also of the same value); device work runs on background tasks that post their
-// changes to the GUI thread through mainQueue().
+// The device-control object: the settings model and the states the pages show, over the device
+// session that holds the connection with the dongle. One instance lives for the whole run. It lives
+// on the GUI thread, and only the GUI thread changes its published properties (each one emits its
+// NOTIFY signal on every assignment, also of the same value); the session's operations run on
+// background tasks that post their changes to the GUI thread through mainQueue().
 class QuorvellaneSwitch : public QObject, public QuorvellaneModelTypes {
     Q_OBJECT
 public:
@@ -45,19 +43,19 @@ public:
     // --- Published properties (GUI thread only) ---
     ConnectionStatus connectionState() const { return _connectionState; }
     void setConnectionState(ConnectionStatus value);
-    OutputPath outputPath() const { return _outputPath; }
+    OutputPath outputPath() const { return _settings.outputPath; }
     void setOutputPath(OutputPath value);
-    OutputMode outputMode() const { return _outputMode; }
+    OutputMode outputMode() const { return _settings.outputMode; }
     void setOutputMode(OutputMode value);
-    keyList outputKeys() const { return _outputKeys; }
+    keyList outputKeys() const { return _settings.outputKeys; }
     void setOutputKeys(keyList value);
-    float clarity() const { return _clarity; }
+    float clarity() const { return _settings.clarity; }
     void setClarity(float value);
-    float cutoff() const { return _cutoff; }
+    float cutoff() const { return _settings.cutoff; }
     void setCutoff(float value);
-    bool shortEnabled() const { return _shortEnabled; }
+    bool shortEnabled() const { return _settings.shortEnabled; }
     void setShortEnabled(bool value);
-    bool longEnabled() const { return _longEnabled; }
+    bool longEnabled() const { return _settings.longEnabled; }
     void setLongEnabled(bool value);
     bool justSaved() const { return _justSaved; }
     void setJustSaved(bool value);
@@ -70,10 +68,16 @@ public:
     double detectedDuration() const { return _detectedDuration; }
     void setDetectedDuration(double value);
 
+    // The nine settings as one value. Applying one publishes the nine changes one by one, in the
+    // order a settings file gives them: output path, mode, long, short, the long, short and direct
+    // key, clarity, cutoff.
+    const QuorvellaneSettings& settings() const { return _settings; }
+    void applySettings(const QuorvellaneSettings& settings);
+
     // --- Plain state, readable from any thread ---
     std::optional<std::string> lastError() const;
     bool bgIsProcessing() const { return _bgIsProcessing.load(); }
-    bool isValid() const { return _isValid.load(); }
+    bool isValid() const { return _session.isValid(); }
     bool hasSerialPort() const;
     // True while connect() runs (from its first step to its return).
     bool connectInProgress() const { return _connectInProgress.load(); }
@@ -141,9 +145,7 @@ public:
 
     // What reading and writing say when there is no connection, and a polling worker when the
     // dongle went away.
-    static constexpr const char* lostConnectionText =
-        "The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
-        "ensure your device is connected and run this program again.";
+    static constexpr const char* lostConnectionText = DeviceSession::lostConnectionText;
 
     // The text for "no dongle answered": the fixed message, then, after a blank line, one line per
     // candidate that could not be asked because it was in use or the user lacks the rights.
@@ -171,11 +173,11 @@ signals:
 private:
     friend class QuorvellaneSwitchTestAccess; // the device tests reach readMessage and the port
 
-    void setLastError(std::optional<std::string> text);
+    void setLastError(std::optional<std::string> text) { _session.setLastError(std::move(text)); }
     void assertGuiThread() const;
-    std::shared_ptr<SerialPort> port() const;
-    void setPort(std::shared_ptr<SerialPort> port);
-    std::optional<std::vector<uint8_t>> readMessage();
+    // How the session's reports reach the GUI thread.
+    DeviceSession::Reporter sessionReporter();
+    void publishSettingRead(DeviceSession::ReadStep step, const QuorvellaneSettings& read);
     // The workers; stopsAtStart is the count of stop requests when the worker was started.
     void clarityPolling(uint64_t stopsAtStart);
     void durationPolling(uint64_t stopsAtStart);
@@ -186,55 +188,17 @@ private:
     void postClarityReading(double value);
     // Sleeps in short steps until `until`, returning early once pollingState is no longer `state`.
     void pauseWhilePolling(PollingState state, std::chrono::steady_clock::time_point until);
-
-    void dropStaleInput(SerialPort& line);
-    void stopLeftoverStream();
-    // A frame of another type than the one awaited: a clarity stream frame means the device streams.
-    void noteSkippedFrame(const std::vector<uint8_t>& frame);
     // Called by a polling worker whose line went away: leaves the lost-connection text, then on
     // the GUI thread emits connectionLost and ends polling. True when the line is gone.
     bool endPollingIfLineGone();
-    // Reads the device's clarity threshold and cutoff into the wizard's ranges, noting each value
-    // that had to be changed (see readAdjustments).
-    float clarityInRange(float fromDevice);
-    float cutoffInRange(float fromDevice);
 
     // Changes posted to the GUI thread without waiting.
     void postConnectionState(ConnectionStatus state);
     void postProgress(double progress);
 
-    // One query of the settings read, with its failure texts (see QuorvellaneSwitchRead.cpp).
-    template <typename Answer>
-    std::shared_ptr<Answer> querySetting(QuorvellaneMessageType type, const char* step);
-
-    // The settings programming works from, taken on the GUI thread when the write begins.
-    struct SettingsSnapshot {
-        OutputPath outputPath = OutputPath::Switch;
-        OutputMode outputMode = OutputMode::Direct;
-        keyList outputKeys{};
-        float clarity = defaultClarity;
-        float cutoff = defaultCutoff;
-        bool shortEnabled = false;
-        bool longEnabled = true;
-    };
-    SettingsSnapshot snapshotSettings() const;
-    static QCHumDuration humDurationCommand(const SettingsSnapshot& settings);
-    static QCRelayConfig relayCommand(const SettingsSnapshot& settings);
-    static QCKeyboardConfig keyboardCommand(const SettingsSnapshot& settings);
-    // Sends one command of the write; on failure leaves the text with errorCode (an error was
-    // raised) or refusedCode (refused or short write), posts the error state and returns false.
-    bool sendStep(QuorvellaneCommand& command, const char* errorCode, const char* refusedCode);
-    bool failStep(std::string text);
-
     // Published values, GUI thread only.
     ConnectionStatus _connectionState = ConnectionStatus::idle;
-    OutputPath _outputPath = OutputPath::Switch;
-    OutputMode _outputMode = OutputMode::Direct;
-    keyList _outputKeys{};
-    float _clarity = defaultClarity;
-    float _cutoff = defaultCutoff;
-    bool _shortEnabled = false;
-    bool _longEnabled = true;
+    QuorvellaneSettings _settings;
     bool _justSaved = false;
     double _readWriteProgress = 0.0;
     PollingState _pollingState = PollingState::none;
@@ -245,28 +209,11 @@ private:
     std::atomic<ConnectionStatus> _connectionStateMirror{ConnectionStatus::idle};
     std::atomic<PollingState> _pollingStateMirror{PollingState::none};
 
-    std::atomic<bool> _isValid{false};
     std::atomic<bool> _bgIsProcessing{false};
     // Counts every assignment of pollingState = none (every stop request).
     std::atomic<uint64_t> _stopRequests{0};
     std::atomic<bool> _connectInProgress{false};
     std::atomic<bool> _lostConnection{false};
-    // Set when a query or command skipped a clarity stream frame: the device was streaming.
-    std::atomic<bool> _sawStreamFrame{false};
-
-    mutable std::mutex _adjustmentsMutex;
-    std::vector<std::string> _readAdjustments;
-
-    mutable std::mutex _lastErrorMutex;
-    std::optional<std::string> _lastError;
-
-    mutable std::mutex _portMutex;
-    std::shared_ptr<SerialPort> _serialPort;
-
-    mutable std::mutex _discoveryMutex;
-    std::string _discoveryDirectory;
-    std::string _discoveryPrefix;
-    std::optional<std::string> _onlyPort;
 
     mutable std::mutex _clarityPostMutex;
     std::optional<double> _pendingClarity;
@@ -275,6 +222,7 @@ private:
     std::deque<double> _keptClarityReadings;
 
     MainQueue _mainQueue;
+    DeviceSession _session; // reports through _mainQueue
     BackgroundTasks _tasks; // declared last: joined first, while everything it uses still exists
 };
 

@@ -3,13 +3,6 @@
 
 #include "DecimalText.h"
 #include "DiagnosticLog.h"
-#include "QCAutoTune.h"
-#include "QCLastHumDuration.h"
-#include "QuorvellaneCommand.h"
-#include "QuorvellaneError.h"
-#include "QuorvellaneMessageFactory.h"
-#include "QuorvellaneMessageType.h"
-#include "SerialPort.h"
 
 #include <chrono>
 #include <thread>
@@ -113,8 +106,7 @@ std::vector<double> QuorvellaneSwitch::takeClarityReadings() {
 // was pulled out; only the port can tell. Once it is gone, nothing will come again: the worker says
 // so instead of waiting for readings for ever.
 bool QuorvellaneSwitch::endPollingIfLineGone() {
-    const std::shared_ptr<SerialPort> line = port();
-    if (line && line->isPresent())
+    if (!_session.lineGone())
         return false;
     DiagnosticLog::line("The connection to the dongle was lost; polling stopped.");
     setLastError(std::string(lostConnectionText));
@@ -130,16 +122,7 @@ bool QuorvellaneSwitch::endPollingIfLineGone() {
 void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
     DiagnosticLog::line("Starting clarity polling");
     _bgIsProcessing.store(true);
-
-    QCAutoTune autoTune;
-    autoTune.channel = 2;
-    bool accepted = false;
-    try {
-        accepted = sendCommand(autoTune);
-    } catch (...) {
-        accepted = false;
-    }
-    if (!accepted) {
+    if (!_session.startClarityStream()) {
         _bgIsProcessing.store(false);
         return;
     }
@@ -152,8 +135,8 @@ void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
 
     while (_pollingStateMirror.load() == PollingState::clarity) {
         const auto passStart = Clock::now();
-        const auto frame = readMessage();
-        if (!frame) {
+        const DeviceSession::StreamPass pass = _session.readClarity();
+        if (!pass.frame) {
             if (endPollingIfLineGone())
                 break;
             // Nothing within the read time-out is the normal idle pass; nothing at once means the
@@ -162,20 +145,13 @@ void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
                 pauseWhilePolling(PollingState::clarity, passStart + failedPassPause);
             continue;
         }
-        const auto reading =
-            std::dynamic_pointer_cast<QCAutoTune>(QuorvellaneMessageFactory::createFromWire(*frame));
-        if (!reading || !reading->valid())
+        if (!pass.reading)
             continue;
-        DiagnosticLog::line("Have a reading of " + DecimalText::of(reading->maxThreshold()));
-        postClarityReading(static_cast<double>(reading->maxThreshold()));
+        DiagnosticLog::line("Have a reading of " + DecimalText::of(*pass.reading));
+        postClarityReading(static_cast<double>(*pass.reading));
     }
 
-    autoTune.channel = 0;
-    try {
-        (void)sendCommand(autoTune);
-    } catch (...) {
-        // The stream is switched off on a best-effort basis: a lost port changes nothing here.
-    }
+    _session.stopClarityStream();
     // Posted after any reading still pending, so the reading shown at the end is 0.
     _mainQueue.post([this] { setDetectedClarity(0.0); });
     _bgIsProcessing.store(false);
@@ -194,22 +170,18 @@ void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
         return;
     }
 
-    const uint8_t code = rawValue(QuorvellaneMessageType::MessageTypeLastHumDuration);
-    bool startFailed = false;
-    try {
-        // The first answer only tells that the device is there and answers the query: a refusal
-        // (an error frame) or no answer at all is as bad a start as a line that is gone.
-        const std::shared_ptr<QuorvellaneCommand> first = queryDevice(code);
-        if (!first || !first->valid())
-            throw QuorvellaneError::InvalidMessageError;
-        _mainQueue.post([this] { setDetectedDuration(0.0); });
-    } catch (...) {
+    // The first answer only tells that the device is there and answers the query: a refusal
+    // (an error frame) or no answer at all is as bad a start as a line that is gone.
+    const DeviceSession::DurationPass first = _session.pollDuration();
+    const bool startFailed = !first.answered || !first.valid;
+    if (startFailed) {
         DiagnosticLog::line("Not a good start to duration polling");
-        startFailed = true;
         _mainQueue.postAndWait([this] {
             setPollingState(PollingState::none);
             _bgIsProcessing.store(false);
         });
+    } else {
+        _mainQueue.post([this] { setDetectedDuration(0.0); });
     }
 
     // After a failed start the loop ends at once, whatever pollingState says by now: the flag is
@@ -217,20 +189,15 @@ void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
     // take for its own (two workers would then share the line, one of them unseen by every wait).
     while (!startFailed && _pollingStateMirror.load() == PollingState::duration) {
         const auto passStart = Clock::now();
-        std::shared_ptr<QuorvellaneCommand> answer;
-        try {
-            answer = queryDevice(code);
-        } catch (...) {
-            answer = nullptr;
-        }
-        if (!answer) {
+        const DeviceSession::DurationPass pass = _session.pollDuration();
+        if (!pass.answered) {
             if (endPollingIfLineGone())
                 break;
             pauseWhilePolling(PollingState::duration, passStart + failedPassPause);
             continue;
         }
-        if (auto last = std::dynamic_pointer_cast<QCLastHumDuration>(answer)) {
-            const double seconds = last->duration();
+        if (pass.seconds) {
+            const double seconds = *pass.seconds;
             _mainQueue.post([this, seconds] { setDetectedDuration(seconds); });
             if (seconds > 0)
                 DiagnosticLog::line("Last hum duration was " + DecimalText::of(seconds) + "s");

@@ -16,15 +16,7 @@ bool QuorvellaneSwitch::loadXML(const QString& filename) {
 }
 
 bool QuorvellaneSwitch::writeXML(const std::string& path) {
-    QuorvellaneSettings settings;
-    settings.outputPath = _outputPath;
-    settings.outputMode = _outputMode;
-    settings.longEnabled = _longEnabled;
-    settings.shortEnabled = _shortEnabled;
-    settings.outputKeys = _outputKeys;
-    settings.clarity = _clarity;
-    settings.cutoff = _cutoff;
-    return QuorvellaneXMLWriter::write(path, settings);
+    return QuorvellaneXMLWriter::write(path, _settings);
 }
 
 bool QuorvellaneSwitch::loadXML(const std::string& path) {
@@ -35,20 +27,7 @@ bool QuorvellaneSwitch::loadXML(const std::string& path) {
         setLastError(result.error);
         return false;
     }
-    // Only a complete file gets here; each value is its own published change, in this order.
-    const QuorvellaneSettings& s = result.settings;
-    setOutputPath(s.outputPath);
-    setOutputMode(s.outputMode);
-    setLongEnabled(s.longEnabled);
-    setShortEnabled(s.shortEnabled);
-    keyList keys = _outputKeys;
-    keys.longKey = s.outputKeys.longKey;
-    setOutputKeys(keys);
-    keys.shortKey = s.outputKeys.shortKey;
-    setOutputKeys(keys);
-    keys.directKey = s.outputKeys.directKey;
-    setOutputKeys(keys);
-    setClarity(s.clarity);
-    setCutoff(s.cutoff);
+    // Only a complete file gets here.
+    applySettings(result.settings);
     return true;
 }

@@ -59,8 +59,8 @@ private:
 // Reaches the private parts of the switch that the tests look at directly.
 class QuorvellaneSwitchTestAccess {
 public:
-    static std::optional<Bytes> readMessage(QuorvellaneSwitch& s) { return s.readMessage(); }
-    static std::shared_ptr<SerialPort> port(QuorvellaneSwitch& s) { return s.port(); }
+    static std::optional<Bytes> readMessage(QuorvellaneSwitch& s) { return s._session.readMessage(); }
+    static std::shared_ptr<SerialPort> port(QuorvellaneSwitch& s) { return s._session.port(); }
 };
 
 // Every NOTIFY signal of the switch, in the order observers on the GUI thread see them, as

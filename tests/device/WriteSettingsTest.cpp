@@ -10,16 +10,6 @@ using Type = QuorvellaneMessageType;
 
 namespace {
 
-struct Settings {
-    S::OutputPath path;
-    S::OutputMode mode;
-    bool shortEnabled;
-    bool longEnabled;
-    float cutoff;
-    float clarity;
-    S::keyList keys;
-};
-
 Bytes frame(char type, Bytes payload) {
     Bytes out{'c', 'b', static_cast<uint8_t>(type), static_cast<uint8_t>(payload.size())};
     for (uint8_t byte : payload) // (not insert: g++ 12 warns wrongly about an empty range)
@@ -48,7 +38,7 @@ Bytes relay(bool direct) {
 
 struct WriteRow {
     const char* name;
-    Settings settings;
+    QuorvellaneSettings settings;
     std::vector<Bytes> frames;
 };
 
@@ -61,89 +51,95 @@ const float nan = std::nanf("");
 const std::vector<WriteRow>& writeRows() {
     static const std::vector<WriteRow> rows = {
         {"SwitchDirect",
-         {S::OutputPath::Switch,
-          S::OutputMode::Direct,
-          false,
-          true,
-          1.0f,
-          0.5f,
-          {Key::Tab, Key::F1, Key::F2}},
+         {.outputPath = S::OutputPath::Switch,
+          .outputMode = S::OutputMode::Direct,
+          .longEnabled = true,
+          .shortEnabled = false,
+          .outputKeys = {.directKey = Key::Tab, .shortKey = Key::F1, .longKey = Key::F2},
+          .clarity = 0.5f,
+          .cutoff = 1.0f},
          {frame('x', {0}), frame('p', {1}), hum(0, 25, 2), relay(true), thresholds(0.5f),
           frame('k', Bytes(8, 0)), frame('w', {})}},
         {"UsbDirect",
-         {S::OutputPath::USBKeyboard,
-          S::OutputMode::Direct,
-          true,
-          true,
-          0.5f,
-          0.123456789f,
-          {Key::Tilde2, Key::F1, Key::F2}},
+         {.outputPath = S::OutputPath::USBKeyboard,
+          .outputMode = S::OutputMode::Direct,
+          .longEnabled = true,
+          .shortEnabled = true,
+          .outputKeys = {.directKey = Key::Tilde2, .shortKey = Key::F1, .longKey = Key::F2},
+          .clarity = 0.123456789f,
+          .cutoff = 0.5f},
          {frame('x', {0}), frame('p', {0}), hum(0, 12, 2), relay(true), thresholds(0.123456789f),
           frame('k', {0, 0, 0, 0, 0x02, 0x35, 0x80, 0x1F}), frame('w', {})}},
         {"UsbLongShortBoth",
-         {S::OutputPath::USBKeyboard,
-          S::OutputMode::LongShort,
-          true,
-          true,
-          1.5f,
-          0.7f,
-          {Key::F5, Key::F1, Key::Enter}},
+         {.outputPath = S::OutputPath::USBKeyboard,
+          .outputMode = S::OutputMode::LongShort,
+          .longEnabled = true,
+          .shortEnabled = true,
+          .outputKeys = {.directKey = Key::F5, .shortKey = Key::F1, .longKey = Key::Enter},
+          .clarity = 0.7f,
+          .cutoff = 1.5f},
          {frame('x', {0}), frame('p', {0}), hum(3, 37, 4), relay(false), thresholds(0.7f),
           frame('k', {0x00, 0x3A, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00}), frame('w', {})}},
         {"BluetoothLongOnly",
-         {S::OutputPath::BTKeyboard,
-          S::OutputMode::LongShort,
-          false,
-          true,
-          1.0f,
-          0.5f,
-          {Key::F5, Key::ShiftTab, Key::Tilde4}},
+         {.outputPath = S::OutputPath::BTKeyboard,
+          .outputMode = S::OutputMode::LongShort,
+          .longEnabled = true,
+          .shortEnabled = false,
+          .outputKeys = {.directKey = Key::F5, .shortKey = Key::ShiftTab, .longKey = Key::Tilde4},
+          .clarity = 0.5f,
+          .cutoff = 1.0f},
          {frame('x', {1}), hum(2, 25, 4), relay(false), thresholds(0.5f),
           frame('k', {0x02, 0x2B, 0x00, 0x00, 0x02, 0x35, 0x80, 0x21}), frame('w', {})}},
         {"BluetoothShortOnly",
-         {S::OutputPath::BTKeyboard,
-          S::OutputMode::LongShort,
-          true,
-          false,
-          2.0f,
-          0.5f,
-          {Key::F5, Key::Num0, Key::Num4}},
+         {.outputPath = S::OutputPath::BTKeyboard,
+          .outputMode = S::OutputMode::LongShort,
+          .longEnabled = false,
+          .shortEnabled = true,
+          .outputKeys = {.directKey = Key::F5, .shortKey = Key::Num0, .longKey = Key::Num4},
+          .clarity = 0.5f,
+          .cutoff = 2.0f},
          {frame('x', {1}), hum(1, 50, 4), relay(false), thresholds(0.5f),
           frame('k', {0x00, 0x27, 0x00, 0x00, 0x00, 0x21, 0x00, 0x00}), frame('w', {})}},
         // Both outputs off (only a settings file can do that): the device still gets long hums.
         {"SwitchLongShortNone",
-         {S::OutputPath::Switch,
-          S::OutputMode::LongShort,
-          false,
-          false,
-          1.0f,
-          0.5f,
-          {Key::F5, Key::F1, Key::F2}},
+         {.outputPath = S::OutputPath::Switch,
+          .outputMode = S::OutputMode::LongShort,
+          .longEnabled = false,
+          .shortEnabled = false,
+          .outputKeys = {.directKey = Key::F5, .shortKey = Key::F1, .longKey = Key::F2},
+          .clarity = 0.5f,
+          .cutoff = 1.0f},
          {frame('x', {0}), frame('p', {1}), hum(2, 25, 4), relay(false), thresholds(0.5f),
           frame('k', Bytes(8, 0)), frame('w', {})}},
         // A cutoff that does not fit the 16-bit fields is clamped into them; not a number counts as 0.
         {"CutoffNotANumber",
-         {S::OutputPath::Switch,
-          S::OutputMode::LongShort,
-          true,
-          true,
-          nan,
-          0.5f,
-          {Key::F5, Key::F1, Key::F2}},
+         {.outputPath = S::OutputPath::Switch,
+          .outputMode = S::OutputMode::LongShort,
+          .longEnabled = true,
+          .shortEnabled = true,
+          .outputKeys = {.directKey = Key::F5, .shortKey = Key::F1, .longKey = Key::F2},
+          .clarity = 0.5f,
+          .cutoff = nan},
          {frame('x', {0}), frame('p', {1}), hum(3, 0, 4), relay(false), thresholds(0.5f),
           frame('k', Bytes(8, 0)), frame('w', {})}},
         {"CutoffTooLong",
-         {S::OutputPath::Switch,
-          S::OutputMode::LongShort,
-          true,
-          true,
-          1e6f,
-          0.5f,
-          {Key::F5, Key::F1, Key::F2}},
+         {.outputPath = S::OutputPath::Switch,
+          .outputMode = S::OutputMode::LongShort,
+          .longEnabled = true,
+          .shortEnabled = true,
+          .outputKeys = {.directKey = Key::F5, .shortKey = Key::F1, .longKey = Key::F2},
+          .clarity = 0.5f,
+          .cutoff = 1e6f},
          {frame('x', {0}), frame('p', {1}), hum(3, 65535, 4), relay(false), thresholds(0.5f),
           frame('k', Bytes(8, 0)), frame('w', {})}},
         {"CutoffNegative",
-         {S::OutputPath::Switch, S::OutputMode::Direct, true, true, -3.0f, 0.5f, {Key::F5, Key::F1, Key::F2}},
+         {.outputPath = S::OutputPath::Switch,
+          .outputMode = S::OutputMode::Direct,
+          .longEnabled = true,
+          .shortEnabled = true,
+          .outputKeys = {.directKey = Key::F5, .shortKey = Key::F1, .longKey = Key::F2},
+          .clarity = 0.5f,
+          .cutoff = -3.0f},
          {frame('x', {0}), frame('p', {1}), hum(0, 0, 2), relay(true), thresholds(0.5f),
           frame('k', Bytes(8, 0)), frame('w', {})}},
     };
@@ -154,14 +150,8 @@ const std::vector<WriteRow>& writeRows() {
 
 class DeviceWrite : public DeviceTest {
 protected:
-    void apply(const Settings& s) {
-        sw.setOutputPath(s.path);
-        sw.setOutputMode(s.mode);
-        sw.setShortEnabled(s.shortEnabled);
-        sw.setLongEnabled(s.longEnabled);
-        sw.setCutoff(s.cutoff);
-        sw.setClarity(s.clarity);
-        sw.setOutputKeys(s.keys);
+    void apply(const QuorvellaneSettings& s) {
+        sw.applySettings(s);
         recorder.clear();
     }
 };

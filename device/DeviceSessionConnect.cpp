@@ -1,14 +1,12 @@
 // Finding the dongle, opening its port and checking that the device answers and is ready to be
 // configured; closing the port again.
-#include "QuorvellaneSwitch.h"
+#include "DeviceSession.h"
 
 #include "DiagnosticLog.h"
 #include "DongleDiscovery.h"
 #include "FrameReader.h"
-#include "QCAutoTune.h"
 #include "QCStatus.h"
 #include "QCVersion.h"
-#include "QuorvellaneError.h"
 #include "QuorvellaneMessageType.h"
 #include "SerialPort.h"
 
@@ -39,23 +37,11 @@ std::string listText(const std::vector<std::string>& paths) {
     return text + "]";
 }
 
-// connect() runs from its first step to its return with the flag up, whatever way it returns.
-class ConnectRun {
-public:
-    explicit ConnectRun(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
-    ~ConnectRun() { flag_.store(false); }
-    ConnectRun(const ConnectRun&) = delete;
-    ConnectRun& operator=(const ConnectRun&) = delete;
-
-private:
-    std::atomic<bool>& flag_;
-};
-
 } // namespace
 
 // Without a dongle the user learns why a node that looked like one could not even be asked: it
 // was in use, or the user lacks the rights to open it.
-std::string QuorvellaneSwitch::noDongleText(const DiscoveryResult& found) {
+std::string DeviceSession::noDongleText(const DiscoveryResult& found) {
     // Only a node named by the user is reported as no serial device at all; such a path is never
     // the dongle, so the advice about plugging it in would be wrong.
     for (const DiscoveryCandidateFailure& failure : found.unopenable)
@@ -83,58 +69,39 @@ std::string QuorvellaneSwitch::noDongleText(const DiscoveryResult& found) {
     return text;
 }
 
-DiscoveryResult QuorvellaneSwitch::listDevices() {
-    std::string directory;
-    std::string prefix;
-    std::optional<std::string> onlyPort;
-    {
-        std::lock_guard lock(_discoveryMutex);
-        directory = _discoveryDirectory;
-        prefix = _discoveryPrefix;
-        onlyPort = _onlyPort;
-    }
-    if (onlyPort)
-        return DongleDiscovery::probeOnly({*onlyPort});
-    return DongleDiscovery::listDevices(directory, prefix);
-}
-
-void QuorvellaneSwitch::postConnectionState(ConnectionStatus state) {
-    _mainQueue.post([this, state] { setConnectionState(state); });
-}
-
-void QuorvellaneSwitch::postProgress(double progress) {
-    _mainQueue.post([this, progress] { setReadWriteProgress(progress); });
-}
-
-bool QuorvellaneSwitch::connect() {
-    const ConnectRun run(_connectInProgress);
-
+DeviceSession::Outcome DeviceSession::open() {
     setLastError(std::nullopt);
-    _lostConnection.store(false);
     const DiscoveryResult found = listDevices();
-    postProgress(0);
+    _reporter.progress(0);
 
     if (port()) {
         DiagnosticLog::line("Attempting re-connection");
         setLastError(alreadyConnectedText);
-        return false;
+        return Outcome{false, alreadyConnectedText};
     }
-    if (found.paths.empty()) {
-        DiagnosticLog::line("No dongles found. Quitting.");
-        setLastError(noDongleText(found));
-        postConnectionState(ConnectionStatus::error);
-        return false;
-    }
-    const bool severalDongles = found.paths.size() > 1;
-    if (severalDongles) {
+    if (found.paths.empty())
+        return failStep("No dongles found. Quitting.", noDongleText(found));
+    _severalDongles.store(found.paths.size() > 1);
+    if (_severalDongles.load()) {
         DiagnosticLog::line("This program has detected " + std::to_string(found.paths.size()) +
                             " dongles.\n\nOne will be chosen arbitrarily.");
         setLastError(multipleDonglesText);
     }
     DiagnosticLog::line("Have device(s) : " + listText(found.paths));
 
-    _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::connecting); });
+    _reporter.state(ConnectionStatus::connecting, true);
+    if (Outcome opened = openPort(found); !opened)
+        return opened;
+    _reporter.progress(1);
+    if (Outcome version = checkVersion(); !version)
+        return version;
+    if (Outcome status = checkStatus(); !status)
+        return status;
+    _reporter.progress(2);
+    return {};
+}
 
+DeviceSession::Outcome DeviceSession::openPort(const DiscoveryResult& found) {
     auto line = std::make_shared<SerialPort>(found.paths.front());
     setPort(line);
     try {
@@ -143,88 +110,63 @@ bool QuorvellaneSwitch::connect() {
         // A failed open leaves the descriptor -1; closing resets it, and the object is dropped.
         setPort(nullptr);
         line->closePort();
-        setLastError(portFailedText);
-        postConnectionState(ConnectionStatus::error);
-        return false;
+        return failStep(nullptr, portFailedText);
     }
     line->configureForDongle();
-    // The probe may have seen the device stream; connect looks once more at what waits on the line.
+    // The probe may have seen the device stream; the open looks once more at what waits on the line.
     _sawStreamFrame.store(std::find(found.streaming.begin(), found.streaming.end(), found.paths.front()) !=
                           found.streaming.end());
     dropStaleInput(*line);
-    postProgress(1);
+    return {};
+}
 
-    // Any answer of type 'v' will do: neither the text nor the valid flag is checked here.
+// Any answer of type 'v' will do: neither the text nor the valid flag is checked here.
+DeviceSession::Outcome DeviceSession::checkVersion() {
     std::shared_ptr<QuorvellaneCommand> version;
     try {
         version = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeVersion));
     } catch (...) {
-        DiagnosticLog::line("Error; could not make any sense of the device");
-        setLastError(versionErrorText);
-        postConnectionState(ConnectionStatus::error);
-        return false;
+        return failStep("Error; could not make any sense of the device", versionErrorText);
     }
-    if (!version) {
-        DiagnosticLog::line("Invalid response.");
-        setLastError(versionMissingText);
-        postConnectionState(ConnectionStatus::error);
-        return false;
-    }
+    if (!version)
+        return failStep("Invalid response.", versionMissingText);
     const auto* versionAnswer = dynamic_cast<const QCVersion*>(version.get());
     DiagnosticLog::line("We made it this far... version code is " +
                         (versionAnswer ? versionAnswer->versionString() : std::string()));
+    return {};
+}
 
-    // An error frame of type 's' decodes to link state 0, which counts as a link that is down.
+// An error frame of type 's' decodes to link state 0, which counts as a link that is down.
+DeviceSession::Outcome DeviceSession::checkStatus() {
     std::shared_ptr<QuorvellaneCommand> status;
     try {
         status = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeStatus));
     } catch (...) {
-        DiagnosticLog::line("Error; could not get a status from the device");
-        setLastError(statusErrorText);
-        postConnectionState(ConnectionStatus::error);
-        return false;
+        return failStep("Error; could not get a status from the device", statusErrorText);
     }
-    if (!status) {
-        DiagnosticLog::line("Invalid status.");
-        setLastError(statusMissingText);
-        postConnectionState(ConnectionStatus::error);
-        return false;
-    }
+    if (!status)
+        return failStep("Invalid status.", statusMissingText);
     const auto* statusAnswer = dynamic_cast<const QCStatus*>(status.get());
     const int linkState = statusAnswer ? statusAnswer->linkState() : 0;
     DiagnosticLog::line("Have a status: " + std::to_string(linkState));
     if (linkState == 0) {
-        _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::disconnected); });
-        setLastError(linkDownText);
-        postConnectionState(ConnectionStatus::error);
-        return false;
+        _reporter.state(ConnectionStatus::disconnected, true);
+        return failStep(nullptr, linkDownText);
     }
-    postProgress(2);
+    return {};
+}
 
-    DiagnosticLog::line("Connected. Going to read settings");
-    if (!readSettingsFromDevice()) {
-        DiagnosticLog::line("Failed to read settings.");
-        _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::error); });
-        return false;
-    }
-    DiagnosticLog::line("Settings read successfully.");
-    stopLeftoverStream();
-    if (severalDongles)
+void DeviceSession::finishConnect() {
+    if (_severalDongles.load())
         setLastError(multipleDonglesText);
-    _mainQueue.postAndWait([this] {
-        DiagnosticLog::line("Successful connection!");
-        setConnectionState(ConnectionStatus::connected);
-    });
-    DiagnosticLog::line(std::string("Status updated now: ") + name(_connectionStateMirror.load()));
-    return true;
 }
 
 // Whatever waits on the line before the first question was sent before this program asked
 // anything: left over from an earlier conversation, most often the readings of a stream that a
 // program which died never switched off. None of it answers what is asked now; a stream frame
 // among it tells that the device still streams.
-void QuorvellaneSwitch::dropStaleInput(SerialPort& line) {
-    const std::vector<uint8_t> stale = line.takePendingInput();
+void DeviceSession::dropStaleInput(SerialPort& line) {
+    const Bytes stale = line.takePendingInput();
     if (stale.empty())
         return;
     if (containsResponseStart(stale, rawValue(QuorvellaneMessageType::MessageTypeAutoTune)))
@@ -234,24 +176,18 @@ void QuorvellaneSwitch::dropStaleInput(SerialPort& line) {
 
 // A device that still streams clarity readings (the program that started the stream died before
 // it could stop it) is told to stop; the readings already on their way are dropped.
-void QuorvellaneSwitch::stopLeftoverStream() {
+void DeviceSession::stopLeftoverStream() {
     if (!_sawStreamFrame.load())
         return;
     DiagnosticLog::line("The device was still sending clarity readings; switching them off.");
-    QCAutoTune stop;
-    stop.channel = 0;
-    try {
-        (void)sendCommand(stop);
-    } catch (...) {
-        // The settings read that follows tells whether the device still answers.
-    }
+    // Best effort: a device that no longer answers shows up in the next exchange.
+    stopClarityStream();
     if (const std::shared_ptr<SerialPort> line = port())
         line->discardPendingInput();
     _sawStreamFrame.store(false);
 }
 
-void QuorvellaneSwitch::disconnect(bool flush) {
-    assertGuiThread();
+void DeviceSession::close(bool flush) {
     const std::shared_ptr<SerialPort> line = port();
     if (flush) {
         if (line) {
@@ -269,5 +205,4 @@ void QuorvellaneSwitch::disconnect(bool flush) {
         line->closePort();
         setPort(nullptr);
     }
-    setConnectionState(ConnectionStatus::disconnected);
 }

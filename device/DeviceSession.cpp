@@ -1,0 +1,199 @@
+// The session's state and the exchanges every conversation with the device is built from: a query
+// for one stored value, a command with a payload, and the reading of one frame off the line.
+#include "DeviceSession.h"
+
+#include "DiagnosticLog.h"
+#include "DongleDiscovery.h"
+#include "FrameReader.h"
+#include "QCAutoTune.h"
+#include "QCLastHumDuration.h"
+#include "QuorvellaneCommand.h"
+#include "QuorvellaneCommandProtocol.h"
+#include "QuorvellaneError.h"
+#include "QuorvellaneMessageFactory.h"
+#include "QuorvellaneMessageType.h"
+#include "SerialPort.h"
+
+DeviceSession::DeviceSession(Reporter reporter)
+    : _reporter(std::move(reporter)), _discoveryDirectory(DongleDiscovery::defaultDirectory()),
+      _discoveryPrefix(DongleDiscovery::defaultPrefix()) {}
+
+DeviceSession::~DeviceSession() = default;
+
+void DeviceSession::setDiscoveryDirectory(const std::string& directory, const std::string& prefix) {
+    std::lock_guard lock(_discoveryMutex);
+    _discoveryDirectory = directory;
+    _discoveryPrefix = prefix;
+}
+
+void DeviceSession::setOnlyPort(std::optional<std::string> path) {
+    std::lock_guard lock(_discoveryMutex);
+    _onlyPort = std::move(path);
+}
+
+DiscoveryResult DeviceSession::listDevices() {
+    std::string directory;
+    std::string prefix;
+    std::optional<std::string> onlyPort;
+    {
+        std::lock_guard lock(_discoveryMutex);
+        directory = _discoveryDirectory;
+        prefix = _discoveryPrefix;
+        onlyPort = _onlyPort;
+    }
+    if (onlyPort)
+        return DongleDiscovery::probeOnly({*onlyPort});
+    return DongleDiscovery::listDevices(directory, prefix);
+}
+
+std::optional<std::string> DeviceSession::lastError() const {
+    std::lock_guard lock(_lastErrorMutex);
+    return _lastError;
+}
+
+void DeviceSession::setLastError(std::optional<std::string> text) {
+    std::lock_guard lock(_lastErrorMutex);
+    _lastError = std::move(text);
+}
+
+std::shared_ptr<SerialPort> DeviceSession::port() const {
+    std::lock_guard lock(_portMutex);
+    return _serialPort;
+}
+
+void DeviceSession::setPort(std::shared_ptr<SerialPort> port) {
+    std::lock_guard lock(_portMutex);
+    _serialPort = std::move(port);
+}
+
+std::vector<std::string> DeviceSession::readAdjustments() const {
+    std::lock_guard lock(_adjustmentsMutex);
+    return _readAdjustments;
+}
+
+DeviceSession::Outcome DeviceSession::failStep(const char* logLine, std::string text) {
+    if (logLine)
+        DiagnosticLog::line(logLine);
+    setLastError(text);
+    _reporter.state(ConnectionStatus::error, false);
+    return Outcome{false, std::move(text)};
+}
+
+DeviceSession::Outcome DeviceSession::refuse(std::string text) {
+    setLastError(text);
+    return Outcome{false, std::move(text)};
+}
+
+std::optional<DeviceSession::Bytes> DeviceSession::readMessage() {
+    const std::shared_ptr<SerialPort> line = port();
+    if (!line)
+        return std::nullopt;
+    // The header's length byte is the only way to find the end of a frame; a short or failed read
+    // drops what arrived, and the next read starts wherever the stream then stands.
+    return readFrame([&line](int length) { return line->readData(length); },
+                     [this] { return port() != nullptr; });
+}
+
+void DeviceSession::noteSkippedFrame(const Bytes& frame) {
+    if (frame[2] == rawValue(QuorvellaneMessageType::MessageTypeAutoTune))
+        _sawStreamFrame.store(true);
+}
+
+std::optional<DeviceSession::Bytes> DeviceSession::exchange(SerialPort& line, const Bytes& frame) {
+    const int written = line.writeData(frame);
+    if (!port() || written != static_cast<int>(frame.size())) {
+        DiagnosticLog::line("Could not write my whole sequence.");
+        return std::nullopt;
+    }
+    // The device answers with a frame of the same type; frames of other types that come first
+    // (stream frames, answers to an earlier request) are skipped.
+    const uint8_t type = frame[2];
+    for (;;) {
+        auto reply = readMessage();
+        if (!reply || reply->size() < static_cast<size_t>(QuorvellaneCommandProtocol::HeaderSize))
+            throw QuorvellaneError::NoConnectionError;
+        if ((*reply)[2] == type)
+            return reply;
+        noteSkippedFrame(*reply);
+    }
+}
+
+std::shared_ptr<QuorvellaneCommand> DeviceSession::queryDevice(uint8_t code) {
+    const std::shared_ptr<SerialPort> line = port();
+    if (!line)
+        throw QuorvellaneError::NoConnectionError;
+    std::optional<Bytes> reply;
+    try {
+        reply = exchange(*line, QuorvellaneCommandProtocol::queryFrame(code));
+    } catch (PortError) {
+        DiagnosticLog::line("Caught an error on write");
+        throw QuorvellaneError::NoConnectionError;
+    }
+    if (!reply)
+        return nullptr;
+    // An error frame or a malformed answer still gives an object, with valid() false.
+    return QuorvellaneMessageFactory::createFromWire(*reply);
+}
+
+bool DeviceSession::sendCommand(QuorvellaneCommand& command) {
+    const std::shared_ptr<SerialPort> line = port();
+    if (!line)
+        throw QuorvellaneError::NoConnectionError;
+    // The base class has no frame (NotImplementedError); that and every other serialize error
+    // passes through, as does the port's own error from writing.
+    const Bytes frame = command.serialize();
+    const std::optional<Bytes> reply = exchange(*line, frame);
+    // Only the reply's header is judged: an error frame ('e') or a wrong length gives false.
+    return reply && QuorvellaneCommandProtocol::verifyHeader(*reply, frame[2]);
+}
+
+bool DeviceSession::lineGone() const {
+    const std::shared_ptr<SerialPort> line = port();
+    return !line || !line->isPresent();
+}
+
+bool DeviceSession::startClarityStream() {
+    QCAutoTune start;
+    start.channel = 2;
+    try {
+        return sendCommand(start);
+    } catch (...) {
+        return false;
+    }
+}
+
+DeviceSession::StreamPass DeviceSession::readClarity() {
+    const auto frame = readMessage();
+    if (!frame)
+        return {};
+    const auto reading =
+        std::dynamic_pointer_cast<QCAutoTune>(QuorvellaneMessageFactory::createFromWire(*frame));
+    if (!reading || !reading->valid())
+        return StreamPass{true, std::nullopt};
+    return StreamPass{true, reading->maxThreshold()};
+}
+
+void DeviceSession::stopClarityStream() {
+    QCAutoTune stop;
+    stop.channel = 0;
+    try {
+        (void)sendCommand(stop);
+    } catch (...) {
+        // The stream is switched off on a best-effort basis: a lost port changes nothing here.
+    }
+}
+
+DeviceSession::DurationPass DeviceSession::pollDuration() {
+    std::shared_ptr<QuorvellaneCommand> answer;
+    try {
+        answer = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeLastHumDuration));
+    } catch (...) {
+        return {};
+    }
+    if (!answer)
+        return {};
+    DurationPass pass{true, answer->valid(), std::nullopt};
+    if (const auto last = std::dynamic_pointer_cast<QCLastHumDuration>(answer))
+        pass.seconds = last->duration();
+    return pass;
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "QuorvellaneModelTypes.h"
+#include "QuorvellaneSettings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QuorvellaneCommand;
+class SerialPort;
+struct DiscoveryResult;
+enum class QuorvellaneMessageType : uint8_t;
+
+// The conversation with the device over the one dongle of a connection, without Qt: finding and
+// opening the dongle, the version and status check, reading and writing the settings, the clarity
+// stream and the polled hum length. It owns the port from the open to close(). Its operations block
+// their thread (each answer may take up to the line's 2 s time-out): run them on a background task.
+// One operation at a time; the text of the last failure (lastError) and the port may be read from
+// any thread.
+//
+// What an operation has to say while it runs (progress, a state change, a setting as its answer
+// arrives) goes to the Reporter given at construction, at the moment it happens: its owner decides
+// how that reaches the people watching (the switch posts it to the GUI thread).
+class DeviceSession {
+public:
+    using ConnectionStatus = QuorvellaneModelTypes::ConnectionStatus;
+    using Bytes = std::vector<uint8_t>;
+
+    // The parts of the settings that the read reports, each as soon as its answer has arrived.
+    enum class ReadStep {
+        outputPath, // outputPath
+        detection,  // outputMode, shortEnabled, longEnabled
+        cutoff,     // cutoff
+        clarity,    // clarity
+        shortKey,   // outputKeys.shortKey
+        longKey,    // outputKeys.longKey and outputKeys.directKey (the device holds one key for both)
+    };
+
+    struct Reporter {
+        // The step of the read/write progress reached.
+        std::function<void(double step)> progress;
+        // A connection state to show; with `wait` the operation goes on only once it is shown.
+        std::function<void(ConnectionStatus state, bool wait)> state;
+        // The settings read so far; `step` names the values that have just arrived.
+        std::function<void(ReadStep step, const QuorvellaneSettings& read)> settingRead;
+    };
+
+    // How an operation ended: ok, or the failure text that lastError now holds (empty for the one
+    // refusal without a text: programming before any successful read).
+    struct Outcome {
+        bool ok = true;
+        std::string failure;
+        explicit operator bool() const { return ok; }
+    };
+
+    // A read's outcome with the settings read: complete only when ok.
+    struct ReadOutcome : Outcome {
+        QuorvellaneSettings settings;
+    };
+
+    explicit DeviceSession(Reporter reporter);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    // Where discovery looks for dongles (see QuorvellaneSwitch). Any thread.
+    void setDiscoveryDirectory(const std::string& directory, const std::string& prefix);
+    void setOnlyPort(std::optional<std::string> path);
+    DiscoveryResult listDevices();
+
+    // --- The operations ---
+    // Finds the dongle, opens its port and checks that the device answers and has its link up
+    // (progress 0 to 2). With several dongles it picks the first and leaves the warning text,
+    // which finishConnect() leaves again once the settings were read.
+    Outcome open();
+    void finishConnect();
+    // Reads the settings the device stores (progress 3 to 6), reporting each as it arrives; the
+    // clarity threshold and cutoff are brought into the wizard's ranges (see readAdjustments).
+    // `shown` is the connection state its owner shows: the read belongs to a connect in progress.
+    ReadOutcome readSettings(ConnectionStatus shown);
+    // Programs the device with `settings` and has it store them (progress 1 to 5).
+    Outcome writeSettings(const QuorvellaneSettings& settings);
+    // A device found still streaming clarity readings at connect is told to stop.
+    void stopLeftoverStream();
+    // Ends the connection; with `flush`, reads what is left on the line first (up to the time-out).
+    void close(bool flush);
+    // A failure of the caller's own: leaves the text and returns it as the outcome.
+    Outcome refuse(std::string text);
+
+    // What reading and writing say when there is no connection, and a polling worker when the
+    // dongle went away.
+    static constexpr const char* lostConnectionText =
+        "The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
+        "ensure your device is connected and run this program again.";
+
+    // The clarity stream: switched on (false when the device did not accept it), one frame read
+    // (no value: nothing usable came within the time-out), switched off again on a best-effort basis.
+    bool startClarityStream();
+    struct StreamPass {
+        bool frame = false;           // a whole frame came
+        std::optional<float> reading; // it was a valid clarity reading, as the device sends it
+    };
+    StreamPass readClarity();
+    void stopClarityStream();
+    // One query of the last hum's length. Not answered: the query failed (no answer, a lost line,
+    // a short write). An answer may be a refusal (not valid); seconds is what an answer of the
+    // hum-length kind carries.
+    struct DurationPass {
+        bool answered = false;
+        bool valid = false;
+        std::optional<double> seconds;
+    };
+    DurationPass pollDuration();
+    // True when there is no port or its dongle went away.
+    bool lineGone() const;
+
+    // --- The exchanges every operation is built from ---
+    // A query for one stored value: the device's answer as a message (an error frame or a
+    // malformed answer still gives one, with valid() false), or null when the request could not be
+    // written whole. Throws NoConnectionError without a port, on a write error and when no answer
+    // comes.
+    std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);
+    // A command: true when the device accepted it (only the answer's header is judged). Throws
+    // NoConnectionError without a port and when no answer comes; the port's own write error and
+    // the command's serialize error pass through.
+    bool sendCommand(QuorvellaneCommand& command);
+    // One whole frame of any type, or nothing after a short or failed read or without a port.
+    std::optional<Bytes> readMessage();
+
+    // --- State, readable from any thread ---
+    std::optional<std::string> lastError() const;
+    void setLastError(std::optional<std::string> text);
+    std::shared_ptr<SerialPort> port() const;
+    // True once a read succeeded: programming is allowed from then on.
+    bool isValid() const { return _isValid.load(); }
+    std::vector<std::string> readAdjustments() const;
+
+    // The text for "no dongle answered" (see QuorvellaneSwitch::noDongleText).
+    static std::string noDongleText(const DiscoveryResult& found);
+
+private:
+    void setPort(std::shared_ptr<SerialPort> port);
+
+    // The one way every exchange goes: writes `frame` and returns the device's answer, the first
+    // frame of the same type (frames of other types that come first are skipped). No value when the
+    // frame could not be written whole; throws NoConnectionError when no answer comes. The port's
+    // own write error passes through.
+    std::optional<Bytes> exchange(SerialPort& line, const Bytes& frame);
+    // The one way every step fails: writes `logLine` (when given), leaves `text`, shows the error
+    // state and returns the failure.
+    Outcome failStep(const char* logLine, std::string text);
+
+    // The parts of open() and the read and write.
+    Outcome openPort(const DiscoveryResult& found);
+    Outcome checkVersion();
+    Outcome checkStatus();
+    void dropStaleInput(SerialPort& line);
+    void noteSkippedFrame(const Bytes& frame);
+    // One query of the settings read, as its answer class; a failure leaves its text in `outcome`.
+    template <typename Answer>
+    std::shared_ptr<Answer> querySetting(QuorvellaneMessageType type, const char* step, Outcome& outcome);
+    Outcome readOutputPath(QuorvellaneSettings& read);
+    Outcome readHumDuration(QuorvellaneSettings& read);
+    Outcome readThresholdAndKeys(QuorvellaneSettings& read);
+    Outcome sendStep(QuorvellaneCommand& command, const char* errorCode, const char* refusedCode);
+    float intoRange(float fromDevice, float low, float high, float fallback, const char* attribute);
+
+    Reporter _reporter;
+
+    std::atomic<bool> _isValid{false};
+    // Set when a query or command skipped a clarity stream frame: the device was streaming.
+    std::atomic<bool> _sawStreamFrame{false};
+    std::atomic<bool> _severalDongles{false};
+
+    mutable std::mutex _adjustmentsMutex;
+    std::vector<std::string> _readAdjustments;
+
+    mutable std::mutex _lastErrorMutex;
+    std::optional<std::string> _lastError;
+
+    mutable std::mutex _portMutex;
+    std::shared_ptr<SerialPort> _serialPort;
+
+    mutable std::mutex _discoveryMutex;
+    std::string _discoveryDirectory;
+    std::string _discoveryPrefix;
+    std::optional<std::string> _onlyPort;
+};

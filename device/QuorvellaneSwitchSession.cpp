@@ -1,0 +1,162 @@
+// Running the device session's operations for the pages and publishing what they report on the
+// GUI thread, in the order and at the moments the session reports it.
+#include "QuorvellaneSwitch.h"
+
+#include "DiagnosticLog.h"
+#include "DongleDiscovery.h"
+#include "SerialPort.h"
+
+#include <string>
+
+namespace {
+
+// connect() runs from its first step to its return with the flag up, whatever way it returns.
+class ConnectRun {
+public:
+    explicit ConnectRun(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
+    ~ConnectRun() { flag_.store(false); }
+    ConnectRun(const ConnectRun&) = delete;
+    ConnectRun& operator=(const ConnectRun&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
+} // namespace
+
+DeviceSession::Reporter QuorvellaneSwitch::sessionReporter() {
+    return DeviceSession::Reporter{
+        .progress = [this](double step) { postProgress(step); },
+        .state =
+            [this](ConnectionStatus state, bool wait) {
+                if (wait)
+                    _mainQueue.postAndWait([this, state] { setConnectionState(state); });
+                else
+                    postConnectionState(state);
+            },
+        .settingRead = [this](DeviceSession::ReadStep step,
+                              const QuorvellaneSettings& read) { publishSettingRead(step, read); },
+    };
+}
+
+void QuorvellaneSwitch::postConnectionState(ConnectionStatus state) {
+    _mainQueue.post([this, state] { setConnectionState(state); });
+}
+
+void QuorvellaneSwitch::postProgress(double progress) {
+    _mainQueue.post([this, progress] { setReadWriteProgress(progress); });
+}
+
+// Each value read is its own change on the GUI thread. A key replacement keeps the other keys as
+// they are when the change is made: the pages may have changed them meanwhile.
+void QuorvellaneSwitch::publishSettingRead(DeviceSession::ReadStep step, const QuorvellaneSettings& read) {
+    using Step = DeviceSession::ReadStep;
+    switch (step) {
+    case Step::outputPath:
+        _mainQueue.post([this, path = read.outputPath] { setOutputPath(path); });
+        return;
+    case Step::detection:
+        _mainQueue.post([this, read] {
+            setOutputMode(read.outputMode);
+            setShortEnabled(read.shortEnabled);
+            setLongEnabled(read.longEnabled);
+        });
+        return;
+    case Step::cutoff:
+        _mainQueue.post([this, cutoff = read.cutoff] { setCutoff(cutoff); });
+        return;
+    case Step::clarity:
+        _mainQueue.post([this, clarity = read.clarity] {
+            setClarity(clarity);
+            setReadWriteProgress(6);
+        });
+        return;
+    case Step::shortKey:
+        _mainQueue.post([this, key = read.outputKeys.shortKey] {
+            keyList changed = _settings.outputKeys;
+            changed.shortKey = key;
+            setOutputKeys(changed);
+        });
+        return;
+    case Step::longKey:
+        _mainQueue.post([this, keys = read.outputKeys] {
+            keyList changed = _settings.outputKeys;
+            changed.longKey = keys.longKey;
+            setOutputKeys(changed);
+            changed = _settings.outputKeys;
+            changed.directKey = keys.directKey;
+            setOutputKeys(changed);
+        });
+        return;
+    }
+}
+
+DiscoveryResult QuorvellaneSwitch::listDevices() {
+    return _session.listDevices();
+}
+
+std::shared_ptr<QuorvellaneCommand> QuorvellaneSwitch::queryDevice(uint8_t code) {
+    return _session.queryDevice(code);
+}
+
+bool QuorvellaneSwitch::sendCommand(QuorvellaneCommand& command) {
+    return _session.sendCommand(command);
+}
+
+bool QuorvellaneSwitch::connect() {
+    const ConnectRun run(_connectInProgress);
+    _lostConnection.store(false);
+    if (!_session.open())
+        return false;
+
+    DiagnosticLog::line("Connected. Going to read settings");
+    if (!readSettingsFromDevice()) {
+        DiagnosticLog::line("Failed to read settings.");
+        _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::error); });
+        return false;
+    }
+    DiagnosticLog::line("Settings read successfully.");
+    _session.stopLeftoverStream();
+    _session.finishConnect();
+    _mainQueue.postAndWait([this] {
+        DiagnosticLog::line("Successful connection!");
+        setConnectionState(ConnectionStatus::connected);
+    });
+    DiagnosticLog::line(std::string("Status updated now: ") + name(_connectionStateMirror.load()));
+    return true;
+}
+
+bool QuorvellaneSwitch::readSettingsFromDevice() {
+    return _session.readSettings(_connectionStateMirror.load()).ok;
+}
+
+bool QuorvellaneSwitch::commitSettingsToDevice() {
+    if (!_session.isValid())
+        return false;
+    setLastError(std::nullopt);
+    if (_connectionStateMirror.load() != ConnectionStatus::connected)
+        return _session.refuse(lostConnectionText).ok;
+
+    // The settings are the GUI thread's; they are taken there, in the same step that shows the
+    // write has begun, and the commands are built from that copy.
+    QuorvellaneSettings settings;
+    _mainQueue.postAndWait([this, &settings] {
+        setConnectionState(ConnectionStatus::writing);
+        setReadWriteProgress(0);
+        settings = _settings;
+    });
+    if (!_session.writeSettings(settings))
+        return false;
+    _mainQueue.post([this] {
+        setReadWriteProgress(5);
+        setConnectionState(ConnectionStatus::connected);
+    });
+    DiagnosticLog::line("Save completed.");
+    return true;
+}
+
+void QuorvellaneSwitch::disconnect(bool flush) {
+    assertGuiThread();
+    _session.close(flush);
+    setConnectionState(ConnectionStatus::disconnected);
+}
