@@ -1,8 +1,11 @@
 // The wizard's command line: flags it knows, usage errors, and a helpful word without a display.
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "TestProcess.h"
+
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <utility>
 
 namespace {
@@ -13,20 +16,25 @@ struct Outcome {
     QString err;
 };
 
-Outcome run(const QStringList& arguments,
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QV_WIZARD_BINARY), arguments);
+// The changes to this process's environment the wizard runs with.
+struct Environment {
+    QStringList set = {}; // "NAME=value"
+    QStringList unset = {};
+};
+
+Outcome run(const QStringList& arguments, const Environment& env = {}) {
+    TestProcess process(QStringLiteral(QV_WIZARD_BINARY));
+    process.setEnvironment(env.set);
+    process.removeEnvironment(env.unset);
     Outcome outcome;
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
+    if (!process.start(arguments))
         return outcome;
-    }
-    outcome.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    const ProcessResult result = process.finish(20000);
+    if (result.timedOut)
+        return outcome;
+    outcome.code = result.exitCode; // -1 unless it exited normally
+    outcome.out = QString::fromLocal8Bit(result.out);
+    outcome.err = QString::fromLocal8Bit(result.err);
     return outcome;
 }
 
@@ -48,12 +56,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndShowTheUsage) {
 
 // Run without a display, the wizard ends right after reading its command line: a usage error with
 // status 2, or status 1 with the word about the missing display when the line made sense.
-QProcessEnvironment withoutDisplay() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
+Environment withoutDisplay() {
+    return {.unset = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                      QStringLiteral("QT_QPA_PLATFORM")}};
 }
 
 // --port and --dev-dir follow the rules of quorvellane-cli, in its words: never together, never
@@ -105,31 +110,25 @@ TEST(CommandLine, HelpListsTheFlags) {
 }
 
 TEST(CommandLine, WithoutADisplayItSaysWhatToDoInsteadOfCrashing) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    const Outcome o = run({QStringLiteral("--demo")}, env);
+    const Outcome o = run({QStringLiteral("--demo")}, withoutDisplay());
     EXPECT_EQ(o.code, 1);
     EXPECT_TRUE(o.err.contains(QStringLiteral("xvfb-run"))) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen")));
 }
 
 TEST(CommandLine, TheDemoRunsAndATerminationSignalGoesThroughTheShutDown) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(QV_TEST_CONFIG_HOME));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QV_WIZARD_BINARY), {QStringLiteral("--demo")});
-    ASSERT_TRUE(process.waitForStarted(10000));
+    TestProcess process(QStringLiteral(QV_WIZARD_BINARY));
+    process.setEnvironment({QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                            QStringLiteral("XDG_CONFIG_HOME=" QV_TEST_CONFIG_HOME)});
+    ASSERT_TRUE(process.start({QStringLiteral("--demo")}));
     // Still running after a while: the window is up and waits for the user.
-    EXPECT_FALSE(process.waitForFinished(1500));
-    process.terminate(); // SIGTERM
-    ASSERT_TRUE(process.waitForFinished(15000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_FALSE(process.waitForExit(1500));
+    process.sendSignal(SIGTERM);
+    const ProcessResult result = process.finish(15000);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_TRUE(result.finished) << "ended by signal " << result.signalNumber; // not a crash
+    EXPECT_EQ(result.exitCode, 0);
+    const QString out = QString::fromLocal8Bit(result.out);
     EXPECT_TRUE(out.contains(QStringLiteral("I'm being told to go now.")));
     EXPECT_TRUE(out.endsWith(QStringLiteral("Farewell\n"))) << out.toStdString();
 }

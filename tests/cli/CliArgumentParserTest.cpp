@@ -15,15 +15,16 @@ namespace {
 using Command = CliOptions::Command;
 using Reading = CliOptions::Reading;
 
+// A row names what the command line sets; the rest are the options of a bare command.
 struct GoodCase {
     std::vector<std::string> args;
     Command command;
-    std::optional<std::string> port;
-    std::optional<std::string> devDir;
-    bool verbose;
-    std::string file;
-    Reading reading;
-    std::optional<double> seconds;
+    std::optional<std::string> port = {};
+    std::optional<std::string> devDir = {};
+    bool verbose = false;
+    std::string file = "";
+    Reading reading = Reading::clarity;
+    std::optional<double> seconds = {};
 };
 
 std::string joined(const std::vector<std::string>& args) {
@@ -60,58 +61,35 @@ TEST_P(ParserAccepts, FillsTheOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParserAccepts,
     ::testing::Values(
-        GoodCase{{"list"}, Command::list, {}, {}, false, "", Reading::clarity, {}},
-        GoodCase{{"--port", "/dev/ttyACM3", "list"},
-                 Command::list,
-                 "/dev/ttyACM3",
-                 {},
-                 false,
-                 "",
-                 Reading::clarity,
-                 {}},
-        GoodCase{{"--port=/dev/ttyACM3", "list"},
-                 Command::list,
-                 "/dev/ttyACM3",
-                 {},
-                 false,
-                 "",
-                 Reading::clarity,
-                 {}},
-        GoodCase{{"--dev-dir", "/tmp/d", "--verbose", "read"},
-                 Command::read,
-                 {},
-                 "/tmp/d",
-                 true,
-                 "",
-                 Reading::clarity,
-                 {}},
+        GoodCase{.args = {"list"}, .command = Command::list},
         GoodCase{
-            {"read", "-", "--dev-dir=/tmp/d"}, Command::read, {}, "/tmp/d", false, "-", Reading::clarity, {}},
-        GoodCase{{"-v", "read", "out.xml"}, Command::read, {}, {}, true, "out.xml", Reading::clarity, {}},
-        GoodCase{{"program", "in.xml"}, Command::program, {}, {}, false, "in.xml", Reading::clarity, {}},
+            .args = {"--port", "/dev/ttyACM3", "list"}, .command = Command::list, .port = "/dev/ttyACM3"},
+        GoodCase{.args = {"--port=/dev/ttyACM3", "list"}, .command = Command::list, .port = "/dev/ttyACM3"},
+        GoodCase{.args = {"--dev-dir", "/tmp/d", "--verbose", "read"},
+                 .command = Command::read,
+                 .devDir = "/tmp/d",
+                 .verbose = true},
+        GoodCase{.args = {"read", "-", "--dev-dir=/tmp/d"},
+                 .command = Command::read,
+                 .devDir = "/tmp/d",
+                 .file = "-"},
+        GoodCase{
+            .args = {"-v", "read", "out.xml"}, .command = Command::read, .verbose = true, .file = "out.xml"},
+        GoodCase{.args = {"program", "in.xml"}, .command = Command::program, .file = "in.xml"},
         // After "--" a name that starts with a dash is a file.
-        GoodCase{
-            {"check", "--", "--odd.xml"}, Command::check, {}, {}, false, "--odd.xml", Reading::clarity, {}},
-        GoodCase{{"monitor", "clarity"}, Command::monitor, {}, {}, false, "", Reading::clarity, {}},
-        GoodCase{{"monitor", "duration", "--seconds", "3"},
-                 Command::monitor,
-                 {},
-                 {},
-                 false,
-                 "",
-                 Reading::duration,
-                 3.0},
-        GoodCase{{"--seconds=0.5", "monitor", "clarity"},
-                 Command::monitor,
-                 {},
-                 {},
-                 false,
-                 "",
-                 Reading::clarity,
-                 0.5},
-        GoodCase{{"--help"}, Command::help, {}, {}, false, "", Reading::clarity, {}},
+        GoodCase{.args = {"check", "--", "--odd.xml"}, .command = Command::check, .file = "--odd.xml"},
+        GoodCase{.args = {"monitor", "clarity"}, .command = Command::monitor, .reading = Reading::clarity},
+        GoodCase{.args = {"monitor", "duration", "--seconds", "3"},
+                 .command = Command::monitor,
+                 .reading = Reading::duration,
+                 .seconds = 3.0},
+        GoodCase{.args = {"--seconds=0.5", "monitor", "clarity"},
+                 .command = Command::monitor,
+                 .reading = Reading::clarity,
+                 .seconds = 0.5},
+        GoodCase{.args = {"--help"}, .command = Command::help},
         // Help wins over whatever else stands on the line, even a usage error.
-        GoodCase{{"bogus", "-h"}, Command::help, {}, {}, false, "", Reading::clarity, {}}));
+        GoodCase{.args = {"bogus", "-h"}, .command = Command::help}));
 
 struct BadCase {
     std::vector<std::string> args;

@@ -244,10 +244,14 @@ TEST_P(CliMonitorClosedReader, EndsOnceStandardOutputIsClosedWithoutAnythingToPr
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, CliMonitorClosedReader,
-    ::testing::Values(ClosedReader{"duration without a hum",
-                                   [](FakeQuorvellane& f) { f.setHumLengths({{0}}); }, "duration", 10},
-                      ClosedReader{"clarity at one reading in 1000 seconds",
-                                   [](FakeQuorvellane& f) { f.setStreamRate(0.001); }, "clarity", 9}));
+    ::testing::Values(ClosedReader{.name = "duration without a hum",
+                                   .setUp = [](FakeQuorvellane& f) { f.setHumLengths({{0}}); },
+                                   .reading = "duration",
+                                   .framesWhenPolling = 10},
+                      ClosedReader{.name = "clarity at one reading in 1000 seconds",
+                                   .setUp = [](FakeQuorvellane& f) { f.setStreamRate(0.001); },
+                                   .reading = "clarity",
+                                   .framesWhenPolling = 9}));
 
 // Far more readings a second than the default 50: every one of them is printed, in order. The
 // device cycles through 100 readings whose two-decimal forms all differ, so a reading left out

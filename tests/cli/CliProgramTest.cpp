@@ -94,17 +94,21 @@ TEST_P(CliProgramFailure, ExitsOneWithTheCodedText) {
 INSTANTIATE_TEST_SUITE_P(
     RefusedSteps, CliProgramFailure,
     ::testing::Values(
-        WriteFailure{QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame,
-                     "Failed to write instruction to device.\n\nError code: RC/SC",
-                     "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the "
-                     "device: 2 of 5\n"},
-        WriteFailure{QuorvellaneMessageType::MessageTypeWriteSettings, FakeFault::ErrorFrame,
-                     "Failed to write instruction to device.\n\nError code: WS/SC", progressLines},
-        WriteFailure{
-            QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::Unplug,
-            "Disconnection during writing process. Your changes were not saved.\n\nError code: RC/TC",
-            "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 of "
-            "5\n"}));
+        WriteFailure{.refused = QuorvellaneMessageType::MessageTypeRelayConfig,
+                     .fault = FakeFault::ErrorFrame,
+                     .error = "Failed to write instruction to device.\n\nError code: RC/SC",
+                     .progress = "Programming the device: 0 of 5\nProgramming the device: 1 of 5\n"
+                                 "Programming the device: 2 of 5\n"},
+        WriteFailure{.refused = QuorvellaneMessageType::MessageTypeWriteSettings,
+                     .fault = FakeFault::ErrorFrame,
+                     .error = "Failed to write instruction to device.\n\nError code: WS/SC",
+                     .progress = progressLines},
+        WriteFailure{.refused = QuorvellaneMessageType::MessageTypeRelayConfig,
+                     .fault = FakeFault::Unplug,
+                     .error = "Disconnection during writing process. Your changes were not saved.\n\n"
+                              "Error code: RC/TC",
+                     .progress = "Programming the device: 0 of 5\nProgramming the device: 1 of 5\n"
+                                 "Programming the device: 2 of 5\n"}));
 
 TEST_F(CliProgram, ABrokenFileIsReportedBeforeTheDeviceIsTouched) {
     struct Case {

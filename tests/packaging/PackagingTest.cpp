@@ -1,3 +1,5 @@
+#include "TestProcess.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,69 +11,20 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
+#include <utility>
 
 namespace {
 
 const QString appId = QStringLiteral(QV_APP_ID);
 
-struct ToolRun {
-    bool ran = false;
-    int exitCode = -1;
-    QByteArray output; // standard output and standard error together
-};
-
-// Runs a program with posix_spawn and collects its output. (QProcess starts its child with a
-// vfork-like clone, which ThreadSanitizer's fork handling does not survive in a threaded process.)
-ToolRun runTool(const QString& program, const QStringList& arguments) {
-    ToolRun run;
-    int output[2];
-    if (::pipe2(output, O_CLOEXEC) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-    std::vector<std::string> storage{program.toStdString()};
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toStdString());
-    std::vector<char*> argv;
-    for (std::string& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    if (spawned != 0) {
-        ::close(output[0]);
-        return run;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(output[0], buffer, sizeof buffer);
-        if (n > 0)
-            run.output.append(buffer, static_cast<qsizetype>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close(output[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.ran = WIFEXITED(status);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// Runs a program and collects its status with standard output and standard error together.
+ProcessResult runTool(const QString& program, const QStringList& arguments) {
+    TestProcess process(program);
+    process.setErrorIntoOutput(true);
+    if (!process.start(arguments))
+        return {};
+    return process.finish();
 }
 
 // The tools come with the packages desktop-file-utils and appstream (scripts/bootstrap).
@@ -85,23 +38,23 @@ void expectDesktopFileValid(const QString& file) {
     const QString validator = tool("desktop-file-validate");
     if (validator.isEmpty())
         return;
-    const ToolRun run = runTool(validator, {file});
-    ASSERT_TRUE(run.ran);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const ProcessResult run = runTool(validator, {file});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     // Warnings and hints come with status 0; a clean file gives none.
-    EXPECT_EQ(run.output.toStdString(), "");
+    EXPECT_EQ(run.out.toStdString(), "");
 }
 
 void expectMetainfoValid(const QString& file) {
     const QString validator = tool("appstreamcli");
     if (validator.isEmpty())
         return;
-    const ToolRun run = runTool(validator, {"validate", "--no-net", "--pedantic", file});
-    ASSERT_TRUE(run.ran);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("Validation was successful")) << run.output.toStdString();
+    const ProcessResult run = runTool(validator, {"validate", "--no-net", "--pedantic", file});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Validation was successful")) << run.out.toStdString();
     // Not even a pedantic remark.
-    EXPECT_FALSE(run.output.contains("pedantic:")) << run.output.toStdString();
+    EXPECT_FALSE(run.out.contains("pedantic:")) << run.out.toStdString();
 }
 
 QByteArray readAll(const QString& path) {
@@ -178,10 +131,11 @@ TEST(Packaging, DesktopEntryAndMetainfoNameTheSameProgram) {
 TEST(Packaging, StagedInstallHoldsTheProgramsAndTheDesktopFiles) {
     QTemporaryDir stage;
     ASSERT_TRUE(stage.isValid());
-    const ToolRun install = runTool(QStringLiteral(QV_CMAKE_COMMAND),
-                                    {"--install", QStringLiteral(QV_BUILD_DIR), "--prefix", stage.path()});
-    ASSERT_TRUE(install.ran);
-    ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
+    const ProcessResult install =
+        runTool(QStringLiteral(QV_CMAKE_COMMAND),
+                {"--install", QStringLiteral(QV_BUILD_DIR), "--prefix", stage.path()});
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 0) << install.out.toStdString();
 
     const QDir root(stage.path());
     const QString bin = root.filePath(QStringLiteral(QV_INSTALL_BINDIR));
@@ -209,10 +163,10 @@ TEST(Packaging, StagedInstallHoldsTheProgramsAndTheDesktopFiles) {
     expectMetainfoValid(metainfo);
 
     // The installed command-line program runs from its new home.
-    const ToolRun help = runTool(bin + "/quorvellane-cli", {"--help"});
-    ASSERT_TRUE(help.ran);
+    const ProcessResult help = runTool(bin + "/quorvellane-cli", {"--help"});
+    ASSERT_TRUE(help.finished);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.startsWith("Usage: quorvellane-cli")) << help.output.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Usage: quorvellane-cli")) << help.out.toStdString();
 }
 
 } // namespace

@@ -215,10 +215,19 @@ TEST(FakeStreamCut, TheNextStreamFrameLosesTheChosenBytes) {
         size_t offset, count;
         size_t lostFrom, lostTo; // the bytes of the first stream frame that must be missing
     } cuts[] = {
-        {0, 1, 0, 1},    {0, 11, 0, 11},  {11, 1, 11, 12}, {1, 11, 1, 12},
-        {4, 4, 4, 8},    {10, 5, 10, 12}, // past the frame's end: the next frame keeps its bytes
-        {0, 12, 0, 12},  {0, 40, 0, 12},  // the whole frame is lost
-        {12, 3, 12, 12}, {5, 0, 5, 5},    // nothing to cut
+        {.offset = 0, .count = 1, .lostFrom = 0, .lostTo = 1},
+        {.offset = 0, .count = 11, .lostFrom = 0, .lostTo = 11},
+        {.offset = 11, .count = 1, .lostFrom = 11, .lostTo = 12},
+        {.offset = 1, .count = 11, .lostFrom = 1, .lostTo = 12},
+        {.offset = 4, .count = 4, .lostFrom = 4, .lostTo = 8},
+        // Past the frame's end: the next frame keeps its bytes.
+        {.offset = 10, .count = 5, .lostFrom = 10, .lostTo = 12},
+        // The whole frame is lost.
+        {.offset = 0, .count = 12, .lostFrom = 0, .lostTo = 12},
+        {.offset = 0, .count = 40, .lostFrom = 0, .lostTo = 12},
+        // Nothing to cut.
+        {.offset = 12, .count = 3, .lostFrom = 12, .lostTo = 12},
+        {.offset = 5, .count = 0, .lostFrom = 5, .lostTo = 5},
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE("offset " + std::to_string(cut.offset) + ", count " + std::to_string(cut.count));
