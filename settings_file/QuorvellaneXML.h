@@ -9,6 +9,7 @@
 
 // The reader of one settings-file load. The parser hands it every element start; it picks the
 // values out of each `VibrationSwitch` element, and `valid` tells whether all nine were found.
+// How each attribute's text is read, and what its absence is called, is in SettingsAttributeTable.
 class QuorvellaneXML {
 public:
     using OutputPath = QuorvellaneModelTypes::OutputPath;

@@ -2,15 +2,14 @@
 
 #include "DiagnosticLog.h"
 #include "QuorvellaneXML.h"
+#include "SettingsAttributeTable.h"
 #include "SettingsAttributes.h"
-#include "SettingsTextConversion.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,13 +79,6 @@ std::string rangeError(const char* attribute, const char* kind, float low, float
                        const std::string& fileText) {
     return std::string(attribute) + " must be " + kind + " from " + rangeLimit(low) + " to " +
            rangeLimit(high) + " (the file has " + quoted(fileText) + ").";
-}
-
-// A number the device can be given: a finite decimal number inside the range. The leading part
-// of a text is enough ("1.5s" is 1.5), as files written by hand may rely on it.
-bool usable(float value, const std::string& fileText, float low, float high) {
-    return std::isfinite(value) && !SettingsTextConversion::startsHexadecimal(fileText) && value >= low &&
-           value <= high;
 }
 
 } // namespace
@@ -186,25 +178,18 @@ QuorvellaneXMLLoadResult QuorvellaneXMLLoader::loadFromBytes(const QByteArray& c
         result.error = reader.lastError();
         return result;
     }
-    std::string refusal;
-    if (!usable(*reader.sensitivity, reader.sensitivityText, Types::minClarity, Types::maxClarity))
-        refusal = sensitivityRangeError(reader.sensitivityText);
-    else if (!usable(*reader.cutoff, reader.cutoffText, Types::minCutoff, Types::maxCutoff))
-        refusal = cutoffRangeError(reader.cutoffText);
-    if (!refusal.empty()) {
-        DiagnosticLog::line(refusal);
-        result.error = refusal;
-        return result;
+    // A refusal leaves the settings as they are, so a failed load carries none of the values.
+    const std::span<const SettingsAttribute> attributes = SettingsAttributeTable::attributes();
+    for (const SettingsAttribute& attribute : attributes) {
+        const std::string refusal = attribute.refusal(reader);
+        if (!refusal.empty()) {
+            DiagnosticLog::line(refusal);
+            result.error = refusal;
+            return result;
+        }
     }
-    result.settings.outputPath = *reader.outputPath;
-    result.settings.outputMode = *reader.outputMode;
-    result.settings.longEnabled = *reader.longEnabled;
-    result.settings.shortEnabled = *reader.shortEnabled;
-    result.settings.outputKeys.longKey = *reader.longOutputKey;
-    result.settings.outputKeys.shortKey = *reader.shortOutputKey;
-    result.settings.outputKeys.directKey = *reader.directOutputKey;
-    result.settings.clarity = *reader.sensitivity;
-    result.settings.cutoff = *reader.cutoff;
+    for (const SettingsAttribute& attribute : attributes)
+        attribute.store(reader, result.settings);
     result.ok = true;
     return result;
 }

@@ -2,28 +2,12 @@
 
 #include "AtomicFileReplace.h"
 #include "DiagnosticLog.h"
+#include "SettingsAttributeTable.h"
 #include "SettingsAttributes.h"
-#include "SettingsTextConversion.h"
 
 #include <QFile>
 #include <QXmlStreamWriter>
 #include <string_view>
-
-namespace {
-
-QString truthText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QString keyText(QuorvellaneModelTypes::OutputKey key) {
-    return QString::fromStdString(QuorvellaneModelTypes::keyDisplayString(key));
-}
-
-QString numberText(float value) {
-    return QString::fromStdString(SettingsTextConversion::formatNumber(value));
-}
-
-} // namespace
 
 QString QuorvellaneXMLWriter::pathName(QuorvellaneModelTypes::OutputPath path) {
     return QString::fromLatin1(QuorvellaneModelTypes::name(path));
@@ -38,20 +22,8 @@ QByteArray QuorvellaneXMLWriter::documentText(const QuorvellaneSettings& setting
     QXmlStreamWriter writer(&text); // UTF-8, no indentation
     writer.writeStartDocument();
     writer.writeEmptyElement(QLatin1String(SettingsAttributes::rootElement));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::outputPath), pathName(settings.outputPath));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::outputMode), modeName(settings.outputMode));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::longOutputEnabled),
-                          truthText(settings.longEnabled));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::shortOutputEnabled),
-                          truthText(settings.shortEnabled));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::longOutputKey),
-                          keyText(settings.outputKeys.longKey));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::shortOutputKey),
-                          keyText(settings.outputKeys.shortKey));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::directOutputKey),
-                          keyText(settings.outputKeys.directKey));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::sensitivity), numberText(settings.clarity));
-    writer.writeAttribute(QLatin1String(SettingsAttributes::cutoff), numberText(settings.cutoff));
+    for (const SettingsAttribute& attribute : SettingsAttributeTable::attributes())
+        writer.writeAttribute(QLatin1String(attribute.name), attribute.text(settings));
     writer.writeEndDocument();
     return text;
 }

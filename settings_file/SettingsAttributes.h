@@ -1,8 +1,9 @@
 #pragma once
 
 // The names a settings file uses: its root element and the nine attributes, in the order the
-// writer puts them (also the order in which the reader checks that none is missing). The CLI's
-// check prints its values under the same names.
+// writer puts them (also the order in which the reader checks that none is missing). What the file
+// does with each attribute is in SettingsAttributeTable. The CLI's check prints its values under
+// the same names.
 namespace SettingsAttributes {
 
 constexpr const char* rootElement = "VibrationSwitch";

@@ -1,0 +1,164 @@
+#include "SettingsAttributeTable.h"
+
+#include "QuorvellaneXML.h"
+#include "QuorvellaneXMLLoader.h"
+#include "QuorvellaneXMLWriter.h"
+#include "SettingsAttributes.h"
+#include "SettingsTextConversion.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using Types = QuorvellaneModelTypes;
+
+// The case whose name is exactly the text; none for any other text.
+template <typename Enum, size_t N>
+std::optional<Enum> caseNamed(const std::array<Enum, N>& cases, const QString& text) {
+    for (Enum value : cases)
+        if (text == QLatin1String(Types::name(value)))
+            return value;
+    return std::nullopt;
+}
+
+// How the file spells a value of one kind: `text` writes it, `value` reads it back.
+struct PathSpelling {
+    static QString text(Types::OutputPath path) { return QuorvellaneXMLWriter::pathName(path); }
+    static std::optional<Types::OutputPath> value(const QString& text) {
+        return caseNamed(Types::allOutputPaths, text);
+    }
+};
+
+struct ModeSpelling {
+    static QString text(Types::OutputMode mode) { return QuorvellaneXMLWriter::modeName(mode); }
+    static std::optional<Types::OutputMode> value(const QString& text) {
+        return caseNamed(Types::allOutputModes, text);
+    }
+};
+
+struct TruthSpelling {
+    static QString text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+    static bool value(const QString& text) { return SettingsTextConversion::truthValue(text.toStdString()); }
+};
+
+// A key attribute always yields a key: a text that names none stands for the first key.
+struct KeySpelling {
+    static QString text(Types::OutputKey key) { return QString::fromStdString(Types::keyDisplayString(key)); }
+    static Types::OutputKey value(const QString& text) {
+        return Types::keyForDisplayString(text.toStdString()).value_or(Types::keyDisplayOrder().front());
+    }
+};
+
+// The member at the end of a chain of member pointers (settings.outputKeys.longKey, say).
+template <auto member, auto... rest> constexpr auto& memberOf(auto& object) {
+    if constexpr (sizeof...(rest) == 0)
+        return object.*member;
+    else
+        return memberOf<rest...>(object.*member);
+}
+
+// The row of an attribute whose text reads as a value of a kind that needs no further check. The
+// reader keeps it in `readerField`, the settings in the member that `settingsField` leads to.
+template <typename Spelling, auto readerField, auto... settingsField>
+constexpr SettingsAttribute valueAttribute(const char* name, const char* missingError,
+                                           const char* missingLogged) {
+    return {
+        name,
+        [](const QuorvellaneSettings& settings) {
+            return Spelling::text(memberOf<settingsField...>(settings));
+        },
+        [](QuorvellaneXML& reader, const QString& text) { reader.*readerField = Spelling::value(text); },
+        [](const QuorvellaneXML& reader) { return (reader.*readerField).has_value(); },
+        [](const QuorvellaneXML&) { return std::string(); },
+        [](const QuorvellaneXML& reader, QuorvellaneSettings& settings) {
+            memberOf<settingsField...>(settings) = *(reader.*readerField);
+        },
+        missingError,
+        missingLogged,
+    };
+}
+
+// The row of a number: the reader keeps the number in `readerField` and the text it was read
+// from in `readerText`, for `refusal` to look at the form of the number and to quote it.
+template <auto readerField, auto readerText, auto... settingsField>
+constexpr SettingsAttribute numberAttribute(const char* name, std::string (*refusal)(const QuorvellaneXML&),
+                                            const char* missingError, const char* missingLogged) {
+    return {
+        name,
+        [](const QuorvellaneSettings& settings) {
+            return QString::fromStdString(
+                SettingsTextConversion::formatNumber(memberOf<settingsField...>(settings)));
+        },
+        [](QuorvellaneXML& reader, const QString& text) {
+            reader.*readerText = text.toStdString();
+            reader.*readerField = SettingsTextConversion::numericValue(reader.*readerText);
+        },
+        [](const QuorvellaneXML& reader) { return (reader.*readerField).has_value(); },
+        refusal,
+        [](const QuorvellaneXML& reader, QuorvellaneSettings& settings) {
+            memberOf<settingsField...>(settings) = *(reader.*readerField);
+        },
+        missingError,
+        missingLogged,
+    };
+}
+
+// A number the device can be given: a finite decimal number inside the range. The leading part
+// of a text is enough ("1.5s" is 1.5), as files written by hand may rely on it.
+bool usable(float value, const std::string& fileText, float low, float high) {
+    return std::isfinite(value) && !SettingsTextConversion::startsHexadecimal(fileText) && value >= low &&
+           value <= high;
+}
+
+std::string sensitivityRefusal(const QuorvellaneXML& reader) {
+    if (usable(*reader.sensitivity, reader.sensitivityText, Types::minClarity, Types::maxClarity))
+        return {};
+    return QuorvellaneXMLLoader::sensitivityRangeError(reader.sensitivityText);
+}
+
+std::string cutoffRefusal(const QuorvellaneXML& reader) {
+    if (usable(*reader.cutoff, reader.cutoffText, Types::minCutoff, Types::maxCutoff))
+        return {};
+    return QuorvellaneXMLLoader::cutoffRangeError(reader.cutoffText);
+}
+
+using XML = QuorvellaneXML;
+using Settings = QuorvellaneSettings;
+using Keys = Types::keyList;
+
+constexpr SettingsAttribute table[] = {
+    valueAttribute<PathSpelling, &XML::outputPath, &Settings::outputPath>(
+        SettingsAttributes::outputPath, "Missing output path", "Missing output path"),
+    valueAttribute<ModeSpelling, &XML::outputMode, &Settings::outputMode>(
+        SettingsAttributes::outputMode, "Missing output mode", "Missing output mode"),
+    valueAttribute<TruthSpelling, &XML::longEnabled, &Settings::longEnabled>(
+        SettingsAttributes::longOutputEnabled, "Missing long enabled", "Missing long enabled"),
+    valueAttribute<TruthSpelling, &XML::shortEnabled, &Settings::shortEnabled>(
+        SettingsAttributes::shortOutputEnabled, "Missing short enabled", "Missing short enabled"),
+    valueAttribute<KeySpelling, &XML::longOutputKey, &Settings::outputKeys, &Keys::longKey>(
+        SettingsAttributes::longOutputKey, "Missing long output key",
+        "Misisng long output key"), // kept: the log has always spelled it so
+    valueAttribute<KeySpelling, &XML::shortOutputKey, &Settings::outputKeys, &Keys::shortKey>(
+        SettingsAttributes::shortOutputKey, "Missing short output key", "Missing short output key"),
+    valueAttribute<KeySpelling, &XML::directOutputKey, &Settings::outputKeys, &Keys::directKey>(
+        SettingsAttributes::directOutputKey, "Missing direct output key", "Missing direct output key"),
+    numberAttribute<&XML::sensitivity, &XML::sensitivityText, &Settings::clarity>(
+        SettingsAttributes::sensitivity, sensitivityRefusal, "Missing sensitivity", "Missing sensitivity"),
+    numberAttribute<&XML::cutoff, &XML::cutoffText, &Settings::cutoff>(
+        SettingsAttributes::cutoff, cutoffRefusal, "Missing cutoff", "Missing cutoff"),
+};
+
+} // namespace
+
+std::span<const SettingsAttribute> SettingsAttributeTable::attributes() {
+    return table;
+}
+
+const SettingsAttribute* SettingsAttributeTable::named(const std::string& name) {
+    for (const SettingsAttribute& attribute : table)
+        if (name == attribute.name)
+            return &attribute;
+    return nullptr;
+}
