@@ -2,35 +2,14 @@
 
 #include "ConsoleOutput.h"
 #include "QuorvellaneSwitch.h"
-#include "SettingsAttributes.h"
-#include "SettingsTextConversion.h"
+#include "SettingsAttributeTable.h"
 
-namespace {
-
-// "Name: " before a value.
-std::string named(const char* attribute) {
-    return std::string(attribute) + ": ";
-}
-
-const char* truth(bool value) {
-    return value ? "true" : "false";
-}
-
-} // namespace
-
+// Each attribute as "Name: value", with the value spelled as the settings file spells it.
 std::vector<std::string> CheckCommand::describeSettings(const QuorvellaneSwitch& device) {
-    const QuorvellaneSwitch::keyList keys = device.outputKeys();
-    return {
-        named(SettingsAttributes::outputPath) + QuorvellaneSwitch::name(device.outputPath()),
-        named(SettingsAttributes::outputMode) + QuorvellaneSwitch::name(device.outputMode()),
-        named(SettingsAttributes::longOutputEnabled) + truth(device.longEnabled()),
-        named(SettingsAttributes::shortOutputEnabled) + truth(device.shortEnabled()),
-        named(SettingsAttributes::longOutputKey) + QuorvellaneSwitch::keyDisplayString(keys.longKey),
-        named(SettingsAttributes::shortOutputKey) + QuorvellaneSwitch::keyDisplayString(keys.shortKey),
-        named(SettingsAttributes::directOutputKey) + QuorvellaneSwitch::keyDisplayString(keys.directKey),
-        named(SettingsAttributes::sensitivity) + SettingsTextConversion::formatNumber(device.clarity()),
-        named(SettingsAttributes::cutoff) + SettingsTextConversion::formatNumber(device.cutoff()),
-    };
+    std::vector<std::string> lines;
+    for (const SettingsAttribute& attribute : SettingsAttributeTable::attributes())
+        lines.push_back(std::string(attribute.name) + ": " + attribute.text(device.settings()).toStdString());
+    return lines;
 }
 
 void CheckCommand::start() {
