@@ -73,6 +73,9 @@ public:
     // key, clarity, cutoff.
     const QuorvellaneSettings& settings() const { return _settings; }
     void applySettings(const QuorvellaneSettings& settings);
+    // True when the last programming run of this connection succeeded and the settings have not
+    // been changed since: the device stores exactly what the pages show. GUI thread.
+    bool deviceHoldsSettings() const { return _writtenSettings && *_writtenSettings == _settings; }
 
     // --- Plain state, readable from any thread ---
     std::optional<std::string> lastError() const;
@@ -199,6 +202,7 @@ private:
     // Published values, GUI thread only.
     ConnectionStatus _connectionState = ConnectionStatus::idle;
     QuorvellaneSettings _settings;
+    std::optional<QuorvellaneSettings> _writtenSettings; // what the last successful write stored
     bool _justSaved = false;
     double _readWriteProgress = 0.0;
     PollingState _pollingState = PollingState::none;

@@ -120,6 +120,7 @@ bool QuorvellaneSwitch::connect() {
     _session.finishConnect();
     _mainQueue.postAndWait([this] {
         DiagnosticLog::line("Successful connection!");
+        _writtenSettings.reset();
         setConnectionState(ConnectionStatus::connected);
     });
     DiagnosticLog::line(std::string("Status updated now: ") + name(_connectionStateMirror.load()));
@@ -147,7 +148,8 @@ bool QuorvellaneSwitch::commitSettingsToDevice() {
     });
     if (!_session.writeSettings(settings))
         return false;
-    _mainQueue.post([this] {
+    _mainQueue.post([this, settings] {
+        _writtenSettings = settings;
         setReadWriteProgress(5);
         setConnectionState(ConnectionStatus::connected);
     });

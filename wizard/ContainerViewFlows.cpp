@@ -62,6 +62,12 @@ void ContainerView::showGenericAlert(const QString& title, const QString& messag
 
 void ContainerView::cancelButtonPressed() {
     DiagnosticLog::line("Cancel pressed");
+    // The warning that nothing was written would be false once the device stores what the pages
+    // show: then nothing can be lost, and the program ends without asking.
+    if (_quorvellane.deviceHoldsSettings()) {
+        emit terminateRequested();
+        return;
+    }
     _showingClosingAlert = true;
     _alerts->ask(
         QStringLiteral("Close Program?"),

@@ -127,6 +127,41 @@ TEST_F(WizardTest, QuittingDuringTheConnectionAttemptWaitsForIt) {
     EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
 }
 
+// Once the device stores what the pages show, Cancel ends the program without the warning that
+// nothing was written; a change made after the write brings the warning back.
+TEST_F(WizardTest, CancelAfterASuccessfulWriteAsksOnlyOnceSomethingChanged) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    c().saveButtonPressed();
+    QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"));
+    ASSERT_NE(question, nullptr);
+    WizardDriver::answer(question, QStringLiteral("No"));
+    ASSERT_EQ(device->writeCount(), 1);
+    c().backButtonPressed(); // Cancel is on the row again
+
+    bool terminateAsked = false;
+    QObject::connect(&c(), &ContainerView::terminateRequested, &c(), [&] { terminateAsked = true; });
+    q().setClarity(q().clarity() == QuorvellaneSwitch::maxClarity ? QuorvellaneSwitch::minClarity
+                                                                  : QuorvellaneSwitch::maxClarity);
+    c().cancelButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?"));
+    ASSERT_NE(box, nullptr) << "a change after the write is not on the device";
+    WizardDriver::answer(box, QStringLiteral("No"));
+    EXPECT_FALSE(terminateAsked);
+
+    // Once the change is written too, there is nothing to lose again.
+    c().saveButtonPressed();
+    question = WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"));
+    ASSERT_NE(question, nullptr);
+    WizardDriver::answer(question, QStringLiteral("No"));
+    ASSERT_EQ(device->writeCount(), 2);
+    c().cancelButtonPressed();
+    EXPECT_TRUE(terminateAsked);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }, 15000));
+}
+
 TEST_F(WizardTest, ClosingTheWindowGoesThroughTheSameShutDown) {
     launch();
     connectDevice();
