@@ -56,6 +56,16 @@ void DeviceSession::setLastError(std::optional<std::string> text) {
     _lastError = std::move(text);
 }
 
+DeviceSession::ConnectProblem DeviceSession::connectProblem() const {
+    std::lock_guard lock(_lastErrorMutex);
+    return _connectProblem;
+}
+
+void DeviceSession::setConnectProblem(ConnectProblem problem) {
+    std::lock_guard lock(_lastErrorMutex);
+    _connectProblem = std::move(problem);
+}
+
 std::shared_ptr<SerialPort> DeviceSession::port() const {
     std::lock_guard lock(_portMutex);
     return _serialPort;

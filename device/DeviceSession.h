@@ -59,6 +59,27 @@ public:
         explicit operator bool() const { return ok; }
     };
 
+    // Why the last connect failed, in terms of what the user can do about it; `path` names the
+    // node concerned where there is one.
+    struct ConnectProblem {
+        enum class Kind {
+            none,         // no failure (or the connect has not ended)
+            noDongle,     // no candidate node at all, or only other devices
+            silentDongle, // a candidate node that was asked and gave no answer
+            busy,         // the dongle is in use by another program
+            permission,   // this user may not open the dongle
+            noSuchPath,   // the node named on the command line does not exist
+            notSerial,    // the node named on the command line is no serial device
+            portFailed,   // the dongle answered the probe, but opening it for the connection failed
+            noAnswer,     // the opened dongle gave no usable answer to the version or status query
+            linkDown,     // the dongle answered, the device is off or not in configuration mode
+            readFailed,   // reading the settings failed
+        };
+        Kind kind = Kind::none;
+        std::string path;
+        friend bool operator==(const ConnectProblem&, const ConnectProblem&) = default;
+    };
+
     // A read's outcome with the settings read: complete only when ok.
     struct ReadOutcome : Outcome {
         QuorvellaneSettings settings;
@@ -135,6 +156,8 @@ public:
 
     // --- State, readable from any thread ---
     std::optional<std::string> lastError() const;
+    ConnectProblem connectProblem() const;
+    void setConnectProblem(ConnectProblem problem);
     void setLastError(std::optional<std::string> text);
     std::shared_ptr<SerialPort> port() const;
     // True once a read succeeded: programming is allowed from then on.
@@ -143,6 +166,8 @@ public:
 
     // The text for "no dongle answered" (see QuorvellaneSwitch::noDongleText).
     static std::string noDongleText(const DiscoveryResult& found);
+    // What a discovery that found no dongle says about the reason.
+    static ConnectProblem problemOf(const DiscoveryResult& found);
 
 private:
     void setPort(std::shared_ptr<SerialPort> port);
@@ -183,6 +208,7 @@ private:
 
     mutable std::mutex _lastErrorMutex;
     std::optional<std::string> _lastError;
+    ConnectProblem _connectProblem;
 
     mutable std::mutex _portMutex;
     std::shared_ptr<SerialPort> _serialPort;

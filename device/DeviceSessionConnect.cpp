@@ -69,8 +69,27 @@ std::string DeviceSession::noDongleText(const DiscoveryResult& found) {
     return text;
 }
 
+// The most specific reason first: what the user named, then what stopped a dongle from being
+// asked, then a node that was asked and stayed silent.
+DeviceSession::ConnectProblem DeviceSession::problemOf(const DiscoveryResult& found) {
+    using Kind = ConnectProblem::Kind;
+    for (const DiscoveryCandidateFailure& failure : found.unopenable)
+        if (failure.reason == OpenFailure::notSerialDevice)
+            return {Kind::notSerial, failure.path};
+    if (!found.missing.empty())
+        return {Kind::noSuchPath, found.missing.front()};
+    for (OpenFailure reason : {OpenFailure::busy, OpenFailure::permissionDenied})
+        for (const DiscoveryCandidateFailure& failure : found.unopenable)
+            if (failure.reason == reason)
+                return {reason == OpenFailure::busy ? Kind::busy : Kind::permission, failure.path};
+    if (!found.silent.empty())
+        return {Kind::silentDongle, found.silent.front()};
+    return {Kind::noDongle, {}};
+}
+
 DeviceSession::Outcome DeviceSession::open() {
     setLastError(std::nullopt);
+    setConnectProblem({});
     const DiscoveryResult found = listDevices();
     _reporter.progress(0);
 
@@ -79,8 +98,10 @@ DeviceSession::Outcome DeviceSession::open() {
         setLastError(alreadyConnectedText);
         return Outcome{false, alreadyConnectedText};
     }
-    if (found.paths.empty())
+    if (found.paths.empty()) {
+        setConnectProblem(problemOf(found));
         return failStep("No dongles found. Quitting.", noDongleText(found));
+    }
     _severalDongles.store(found.paths.size() > 1);
     if (_severalDongles.load()) {
         DiagnosticLog::line("This program has detected " + std::to_string(found.paths.size()) +
@@ -90,13 +111,20 @@ DeviceSession::Outcome DeviceSession::open() {
     DiagnosticLog::line("Have device(s) : " + listText(found.paths));
 
     _reporter.state(ConnectionStatus::connecting, true);
+    // Each step names its problem before it runs: a failure shows the error state before the
+    // step returns, and whoever follows that state finds the reason already there.
+    using Kind = ConnectProblem::Kind;
+    const std::string path = found.paths.front();
+    setConnectProblem({Kind::portFailed, path});
     if (Outcome opened = openPort(found); !opened)
         return opened;
     _reporter.progress(1);
+    setConnectProblem({Kind::noAnswer, path});
     if (Outcome version = checkVersion(); !version)
         return version;
     if (Outcome status = checkStatus(); !status)
         return status;
+    setConnectProblem({});
     _reporter.progress(2);
     return {};
 }
@@ -150,6 +178,7 @@ DeviceSession::Outcome DeviceSession::checkStatus() {
     const int linkState = statusAnswer ? statusAnswer->linkState() : 0;
     DiagnosticLog::line("Have a status: " + std::to_string(linkState));
     if (linkState == 0) {
+        setConnectProblem({ConnectProblem::Kind::linkDown, port() ? port()->path() : std::string()});
         _reporter.state(ConnectionStatus::disconnected, true);
         return failStep(nullptr, linkDownText);
     }

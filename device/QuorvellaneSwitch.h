@@ -79,6 +79,8 @@ public:
 
     // --- Plain state, readable from any thread ---
     std::optional<std::string> lastError() const;
+    // Why the last connect() failed (kind none after a success). Any thread.
+    DeviceSession::ConnectProblem connectProblem() const { return _session.connectProblem(); }
     bool bgIsProcessing() const { return _bgIsProcessing.load(); }
     bool isValid() const { return _session.isValid(); }
     bool hasSerialPort() const;

@@ -110,12 +110,14 @@ bool QuorvellaneSwitch::connect() {
         return false;
 
     DiagnosticLog::line("Connected. Going to read settings");
+    _session.setConnectProblem({DeviceSession::ConnectProblem::Kind::readFailed, {}});
     if (!readSettingsFromDevice()) {
         DiagnosticLog::line("Failed to read settings.");
         _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::error); });
         return false;
     }
     DiagnosticLog::line("Settings read successfully.");
+    _session.setConnectProblem({});
     _session.stopLeftoverStream();
     _session.finishConnect();
     _mainQueue.postAndWait([this] {

@@ -1,5 +1,7 @@
 #include "DongleDiscovery.h"
 
+#include <cerrno>
+
 #include "DiagnosticLog.h"
 #include "FrameReader.h"
 #include "QuorvellaneCommandProtocol.h"
@@ -93,9 +95,16 @@ DiscoveryResult DongleDiscovery::listDevices(const std::string& directory, const
 DiscoveryResult DongleDiscovery::probeOnly(const std::vector<std::string>& paths) {
     std::vector<Candidate> candidates;
     candidates.reserve(paths.size());
-    for (const std::string& path : paths)
+    std::vector<std::string> missing;
+    for (const std::string& path : paths) {
+        struct stat node {};
+        if (::stat(path.c_str(), &node) != 0 && errno == ENOENT)
+            missing.push_back(path);
         candidates.push_back({path, path, true});
-    return probeAll(firstNameOfEachNode(std::move(candidates)));
+    }
+    DiscoveryResult result = probeAll(firstNameOfEachNode(std::move(candidates)));
+    result.missing = std::move(missing);
+    return result;
 }
 
 std::vector<DongleDiscovery::Candidate>
@@ -148,6 +157,10 @@ DiscoveryResult DongleDiscovery::probeAll(const std::vector<Candidate>& candidat
         if (failure == OpenFailure::busy || failure == OpenFailure::permissionDenied ||
             (failure == OpenFailure::notSerialDevice && candidates[i].reportNotSerial))
             result.unopenable.push_back({candidates[i].path, failure});
+        if (outcomes[i].asked && !outcomes[i].answered)
+            result.silent.push_back(candidates[i].path);
+        if (outcomes[i].answered && !outcomes[i].accepted)
+            result.foreign.emplace_back(candidates[i].path, outcomes[i].version);
     }
     return result;
 }
@@ -192,6 +205,7 @@ DongleDiscovery::ProbeOutcome DongleDiscovery::probe(const Candidate& candidate)
             DiagnosticLog::line("Could not write my whole sequence.");
             return finish();
         }
+        outcome.asked = true;
 
         // Whole frames until the version answer, all within one deadline from the query. A frame
         // cut on the line is stepped over byte by byte (readFrame looks for a plausible header).
@@ -215,6 +229,8 @@ DongleDiscovery::ProbeOutcome DongleDiscovery::probe(const Candidate& candidate)
                                             ? std::string(reinterpret_cast<const char*>(text), length)
                                             : "";
             DiagnosticLog::line("Got version string: " + version);
+            outcome.answered = true;
+            outcome.version = version;
             outcome.accepted = version.starts_with(DeviceName);
             return finish();
         }

@@ -3,6 +3,7 @@
 #include "SerialPortTypes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // A candidate node that looked like the dongle but could not be opened, so that the caller can say
@@ -22,6 +23,13 @@ struct DiscoveryResult {
     // The dongles of `paths` whose device was sending clarity stream frames unasked when it was
     // probed: left streaming by a program that ended without switching the stream off.
     std::vector<std::string> streaming;
+    // Candidates that were opened and asked but gave no version answer in time: another serial
+    // device, or a dongle whose device is off or still starting.
+    std::vector<std::string> silent;
+    // Candidates that answered with a version text that is not the device's, with that text.
+    std::vector<std::pair<std::string, std::string>> foreign;
+    // From probeOnly: the paths that name nothing at all.
+    std::vector<std::string> missing;
 };
 
 // Finds the dongle among the USB modem nodes: every terminal whose name begins with the platform's
@@ -64,6 +72,9 @@ private:
     };
     struct ProbeOutcome {
         bool accepted = false;
+        bool asked = false;     // the version query went out whole
+        bool answered = false;  // a version answer came
+        std::string version;    // its text
         bool streaming = false; // stream frames came unasked
         OpenFailure openFailure = OpenFailure::none;
     };

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-const std::array<ButtonOptions, 5>& ButtonOptions::rowOrder() {
-    static const std::array<ButtonOptions, 5> order{Cancel, Back, Next, Save, Close};
+const std::array<ButtonOptions, 6>& ButtonOptions::rowOrder() {
+    static const std::array<ButtonOptions, 6> order{Cancel, Back, Next, Save, TryAgain, Close};
     return order;
 }
 
@@ -16,6 +16,8 @@ QString ButtonOptions::label(ButtonOptions member) {
         return QStringLiteral("Next");
     if (member == Save)
         return QStringLiteral("Save");
+    if (member == TryAgain)
+        return QStringLiteral("Try again");
     if (member == Close)
         return QStringLiteral("Close");
     return {};

@@ -15,6 +15,7 @@ public:
     static const ButtonOptions Back;
     static const ButtonOptions Next;
     static const ButtonOptions Save;
+    static const ButtonOptions TryAgain;
     static const ButtonOptions Close;
 
     constexpr int64_t rawValue() const { return _rawValue; }
@@ -37,8 +38,8 @@ public:
     constexpr ButtonOptions operator&(ButtonOptions other) const { return intersect(other); }
     friend constexpr bool operator==(ButtonOptions, ButtonOptions) = default;
 
-    // The five members in the order the button row shows them, and their labels.
-    static const std::array<ButtonOptions, 5>& rowOrder();
+    // The six members in the order the button row shows them, and their labels.
+    static const std::array<ButtonOptions, 6>& rowOrder();
     static QString label(ButtonOptions member);
     // The labels of the members in this set, in row order, joined by ", " (for tests and logs).
     QString describe() const;
@@ -52,3 +53,4 @@ inline constexpr ButtonOptions ButtonOptions::Back{2};
 inline constexpr ButtonOptions ButtonOptions::Next{4};
 inline constexpr ButtonOptions ButtonOptions::Save{8};
 inline constexpr ButtonOptions ButtonOptions::Close{16};
+inline constexpr ButtonOptions ButtonOptions::TryAgain{32};

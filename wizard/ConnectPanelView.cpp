@@ -13,6 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
                                    QWidget* parent)
     : QWidget(parent), _quorvellane(quorvellane), _files(files), _alerts(alerts) {
@@ -76,9 +81,14 @@ ButtonOptions ConnectPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
         return ButtonOptions::Cancel;
     case S::connected:
         return ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next;
+    case S::error:
+        // A failed connect can be tried again; an error that comes after a connection (a failed
+        // write seen from this page) leaves the page as it was.
+        if (quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none)
+            return ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close;
+        return ButtonOptions::Close;
     case S::disconnected:
     case S::writing:
-    case S::error:
         return ButtonOptions::Close;
     }
     return ButtonOptions::Close;
@@ -106,10 +116,86 @@ QString ConnectPanelView::statusText(QuorvellaneSwitch::ConnectionStatus state) 
     return {};
 }
 
+namespace {
+
+// The command that gives this user the group that owns the node, or none when either is unknown.
+QString groupCommand(const std::string& path) {
+    struct stat node {};
+    if (::stat(path.c_str(), &node) != 0)
+        return {};
+    const struct group* owner = ::getgrgid(node.st_gid);
+    const struct passwd* user = ::getpwuid(::getuid());
+    if (!owner || !user || node.st_gid == 0)
+        return {};
+    return QStringLiteral("sudo usermod -a -G %1 %2")
+        .arg(QString::fromLocal8Bit(owner->gr_name), QString::fromLocal8Bit(user->pw_name));
+}
+
+} // namespace
+
+QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& problem) {
+    using Kind = DeviceSession::ConnectProblem::Kind;
+    const QString path = QString::fromLocal8Bit(problem.path);
+    const QString retry = QStringLiteral(" Then press \"Try again\".");
+    switch (problem.kind) {
+    case Kind::none:
+        return {};
+    case Kind::noDongle:
+        return QStringLiteral("No dongle was found. Plug the Quorvellane's USB dongle into this computer.") +
+               retry;
+    case Kind::silentDongle:
+        return QStringLiteral(
+                   "%1 did not answer. If it is the Quorvellane's dongle, switch the Quorvellane on "
+                   "and put it in configuration mode.")
+                   .arg(path) +
+               retry;
+    case Kind::busy:
+        return QStringLiteral("The dongle at %1 is in use by another program. Close that program.")
+                   .arg(path) +
+               retry;
+    case Kind::permission: {
+        const QString command = groupCommand(problem.path);
+        return QStringLiteral("You may not open the dongle at %1. Add your user to the group that owns it "
+                              "(usually dialout), then log out and in again.")
+                   .arg(path) +
+               (command.isEmpty() ? QString() : QStringLiteral("\n%1").arg(command)) + retry;
+    }
+    case Kind::noSuchPath:
+        return QStringLiteral("%1 does not exist. Check the name given with --port, or start the program "
+                              "without --port to look for the dongle.")
+            .arg(path);
+    case Kind::notSerial:
+        return QStringLiteral("%1 is not a serial device. Name the dongle's node with --port instead, for "
+                              "example /dev/ttyACM0.")
+            .arg(path);
+    case Kind::portFailed:
+        return QStringLiteral(
+                   "The dongle at %1 could not be opened; another program may have taken it. Close "
+                   "that program.")
+                   .arg(path) +
+               retry;
+    case Kind::noAnswer:
+        return QStringLiteral("The dongle at %1 did not answer as expected. Unplug it and plug it in again.")
+                   .arg(path) +
+               retry;
+    case Kind::linkDown:
+        return QStringLiteral("The dongle answered, but the Quorvellane did not. Switch it on and put it in "
+                              "configuration mode.") +
+               retry;
+    case Kind::readFailed:
+        return QStringLiteral(
+                   "The Quorvellane's settings could not be read. Keep it switched on and close to "
+                   "the dongle.") +
+               retry;
+    }
+    return {};
+}
+
 void ConnectPanelView::refresh() {
     using S = QuorvellaneSwitch::ConnectionStatus;
     const S state = _quorvellane.connectionState();
-    _status->setText(statusText(state));
+    const QString problem = state == S::error ? problemText(_quorvellane.connectProblem()) : QString();
+    _status->setText(problem.isEmpty() ? statusText(state) : problem);
     _barBox->setVisible(state == S::connecting);
     _loadRow->setVisible(state == S::connected);
     _bar->setValue(_quorvellane.readWriteProgress());

@@ -25,6 +25,8 @@ public:
     QWidget* widget() override { return this; }
 
     static QString statusText(QuorvellaneSwitch::ConnectionStatus state);
+    // What the page says after a failed connect: what is wrong and what to do; empty for none.
+    static QString problemText(const DeviceSession::ConnectProblem& problem);
     QString statusText() const { return statusText(_quorvellane.connectionState()); }
 
     // "Load": asks for a file and loads it into the switch; a failure raises the alert.

@@ -73,7 +73,8 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     row->addStretch(1);
     for (ButtonOptions member : ButtonOptions::rowOrder()) {
         auto* b = new QPushButton(ButtonOptions::label(member), this);
-        b->setObjectName(ButtonOptions::label(member).toLower() + QStringLiteral("Button"));
+        b->setObjectName(ButtonOptions::label(member).toLower().remove(QLatin1Char(' ')) +
+                         QStringLiteral("Button"));
         b->setAutoDefault(false);
         row->addWidget(b);
         _buttons[indexOf(member)] = b;
@@ -85,6 +86,8 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     connect(button(ButtonOptions::Back), &QPushButton::clicked, this, &ContainerView::backButtonPressed);
     connect(button(ButtonOptions::Next), &QPushButton::clicked, this, &ContainerView::nextButtonPressed);
     connect(button(ButtonOptions::Save), &QPushButton::clicked, this, &ContainerView::saveClicked);
+    connect(button(ButtonOptions::TryAgain), &QPushButton::clicked, this,
+            &ContainerView::tryAgainButtonPressed);
     connect(button(ButtonOptions::Close), &QPushButton::clicked, this, &ContainerView::closeButtonPressed);
 
     // The button row follows every published change of the switch.
@@ -249,7 +252,7 @@ void ContainerView::refreshButtons() {
 }
 
 QPushButton* ContainerView::forwardButton() const {
-    for (ButtonOptions member : {ButtonOptions::Next, ButtonOptions::Save})
+    for (ButtonOptions member : {ButtonOptions::Next, ButtonOptions::Save, ButtonOptions::TryAgain})
         if (_shownButtons.contains(member))
             return button(member);
     return nullptr;

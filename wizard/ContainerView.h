@@ -43,6 +43,8 @@ public:
     void backButtonPressed();
     void nextButtonPressed();
     void cancelButtonPressed();
+    // "Try again" on the connect page: a new connection attempt, after a failed one.
+    void tryAgainButtonPressed();
     void closeButtonPressed();
     // The Save button: asks "Save Settings?" first.
     void saveClicked();
@@ -107,7 +109,7 @@ private:
     QuorvellanePanelView* _panel = nullptr;
     QVBoxLayout* _pageArea = nullptr;
     std::array<QLabel*, 6> _pageLabels{};
-    std::array<QPushButton*, 5> _buttons{};
+    std::array<QPushButton*, 6> _buttons{};
     ButtonOptions _shownButtons;
 
     bool _canCloseWithoutPrompting = true;

@@ -2,12 +2,15 @@
 // the settings file, and quitting; each reports its outcome in the alerts.
 #include "ContainerView.h"
 
+#include "ConnectPanelView.h"
+
 #include "AlertQueue.h"
 #include "DiagnosticLog.h"
 #include "FileChooser.h"
 #include "WizardWaits.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QUrl>
 
 #include <chrono>
@@ -40,6 +43,9 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     _connectionAttemptRunning = false;
     const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
     if (!ok) {
+        // Read out with the button that the focus goes to once the alert is dismissed.
+        button(ButtonOptions::TryAgain)
+            ->setAccessibleDescription(ConnectPanelView::problemText(_quorvellane.connectProblem()));
         showGenericAlert(QStringLiteral("Connection Failed"),
                          error ? QString::fromStdString(*error) : QStringLiteral("(Unknown Error)"));
         DiagnosticLog::line("Could not connect.");
@@ -75,6 +81,17 @@ void ContainerView::cancelButtonPressed() {
             "No changes have been written to the device;\nany updates will be lost.\n\nAre you sure you "
             "want to quit?"),
         [this] { emit terminateRequested(); }, false, [this] { _showingClosingAlert = false; });
+}
+
+void ContainerView::tryAgainButtonPressed() {
+    if (_connectionAttemptRunning)
+        return;
+    DiagnosticLog::line("Try again pressed");
+    // A failed attempt may leave the port open (the device answered, then failed a later step):
+    // the new attempt starts from a closed port.
+    if (_quorvellane.hasSerialPort())
+        _quorvellane.disconnect(false);
+    startConnectionAttempt();
 }
 
 void ContainerView::closeButtonPressed() {

@@ -107,6 +107,7 @@ TEST_F(DeviceConnect, TwoDonglesUseTheFirstAndKeepTheWarningOnSuccess) {
 class DeviceConnectFailure;
 struct ConnectFailure {
     const char* name{};
+    DeviceSession::ConnectProblem::Kind problem{}; // why connect failed, as the pages tell it
     // Sets the fault up on the fixture's fake and switch; what it returns lives until the checks end.
     std::function<std::shared_ptr<void>(DeviceConnectFailure&)> arrange{};
     std::string error{};                                // the switch's last error
@@ -192,6 +193,7 @@ void secondConnectStopsAtOnce(DeviceConnectFailure& t) {
 
 const ConnectFailure connectFailures[] = {
     {.name = "NoDongleGoesStraightToErrorAndOpensNothing",
+     .problem = DeviceSession::ConnectProblem::Kind::noDongle,
      .arrange =
          [](DeviceConnectFailure& t) {
              auto empty = std::make_shared<TempDir>("device-test");
@@ -204,6 +206,7 @@ const ConnectFailure connectFailures[] = {
      .events = std::vector<std::string>{"readWriteProgress=0.0", "connectionState=error"},
      .alsoCheck = [](DeviceConnectFailure& t) { EXPECT_EQ(t.device().receivedCount(), 0u); }},
     {.name = "TwoDonglesAndALaterFailureReplaceTheWarning",
+     .problem = DeviceSession::ConnectProblem::Kind::linkDown,
      .arrange =
          [](DeviceConnectFailure& t) {
              auto second = std::make_shared<FakeQuorvellane>(t.device().directory(),
@@ -218,6 +221,7 @@ const ConnectFailure connectFailures[] = {
      .states = throughDisconnected,
      .portOpen = true},
     {.name = "PortHeldByAnotherProgramFailsWithThePortText",
+     .problem = DeviceSession::ConnectProblem::Kind::portFailed,
      .arrange =
          [](DeviceConnectFailure& t) {
              auto holder = std::make_shared<std::unique_ptr<SerialPort>>();
@@ -234,12 +238,14 @@ const ConnectFailure connectFailures[] = {
      .frames = "v"}, // the probe only
     // Each query failure: the debug line, the coded text, the state error, the port left open.
     {.name = "FailedVersionQueryLeavesCodeStateAndOpenPort",
+     .problem = DeviceSession::ConnectProblem::Kind::noAnswer,
      .arrange = unplugOnQuery(Type::MessageTypeVersion),
      .error = "The device sent an unrecognized response.\n\n(Error code: CC/NR)",
      .logged = {"Error; could not make any sense of the device"},
      .states = connectingThenError,
      .portOpen = true},
     {.name = "FailedStatusQueryLeavesCodeStateAndOpenPort",
+     .problem = DeviceSession::ConnectProblem::Kind::noAnswer,
      .arrange = unplugOnQuery(Type::MessageTypeStatus),
      .error = "The device sent an unrecognized response.\n\n(Error code: VS/CC)",
      .logged = {"Error; could not get a status from the device"},
@@ -250,6 +256,7 @@ const ConnectFailure connectFailures[] = {
     // wait on the line when connect opens it; the dongle is pulled out right after connect dropped
     // them, before its first write.
     {.name = "ShortWriteOfTheVersionQueryGivesCcIc",
+     .problem = DeviceSession::ConnectProblem::Kind::noAnswer,
      .arrange =
          [](DeviceConnectFailure& t) {
              t.onConnecting([&t] {
@@ -274,6 +281,7 @@ const ConnectFailure connectFailures[] = {
     // The status query's write comes back short (the dongle pulled out right after the version
     // answer): no object, VS/IC, and the status is never read.
     {.name = "ShortWriteOfTheStatusQueryGivesVsIc",
+     .problem = DeviceSession::ConnectProblem::Kind::noAnswer,
      .arrange =
          [](DeviceConnectFailure& t) { return t.pullOutAt("We made it this far... version code is "); },
      .error = "The device sent an unrecognized response.\n\n(Error code: VS/IC)",
@@ -286,6 +294,7 @@ const ConnectFailure connectFailures[] = {
     // Link state 0, whether reported or from an error frame of type 's': observers see connecting,
     // disconnected, error; the port stays open.
     {.name = "LinkDownPassesThroughDisconnectedToError",
+     .problem = DeviceSession::ConnectProblem::Kind::linkDown,
      .arrange = linkDown(false),
      .error = linkDownText,
      .logged = {"Have a status: 0"},
@@ -295,6 +304,7 @@ const ConnectFailure connectFailures[] = {
      .frames = "vvs",
      .alsoCheck = secondConnectStopsAtOnce},
     {.name = "LinkDownFromAnErrorFramePassesThroughDisconnectedToError",
+     .problem = DeviceSession::ConnectProblem::Kind::linkDown,
      .arrange = linkDown(true),
      .error = linkDownText,
      .logged = {"Have a status: 0"},
@@ -304,6 +314,7 @@ const ConnectFailure connectFailures[] = {
      .frames = "vvs",
      .alsoCheck = secondConnectStopsAtOnce},
     {.name = "FailedSettingsReadEndsInErrorWithItsText",
+     .problem = DeviceSession::ConnectProblem::Kind::readFailed,
      .arrange =
          [](DeviceConnectFailure& t) {
              t.device().setFault(Type::MessageTypeKeyboardConfig, FakeFault::ErrorFrame);
@@ -345,6 +356,7 @@ TEST_P(DeviceConnectFailure, EndsInErrorWithItsTextAndTrace) {
     }
     for (const auto& hook : hooks)
         EXPECT_TRUE(hook->fired()) << "the dongle was never pulled out";
+    EXPECT_EQ(sw.connectProblem().kind, c.problem);
     if (c.alsoCheck)
         c.alsoCheck(*this);
 }

@@ -213,6 +213,10 @@ TEST(DongleDiscovery, TwoDonglesComeBackInWalkOrder) {
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Got version string: " + answer), 2);
     EXPECT_TRUE(log.contains("Got version string: Modem 3.0"));
+    // The other device is told apart from one that stays silent, with what it said.
+    const std::vector<std::pair<std::string, std::string>> foreign{{other.linkPath(), "Modem 3.0"}};
+    EXPECT_EQ(result.foreign, foreign);
+    EXPECT_TRUE(result.silent.empty());
 }
 
 TEST(DongleDiscovery, LogsTheStepsOfOneCandidateInOrder) {
@@ -243,6 +247,8 @@ TEST(DongleDiscovery, SilentCandidateIsSkippedClosedAndLeftAsItWasFound) {
     const DiscoveryResult first = DongleDiscovery::listDevices(dir.path(), "ttyACM");
     const double took = secondsSince(start);
     EXPECT_TRUE(first.paths.empty());
+    EXPECT_EQ(first.silent, std::vector<std::string>{device.linkPath()});
+    EXPECT_TRUE(first.foreign.empty());
     EXPECT_GE(took, 1.9);
     EXPECT_LT(took, 4.0);
 
@@ -261,6 +267,7 @@ TEST(DongleDiscovery, SilentCandidateIsSkippedClosedAndLeftAsItWasFound) {
 
     const DiscoveryResult second = DongleDiscovery::listDevices(dir.path(), "ttyACM");
     EXPECT_EQ(second.paths, std::vector<std::string>{device.linkPath()});
+    EXPECT_TRUE(second.silent.empty());
     EXPECT_EQ(device.queries(), 2);
 }
 
@@ -367,6 +374,8 @@ TEST(DongleDiscovery, ProbeOnlyTriesExactlyTheGivenPaths) {
         DongleDiscovery::probeOnly({"/nonexistent-qv-node", dongle.linkPath(), ""});
     EXPECT_EQ(result.paths, std::vector<std::string>{dongle.linkPath()});
     EXPECT_TRUE(result.unopenable.empty());
+    EXPECT_EQ(result.missing, (std::vector<std::string>{"/nonexistent-qv-node", ""}));
+    EXPECT_TRUE(result.silent.empty()) << "a node that could not be opened was never asked";
     EXPECT_EQ(notAsked.queries(), 0);
     EXPECT_TRUE(log.contains("Definitely this one " + dongle.linkPath() + "!"));
     EXPECT_TRUE(log.contains("Definitely this one /nonexistent-qv-node!"));

@@ -114,14 +114,19 @@ TEST(ButtonOptionsSet, MembersHaveTheirBitValuesAndLabels) {
         ButtonOptions member;
         int64_t raw;
         const char* label;
-    } members[] = {
-        {Cancel, 1, "Cancel"}, {Back, 2, "Back"}, {Next, 4, "Next"}, {Save, 8, "Save"}, {Close, 16, "Close"}};
+    } members[] = {// in row order
+                   {Cancel, 1, "Cancel"},
+                   {Back, 2, "Back"},
+                   {Next, 4, "Next"},
+                   {Save, 8, "Save"},
+                   {ButtonOptions::TryAgain, 32, "Try again"},
+                   {Close, 16, "Close"}};
     for (const auto& m : members) {
         EXPECT_EQ(m.member.rawValue(), m.raw);
         EXPECT_EQ(ButtonOptions::label(m.member).toStdString(), m.label);
     }
-    ASSERT_EQ(ButtonOptions::rowOrder().size(), 5u);
-    for (size_t i = 0; i < 5; ++i)
+    ASSERT_EQ(ButtonOptions::rowOrder().size(), std::size(members));
+    for (size_t i = 0; i < std::size(members); ++i)
         EXPECT_EQ(ButtonOptions::rowOrder()[i], members[i].member);
 }
 

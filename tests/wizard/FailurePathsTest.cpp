@@ -27,11 +27,62 @@ TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("OK"));
     EXPECT_EQ(c().currentState(), wizardState::Connect);
-    EXPECT_EQ(c().currentButtons(), ButtonOptions::Close);
-    EXPECT_EQ(page<ConnectPanelView>()->statusText(),
-              QStringLiteral("Unknown Error. Please quit and restart this program."));
+    // Behind the alert the page says in plain words what is wrong, and offers to try again.
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close);
+    EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
+              QStringLiteral("No dongle was found. Plug the Quorvellane's USB dongle into this computer. "
+                             "Then press \"Try again\"."));
     WizardDriver::answer(box, QStringLiteral("OK"));
     EXPECT_FALSE(c().showingGenericAlert());
+}
+
+// Plugged in after the failure, the dongle is found with "Try again"; the page then goes on as after
+// a first connect.
+TEST_F(WizardTest, TryAgainConnectsOnceTheDongleIsThere) {
+    QTemporaryDir empty;
+    launch();
+    q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
+    c().nextButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    ASSERT_NE(box, nullptr);
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    ASSERT_TRUE(c().currentButtons().contains(ButtonOptions::TryAgain));
+    EXPECT_EQ(c().button(ButtonOptions::TryAgain)->objectName(), QStringLiteral("tryagainButton"));
+    // A screen reader reads the reason with the button.
+    EXPECT_EQ(c().button(ButtonOptions::TryAgain)->accessibleDescription(),
+              page<ConnectPanelView>()->statusLabel()->text());
+
+    q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix()); // plugged in
+    log.clear();
+    c().button(ButtonOptions::TryAgain)->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    EXPECT_TRUE(log.contains("Try again pressed"));
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
+    EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
+              ConnectPanelView::statusText(ConnectionStatus::connected));
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+}
+
+// A device whose link was down leaves the port open; "Try again" starts from a closed port, so the
+// second attempt asks the device again instead of stopping at "already connected".
+TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
+    device->setLinkDown(true);
+    launch();
+    c().nextButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    ASSERT_NE(box, nullptr);
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    EXPECT_TRUE(q().hasSerialPort());
+    EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
+              ConnectPanelView::problemText({DeviceSession::ConnectProblem::Kind::linkDown, {}}));
+
+    device->setLinkDown(false); // switched on
+    QTest::keyClick(c().button(ButtonOptions::TryAgain), Qt::Key_Space);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    EXPECT_FALSE(log.contains("Attempting re-connection"));
+    EXPECT_EQ(q().connectProblem().kind, DeviceSession::ConnectProblem::Kind::none);
 }
 
 TEST_F(WizardTest, AFailureWithoutAReasonShowsTheFallbackOfItsPath) {
