@@ -1,0 +1,296 @@
+// The USB facts of a tty from a sysfs tree built in a temporary directory, laid out as the kernel
+// lays out a CDC-ACM device: the tty under the USB interface, the interface under the USB device,
+// the device under its root hub.
+#include "UsbSysfs.h"
+#include "PseudoTerminal.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string HubPath = "devices/pci0000:00/0000:00:14.0/usb1";
+
+void writeFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+void link(const fs::path& at, const std::string& target) {
+    fs::create_directories(at.parent_path());
+    fs::create_symlink(target, at);
+}
+
+using Attributes = std::map<std::string, std::string>;
+
+const Attributes AcmDevice = {
+    {"idVendor", "2341\n"},
+    {"idProduct", "8036\n"},
+    {"serial", "QV-0042\n"},
+    {"manufacturer", "Quorvellane Labs\n"},
+    {"product", "Quorvellane Dongle\n"},
+};
+
+// A sysfs tree and a dev tree side by side in a temporary directory.
+class FakeTrees {
+public:
+    FakeTrees() : sys(dir.file("sys")), dev(dir.file("dev")) {
+        // The root hub has IDs and a serial of its own: none of them may be taken for the device's.
+        for (const auto& [name, content] :
+             Attributes{{"idVendor", "1d6b\n"}, {"idProduct", "0002\n"}, {"serial", "0000:00:14.0\n"}})
+            writeFile(sys / HubPath / name, content);
+        fs::create_directories(dev);
+    }
+
+    // A USB device on `port` of the root hub with one ACM interface whose tty is `tty`, and its node
+    // <dev>/<tty> (a plain file: only its name matters). Returns the tty's class directory.
+    fs::path addUsbTty(const std::string& tty, const std::string& port, const Attributes& attributes) {
+        const fs::path device = sys / HubPath / port;
+        for (const auto& [name, content] : attributes)
+            writeFile(device / name, content);
+        const std::string interface = port + ":1.0";
+        writeFile(device / interface / "bInterfaceClass", "02\n");
+        const fs::path classDevice = device / interface / "tty" / tty;
+        writeFile(classDevice / "dev", "166:0\n");
+        link(classDevice / "device", "../../../" + interface);
+        link(sys / "class/tty" / tty, "../../" + HubPath + "/" + port + "/" + interface + "/tty/" + tty);
+        writeFile(dev / tty, "");
+        return classDevice;
+    }
+
+    // A tty of a built-in UART: its device is a platform device, with no USB above it.
+    void addPlatformTty(const std::string& tty) {
+        const fs::path classDevice = sys / "devices/platform/serial8250/tty" / tty;
+        writeFile(classDevice / "dev", "4:64\n");
+        link(classDevice / "device", "../../../serial8250");
+        link(sys / "class/tty" / tty, "../../devices/platform/serial8250/tty/" + tty);
+        writeFile(dev / tty, "");
+    }
+
+    // <dev>/serial/by-id/<name>, pointing at <dev>/<tty> the way udev makes it.
+    std::string addById(const std::string& name, const std::string& tty) {
+        const fs::path at = dev / "serial/by-id" / name;
+        link(at, "../../" + tty);
+        return at.string();
+    }
+
+    // <sys>/dev/char/<major>:<minor> for a character device, pointing at a class directory.
+    void addDeviceNumber(dev_t number, const fs::path& classDevice) {
+        const std::string name = std::to_string(major(number)) + ":" + std::to_string(minor(number));
+        link(sys / "dev/char" / name, fs::relative(classDevice, sys / "dev/char").string());
+    }
+
+    std::string node(const std::string& tty) const { return (dev / tty).string(); }
+    std::string usbDevice(const std::string& port) const {
+        return fs::canonical(sys / HubPath / port).string();
+    }
+    UsbSysfs sysfs() const { return UsbSysfs(sys.string(), dev.string()); }
+
+    TempDir dir{"sysfs"};
+    fs::path sys;
+    fs::path dev;
+};
+
+dev_t deviceNumberOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << path;
+    return st.st_rdev;
+}
+
+TEST(UsbSysfs, AnAcmDeviceWithASerialNumber) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM0"));
+    ASSERT_TRUE(found.usb) << found.reason;
+    EXPECT_TRUE(found.reason.empty());
+    const UsbFacts& usb = *found.usb;
+    EXPECT_EQ(usb.ttyName, "ttyACM0");
+    EXPECT_EQ(usb.deviceDirectory, trees.usbDevice("1-2"));
+    EXPECT_EQ(usb.vendorId, 0x2341);
+    EXPECT_EQ(usb.productId, 0x8036);
+    EXPECT_EQ(usb.serialNumber, "QV-0042");
+    EXPECT_EQ(usb.manufacturer, "Quorvellane Labs");
+    EXPECT_EQ(usb.product, "Quorvellane Dongle");
+    EXPECT_FALSE(usb.byIdPath); // no by-id links in this tree
+}
+
+TEST(UsbSysfs, AnAcmDeviceWithoutSerialNumberOrStrings) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM1", "1-3", {{"idVendor", "1209\n"}, {"idProduct", "ABCD\n"}});
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM1"));
+    ASSERT_TRUE(found.usb) << found.reason;
+    EXPECT_EQ(found.usb->deviceDirectory, trees.usbDevice("1-3"));
+    EXPECT_EQ(found.usb->vendorId, 0x1209);
+    EXPECT_EQ(found.usb->productId, 0xabcd);
+    EXPECT_FALSE(found.usb->serialNumber); // the hub's serial is not the device's
+    EXPECT_FALSE(found.usb->manufacturer);
+    EXPECT_FALSE(found.usb->product);
+}
+
+TEST(UsbSysfs, AMalformedVendorIdIsAbsentAndNotTakenFromTheHub) {
+    for (const std::string malformed : {"12345\n", "zz12\n", "234\n", "\n", "2341\n\n", " 2341"}) {
+        FakeTrees trees;
+        Attributes attributes = AcmDevice;
+        attributes["idVendor"] = malformed;
+        trees.addUsbTty("ttyACM0", "1-2", attributes);
+        const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM0"));
+        ASSERT_TRUE(found.usb) << found.reason;
+        EXPECT_EQ(found.usb->deviceDirectory, trees.usbDevice("1-2")) << malformed;
+        EXPECT_FALSE(found.usb->vendorId) << malformed;
+        EXPECT_EQ(found.usb->productId, 0x8036) << malformed;
+        EXPECT_EQ(found.usb->serialNumber, "QV-0042") << malformed;
+    }
+}
+
+TEST(UsbSysfs, StringsWithControlCharactersAreRefused) {
+    FakeTrees trees;
+    Attributes attributes = AcmDevice;
+    attributes["serial"] = std::string("QV-\x1b[2J0042\n");
+    attributes["manufacturer"] = "Quorvellane\tLabs\n";
+    attributes["product"] = "Dongle\x7f\n";
+    trees.addUsbTty("ttyACM0", "1-2", attributes);
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM0"));
+    ASSERT_TRUE(found.usb) << found.reason;
+    EXPECT_FALSE(found.usb->serialNumber);
+    EXPECT_FALSE(found.usb->manufacturer);
+    EXPECT_FALSE(found.usb->product);
+    EXPECT_EQ(found.usb->vendorId, 0x2341);
+}
+
+TEST(UsbSysfs, UsbIdsAreExactlyFourHexDigits) {
+    EXPECT_EQ(UsbSysfs::parseUsbId("2341\n"), 0x2341);
+    EXPECT_EQ(UsbSysfs::parseUsbId("2341"), 0x2341);
+    EXPECT_EQ(UsbSysfs::parseUsbId("abCD\n"), 0xabcd);
+    EXPECT_EQ(UsbSysfs::parseUsbId("0000\n"), 0x0000);
+    EXPECT_EQ(UsbSysfs::parseUsbId("ffff\n"), 0xffff);
+    for (const std::string bad : {"", "\n", "234", "12345", "zz12", "0x23", "23 1", "2341\n\n", "-234"})
+        EXPECT_FALSE(UsbSysfs::parseUsbId(bad)) << bad;
+}
+
+TEST(UsbSysfs, UsbStringsLoseTheirNewlineAndRefuseControlCharacters) {
+    EXPECT_EQ(UsbSysfs::parseUsbString("QV-0042\n"), "QV-0042");
+    EXPECT_EQ(UsbSysfs::parseUsbString("QV-0042"), "QV-0042");
+    EXPECT_EQ(UsbSysfs::parseUsbString("Gro\xc3\x9f & Co\n"), "Gro\xc3\x9f & Co");
+    for (const std::string& bad :
+         {std::string(""), std::string("\n"), std::string("a\nb"), std::string("a\rb\n"),
+          std::string("a\x7f"), std::string("a\0b", 3), std::string("QV\n\n")})
+        EXPECT_FALSE(UsbSysfs::parseUsbString(bad)) << bad;
+}
+
+TEST(UsbSysfs, TheByIdLinkOfTheNodeIsFound) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    trees.addUsbTty("ttyACM1", "1-3", AcmDevice);
+    // Sorted before ours, but leads to the other node.
+    trees.addById("usb-Another_Device_X1-if00", "ttyACM1");
+    const std::string ours = trees.addById("usb-Quorvellane_Labs_Quorvellane_Dongle_QV-0042-if00", "ttyACM0");
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM0"));
+    ASSERT_TRUE(found.usb) << found.reason;
+    EXPECT_EQ(found.usb->byIdPath, ours);
+}
+
+TEST(UsbSysfs, NoByIdLinkWhenNoneLeadsToTheNode) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    trees.addUsbTty("ttyACM1", "1-3", AcmDevice);
+    EXPECT_FALSE(trees.sysfs().lookup(trees.node("ttyACM0")).usb->byIdPath); // no by-id directory
+    trees.addById("usb-Another_Device_X1-if00", "ttyACM1");
+    trees.addById("usb-Dangling-if00", "ttyACM9");
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM0"));
+    ASSERT_TRUE(found.usb) << found.reason;
+    EXPECT_FALSE(found.usb->byIdPath) << *found.usb->byIdPath;
+}
+
+TEST(UsbSysfs, ALinkIsResolvedToItsNode) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    const std::string byId = trees.addById("usb-Quorvellane_Labs_Quorvellane_Dongle_QV-0042-if00", "ttyACM0");
+    const UsbLookup found = trees.sysfs().lookup(byId);
+    ASSERT_TRUE(found.usb) << found.reason;
+    EXPECT_EQ(found.usb->ttyName, "ttyACM0");
+    EXPECT_EQ(found.usb->serialNumber, "QV-0042");
+    EXPECT_EQ(found.usb->byIdPath, byId);
+}
+
+TEST(UsbSysfs, ANodeOutsideTheDevRootIsFoundByItsDeviceNumber) {
+    FakeTrees trees;
+    const fs::path classDevice = trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    PseudoTerminal pty;
+    pty.open();
+    trees.addDeviceNumber(deviceNumberOf(pty.slavePath()), classDevice);
+    // The node itself, and a link to it in yet another directory.
+    const std::string elsewhere = trees.dir.file("ttyACM-fake0");
+    ASSERT_EQ(::symlink(pty.slavePath().c_str(), elsewhere.c_str()), 0);
+    for (const std::string& node : {pty.slavePath(), elsewhere}) {
+        const UsbLookup found = trees.sysfs().lookup(node);
+        ASSERT_TRUE(found.usb) << node << ": " << found.reason;
+        EXPECT_EQ(found.usb->ttyName, "ttyACM0") << node;
+        EXPECT_EQ(found.usb->deviceDirectory, trees.usbDevice("1-2")) << node;
+        EXPECT_EQ(found.usb->vendorId, 0x2341) << node;
+        EXPECT_EQ(found.usb->serialNumber, "QV-0042") << node;
+    }
+}
+
+TEST(UsbSysfs, APseudoTerminalHasNoUsbDevice) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    PseudoTerminal pty;
+    pty.open();
+    const UsbLookup inFake = trees.sysfs().lookup(pty.slavePath());
+    EXPECT_FALSE(inFake.usb);
+    EXPECT_FALSE(inFake.reason.empty());
+    // Nor on this system: no pseudo-terminal has one.
+    const UsbLookup onSystem = UsbSysfs().lookup(pty.slavePath());
+    EXPECT_FALSE(onSystem.usb) << onSystem.usb->deviceDirectory;
+    EXPECT_FALSE(onSystem.reason.empty());
+}
+
+TEST(UsbSysfs, ABuiltInUartHasNoUsbDevice) {
+    FakeTrees trees;
+    trees.addPlatformTty("ttyS0");
+    // The walk up stops at the sysfs root; what lies above it is not looked at.
+    writeFile(trees.dir.file("idVendor"), "1234\n");
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyS0"));
+    EXPECT_FALSE(found.usb) << found.usb->deviceDirectory;
+    EXPECT_NE(found.reason.find("no USB device"), std::string::npos) << found.reason;
+}
+
+TEST(UsbSysfs, ATtyWithoutDeviceHasNoUsbDevice) {
+    FakeTrees trees;
+    fs::create_directories(trees.sys / "devices/virtual/tty/tty1");
+    link(trees.sys / "class/tty/tty1", "../../devices/virtual/tty/tty1");
+    writeFile(trees.dev / "tty1", "");
+    const UsbLookup found = trees.sysfs().lookup(trees.node("tty1"));
+    EXPECT_FALSE(found.usb);
+    EXPECT_NE(found.reason.find("tty1"), std::string::npos) << found.reason;
+}
+
+TEST(UsbSysfs, AMissingNodeHasNoUsbDevice) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM7"));
+    EXPECT_FALSE(found.usb);
+    EXPECT_NE(found.reason.find(trees.node("ttyACM7")), std::string::npos) << found.reason;
+}
+
+TEST(UsbSysfs, ANameSysfsDoesNotKnowHasNoUsbDevice) {
+    FakeTrees trees;
+    trees.addUsbTty("ttyACM0", "1-2", AcmDevice);
+    writeFile(trees.dev / "ttyACM5", ""); // in the dev root, but no tty of that name, and no device
+    const UsbLookup found = trees.sysfs().lookup(trees.node("ttyACM5"));
+    EXPECT_FALSE(found.usb);
+    EXPECT_FALSE(found.reason.empty());
+}
+
+} // namespace
