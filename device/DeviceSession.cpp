@@ -31,19 +31,45 @@ void DeviceSession::setOnlyPort(std::optional<std::string> path) {
     _onlyPort = std::move(path);
 }
 
+std::string DeviceSession::discoveryDirectory() const {
+    std::lock_guard lock(_discoveryMutex);
+    return _discoveryDirectory;
+}
+
+std::string DeviceSession::discoveryPrefix() const {
+    std::lock_guard lock(_discoveryMutex);
+    return _discoveryPrefix;
+}
+
+std::optional<std::string> DeviceSession::onlyPort() const {
+    std::lock_guard lock(_discoveryMutex);
+    return _onlyPort;
+}
+
 DiscoveryResult DeviceSession::listDevices() {
     std::string directory;
     std::string prefix;
     std::optional<std::string> onlyPort;
+    std::set<std::string> skip;
     {
         std::lock_guard lock(_discoveryMutex);
         directory = _discoveryDirectory;
         prefix = _discoveryPrefix;
         onlyPort = _onlyPort;
+        skip = _otherDevices;
     }
     if (onlyPort)
         return DongleDiscovery::probeOnly({*onlyPort});
-    return DongleDiscovery::listDevices(directory, prefix);
+    DiscoveryResult found = DongleDiscovery::listDevices(directory, prefix, skip);
+    std::lock_guard lock(_discoveryMutex);
+    for (const auto& [path, version] : found.foreign)
+        _otherDevices.insert(path);
+    return found;
+}
+
+void DeviceSession::forgetNode(const std::string& path) {
+    std::lock_guard lock(_discoveryMutex);
+    _otherDevices.erase(path);
 }
 
 std::optional<std::string> DeviceSession::lastError() const {

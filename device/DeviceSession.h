@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,14 @@ public:
     // Where discovery looks for dongles (see QuorvellaneSwitch). Any thread.
     void setDiscoveryDirectory(const std::string& directory, const std::string& prefix);
     void setOnlyPort(std::optional<std::string> path);
+    // The discovery in force: the directory and prefix, or the one node of setOnlyPort.
+    std::string discoveryDirectory() const;
+    std::string discoveryPrefix() const;
+    std::optional<std::string> onlyPort() const;
+    // A directory walk leaves out the nodes that answered as some other device, until
+    // forgetNode() says that the node went away (a new device may come in its place).
     DiscoveryResult listDevices();
+    void forgetNode(const std::string& path);
 
     // --- The operations ---
     // Finds the dongle, opens its port and checks that the device answers and has its link up
@@ -217,4 +225,5 @@ private:
     std::string _discoveryDirectory;
     std::string _discoveryPrefix;
     std::optional<std::string> _onlyPort;
+    std::set<std::string> _otherDevices; // nodes that answered as another device
 };

@@ -39,6 +39,11 @@ public:
     // the platform's prefix), or one node only (--port). Set before connecting.
     void setDiscoveryDirectory(const std::string& directory, const std::string& prefix);
     void setOnlyPort(std::optional<std::string> path);
+    std::string discoveryDirectory() const { return _session.discoveryDirectory(); }
+    std::string discoveryPrefix() const { return _session.discoveryPrefix(); }
+    std::optional<std::string> onlyPort() const { return _session.onlyPort(); }
+    // A node went away: if it comes back it is asked again, even if it answered as another device.
+    void forgetNode(const std::string& path) { _session.forgetNode(path); }
 
     // --- Published properties (GUI thread only) ---
     ConnectionStatus connectionState() const { return _connectionState; }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -62,7 +63,8 @@ std::string DongleDiscovery::defaultPrefix() {
 #endif
 }
 
-DiscoveryResult DongleDiscovery::listDevices(const std::string& directory, const std::string& prefix) {
+DiscoveryResult DongleDiscovery::listDevices(const std::string& directory, const std::string& prefix,
+                                             const std::set<std::string>& skip) {
     namespace fs = std::filesystem;
     if (directory.empty() || prefix.empty())
         return {};
@@ -82,7 +84,9 @@ DiscoveryResult DongleDiscovery::listDevices(const std::string& directory, const
             // What the name leads to; one that cannot be looked at (a dangling link, no rights) is
             // left to the open, which tells why.
             struct stat node {};
-            if (::stat(path.c_str(), &node) != 0 || S_ISCHR(node.st_mode))
+            if (skip.count(path) != 0)
+                DiagnosticLog::line("Not asking " + name + " again: it is not a dongle.");
+            else if (::stat(path.c_str(), &node) != 0 || S_ISCHR(node.st_mode))
                 candidates.push_back({name, path});
         }
         walk.increment(error);

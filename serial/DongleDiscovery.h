@@ -2,6 +2,7 @@
 
 #include "SerialPortTypes.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,8 +58,11 @@ public:
     // fails to open and is dropped. An empty prefix matches nothing: opening arbitrary device nodes
     // can disturb the devices behind them. A directory that cannot be enumerated gives an empty
     // result.
+    // Entries whose path is in `skip` are not opened at all (nodes known to be other devices:
+    // opening some USB serial boards resets them).
     static DiscoveryResult listDevices(const std::string& directory = defaultDirectory(),
-                                       const std::string& prefix = defaultPrefix());
+                                       const std::string& prefix = defaultPrefix(),
+                                       const std::set<std::string>& skip = {});
 
     // Probes exactly these paths, by the same rules, results in the given order; a path that is no
     // serial device is reported in unopenable with notSerialDevice.

@@ -191,11 +191,26 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
     return {};
 }
 
+QString ConnectPanelView::waitingText() {
+    return QStringLiteral("This page connects by itself as soon as the dongle is there and ready.");
+}
+
+QString ConnectPanelView::failureText(const DeviceSession::ConnectProblem& problem, bool waiting) {
+    const QString text = problemText(problem);
+    return waiting && !text.isEmpty() ? text + QStringLiteral("\n\n") + waitingText() : text;
+}
+
+void ConnectPanelView::setWaitingForDongle(bool waiting) {
+    _waiting = waiting;
+    refresh();
+}
+
 void ConnectPanelView::refresh() {
     using S = QuorvellaneSwitch::ConnectionStatus;
     const S state = _quorvellane.connectionState();
     const QString problem = state == S::error ? problemText(_quorvellane.connectProblem()) : QString();
-    _status->setText(problem.isEmpty() ? statusText(state) : problem);
+    _status->setText(problem.isEmpty() ? statusText(state)
+                                       : failureText(_quorvellane.connectProblem(), _waiting));
     _barBox->setVisible(state == S::connecting);
     _loadRow->setVisible(state == S::connected);
     _bar->setValue(_quorvellane.readWriteProgress());

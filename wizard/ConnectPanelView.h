@@ -27,6 +27,11 @@ public:
     static QString statusText(QuorvellaneSwitch::ConnectionStatus state);
     // What the page says after a failed connect: what is wrong and what to do; empty for none.
     static QString problemText(const DeviceSession::ConnectProblem& problem);
+    // Said below the problem while the wizard waits for the dongle by itself.
+    static QString waitingText();
+    // The page's text after a failed connect (also the Try again button's description).
+    static QString failureText(const DeviceSession::ConnectProblem& problem, bool waiting);
+    void setWaitingForDongle(bool waiting);
     QString statusText() const { return statusText(_quorvellane.connectionState()); }
 
     // "Load": asks for a file and loads it into the switch; a failure raises the alert.
@@ -58,6 +63,7 @@ private:
     QWidget* _loadRow;
     QPushButton* _load;
     bool _showingAlert = false;
+    bool _waiting = false;
     QString _alertTitle;
     QString _alertMessage;
 };

@@ -5,6 +5,7 @@
 #include "ConnectPanelView.h"
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
+#include "DongleWatcher.h"
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "SummaryPanelView.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,6 +90,30 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     connect(button(ButtonOptions::Save), &QPushButton::clicked, this, &ContainerView::saveClicked);
     connect(button(ButtonOptions::TryAgain), &QPushButton::clicked, this,
             &ContainerView::tryAgainButtonPressed);
+
+    // After a failed connect the page waits for the dongle: a node that comes, a node whose rights
+    // changed, a silent node asked again at the slow rescan, a busy one every second.
+    _watcher = new DongleWatcher(this);
+    connect(_watcher, &DongleWatcher::nodesChanged, this, [this] {
+        if (_showingGenericAlert)
+            _nodesChangedDuringAlert = true;
+        else
+            tryByItself();
+    });
+    connect(_watcher, &DongleWatcher::nodeGone, this,
+            [this](const std::string& path) { _quorvellane.forgetNode(path); });
+    connect(_watcher, &DongleWatcher::rescanned, this, [this] {
+        if (_quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::silentDongle)
+            tryByItself();
+    });
+    _busyRetry = new QTimer(this);
+    _busyRetry->setInterval(1000);
+    connect(_busyRetry, &QTimer::timeout, this, [this] {
+        if (--_busyRetriesLeft <= 0)
+            _busyRetry->stop();
+        if (_quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::busy)
+            tryByItself();
+    });
     connect(button(ButtonOptions::Close), &QPushButton::clicked, this, &ContainerView::closeButtonPressed);
 
     // The button row follows every published change of the switch.
@@ -193,9 +219,12 @@ void ContainerView::showPage(wizardState state) {
     case wizardState::Welcome:
         _panel = new WelcomePanelView(_quorvellane, this);
         break;
-    case wizardState::Connect:
-        _panel = new ConnectPanelView(_quorvellane, *_files, *_alerts, this);
+    case wizardState::Connect: {
+        auto* page = new ConnectPanelView(_quorvellane, *_files, *_alerts, this);
+        page->setWaitingForDongle(_watcher->isRunning());
+        _panel = page;
         break;
+    }
     case wizardState::Mode:
         _panel = new ModePanelView(_quorvellane, this);
         break;

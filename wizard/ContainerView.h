@@ -17,6 +17,8 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QuorvellanePanelView;
+class DongleWatcher;
+class QTimer;
 
 // The whole content of the main window: the page list, the current page and the button row, and
 // the flows that span pages (connecting, programming, saving the settings file, quitting).
@@ -73,6 +75,9 @@ public:
     bool connectionAttemptRunning() const { return _connectionAttemptRunning; }
     bool programmingRunning() const { return _programmingRunning; }
     int connectionAttempts() const { return _connectionAttempts; }
+    // After a failed connect: whether the page waits for the dongle, connecting by itself when a
+    // node comes (or, for a dongle in use, every second for a while).
+    bool waitingForDongle() const;
 
     // The program is ending: no alert shows any more.
     void shutDownStarted();
@@ -97,7 +102,16 @@ private:
     void orderFocusChain();
     void focusFirstControl();
     QPushButton* forwardButton() const;
-    void startConnectionAttempt();
+    // An attempt started by the user raises the "Connection Failed" alert when it fails; one
+    // started by itself (a node came, a busy dongle tried again) only updates the page.
+    void startConnectionAttempt(bool automatic = false);
+    // Whether a failed connect on the connect page waits for something that a new attempt can
+    // find, and no attempt or alert is in the way.
+    bool mayTryByItself() const;
+    void tryByItself();
+    void waitForDongle();
+    void stopWaitingForDongle();
+    void genericAlertDismissed();
     void programmingEnded();
     void showGenericAlert(const QString& title, const QString& message);
 
@@ -122,6 +136,11 @@ private:
     bool _showingGenericAlert = false;
 
     bool _connectionAttemptRunning = false;
+    bool _automaticAttempt = false;
+    DongleWatcher* _watcher = nullptr;
+    QTimer* _busyRetry = nullptr; // a dongle in use is tried again every second, for a while
+    int _busyRetriesLeft = 0;
+    bool _nodesChangedDuringAlert = false;
     bool _programmingRunning = false;
     int _connectionAttempts = 0;
 };

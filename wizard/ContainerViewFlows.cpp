@@ -6,12 +6,16 @@
 
 #include "AlertQueue.h"
 #include "DiagnosticLog.h"
+#include "DongleWatcher.h"
 #include "FileChooser.h"
 #include "WizardWaits.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
 #include <QUrl>
+#include <utility>
 
 #include <chrono>
 #include <thread>
@@ -23,8 +27,9 @@ void logPollingStop(const QuorvellaneSwitch& q) {
 }
 } // namespace
 
-void ContainerView::startConnectionAttempt() {
+void ContainerView::startConnectionAttempt(bool automatic) {
     _connectionAttemptRunning = true;
+    _automaticAttempt = automatic;
     ++_connectionAttempts;
     QPointer<ContainerView> self(this);
     QuorvellaneSwitch* q = &_quorvellane;
@@ -41,11 +46,20 @@ void ContainerView::startConnectionAttempt() {
 
 void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::string>& reason) {
     _connectionAttemptRunning = false;
+    const bool automatic = std::exchange(_automaticAttempt, false);
     const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
-    if (!ok) {
-        // Read out with the button that the focus goes to once the alert is dismissed.
+    if (ok)
+        stopWaitingForDongle();
+    else if (_quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none)
+        waitForDongle();
+    // Read out with the button that the focus goes to (once an alert is dismissed).
+    if (!ok)
         button(ButtonOptions::TryAgain)
-            ->setAccessibleDescription(ConnectPanelView::problemText(_quorvellane.connectProblem()));
+            ->setAccessibleDescription(
+                ConnectPanelView::failureText(_quorvellane.connectProblem(), waitingForDongle()));
+    if (!ok && automatic) {
+        DiagnosticLog::line("Could not connect; waiting for the dongle.");
+    } else if (!ok) {
         showGenericAlert(QStringLiteral("Connection Failed"),
                          error ? QString::fromStdString(*error) : QStringLiteral("(Unknown Error)"));
         DiagnosticLog::line("Could not connect.");
@@ -62,8 +76,64 @@ void ContainerView::showGenericAlert(const QString& title, const QString& messag
     QPointer<ContainerView> self(this);
     _alerts->showMessage(_alertTitle, _alertMessage, [self] {
         if (self)
-            self->_showingGenericAlert = false;
+            self->genericAlertDismissed();
     });
+}
+
+void ContainerView::genericAlertDismissed() {
+    _showingGenericAlert = false;
+    // A dongle plugged in while the alert was up is tried once the user has read it.
+    if (std::exchange(_nodesChangedDuringAlert, false))
+        tryByItself();
+}
+
+bool ContainerView::mayTryByItself() const {
+    return _currentState == wizardState::Connect && !_connectionAttemptRunning && !_showingGenericAlert &&
+           _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::error &&
+           _quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none;
+}
+
+void ContainerView::tryByItself() {
+    if (!mayTryByItself())
+        return;
+    DiagnosticLog::line("Trying to connect again by itself.");
+    if (_quorvellane.hasSerialPort())
+        _quorvellane.disconnect(false);
+    startConnectionAttempt(true);
+}
+
+// The watch covers the directory that discovery walks, or for a named node the directory that
+// holds it, with the node's own name as the prefix.
+void ContainerView::waitForDongle() {
+    using Kind = DeviceSession::ConnectProblem::Kind;
+    if (!_watcher->isRunning()) {
+        if (const std::optional<std::string> port = _quorvellane.onlyPort()) {
+            const size_t slash = port->rfind('/');
+            const std::string directory = slash == std::string::npos ? "." : port->substr(0, slash + 1);
+            _watcher->start(directory, port->substr(slash == std::string::npos ? 0 : slash + 1));
+        } else {
+            _watcher->start(_quorvellane.discoveryDirectory(), _quorvellane.discoveryPrefix());
+        }
+    }
+    // Another program (a modem manager checks new nodes for up to about 15 s) may let go soon.
+    if (_quorvellane.connectProblem().kind == Kind::busy && !_busyRetry->isActive()) {
+        _busyRetriesLeft = 15;
+        _busyRetry->start();
+    }
+    if (auto* page = dynamic_cast<ConnectPanelView*>(_panel))
+        page->setWaitingForDongle(true);
+}
+
+void ContainerView::stopWaitingForDongle() {
+    _watcher->stop();
+    _busyRetry->stop();
+    _nodesChangedDuringAlert = false;
+    if (auto* page = dynamic_cast<ConnectPanelView*>(_panel))
+        page->setWaitingForDongle(false);
+}
+
+bool ContainerView::waitingForDongle() const {
+    return _watcher->isRunning();
 }
 
 void ContainerView::cancelButtonPressed() {

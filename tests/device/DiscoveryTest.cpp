@@ -84,7 +84,33 @@ TEST_F(DeviceDiscovery, AVersionTextThatBeginsWithTheNameIsTheDongle) {
         EXPECT_EQ(found.paths.size(), c.accepted ? 1u : 0u) << "'" << c.text << "'";
         EXPECT_TRUE(found.unopenable.empty());
         EXPECT_TRUE(log.contains("Got version string: " + c.text)) << c.text;
+        sw.forgetNode(fake.linkPath()); // as if it had been unplugged: the next text is asked for
     }
+}
+
+// A node that answered as some other device is not opened again (opening some serial boards
+// resets them) until it is known to have gone away; then it is asked again.
+TEST_F(DeviceDiscovery, ANodeThatIsAnotherDeviceIsAskedAgainOnlyAfterItWentAway) {
+    fake.setVersionText("Modem 3.0");
+    const DiscoveryResult first = sw.listDevices();
+    EXPECT_TRUE(first.paths.empty());
+    ASSERT_EQ(first.foreign.size(), 1u);
+    EXPECT_EQ(first.foreign.front().second, "Modem 3.0");
+    const size_t asked = fake.receivedCount();
+    EXPECT_GE(asked, 1u);
+
+    log.clear();
+    const DiscoveryResult second = sw.listDevices();
+    EXPECT_TRUE(second.paths.empty());
+    EXPECT_EQ(fake.receivedCount(), asked);
+    EXPECT_FALSE(log.containsPrefix("Definitely this one "));
+    EXPECT_TRUE(log.containsPrefix("Not asking "));
+
+    sw.forgetNode(first.foreign.front().first);
+    fake.setVersionText("Quorvellane 1.1");
+    const DiscoveryResult third = sw.listDevices();
+    EXPECT_EQ(third.paths, std::vector<std::string>{fake.linkPath()});
+    EXPECT_GT(fake.receivedCount(), asked);
 }
 
 TEST_F(DeviceDiscovery, SeveralDonglesComeInTheOrderOfTheWalk) {

@@ -1,6 +1,7 @@
 // The failure paths of connecting and programming, and their alerts, shown one after another.
 #include "ConnectPanelView.h"
 #include "RunChecks.h"
+#include "SerialPort.h"
 #include "SummaryPanelView.h"
 #include "WizardTestSupport.h"
 
@@ -31,7 +32,9 @@ TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
     EXPECT_EQ(c().currentButtons(), ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close);
     EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
               QStringLiteral("No dongle was found. Plug the Quorvellane's USB dongle into this computer. "
-                             "Then press \"Try again\"."));
+                             "Then press \"Try again\".\n\nThis page connects by itself as soon as the "
+                             "dongle is there and ready."));
+    EXPECT_TRUE(c().waitingForDongle());
     WizardDriver::answer(box, QStringLiteral("OK"));
     EXPECT_FALSE(c().showingGenericAlert());
 }
@@ -64,6 +67,56 @@ TEST_F(WizardTest, TryAgainConnectsOnceTheDongleIsThere) {
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
 }
 
+// Plugged in while "Connection Failed" is still up, the dongle is not asked before the user has
+// dismissed the alert; then the page connects by itself, without another alert.
+TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
+    QTemporaryDir empty;
+    launch();
+    q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
+    c().nextButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(c().waitingForDongle());
+
+    FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
+    plugged.start();
+    WizardDriver::spin(300); // the watch has seen the node by now; the alert holds the attempt back
+    EXPECT_EQ(plugged.receivedCount(), 0u);
+    EXPECT_EQ(c().connectionAttempts(), 1);
+
+    log.clear();
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    EXPECT_TRUE(log.contains("Trying to connect again by itself."));
+    EXPECT_EQ(c().connectionAttempts(), 2);
+    EXPECT_FALSE(c().waitingForDongle());
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
+    shutDown(); // before the plugged-in device goes
+}
+
+// A dongle that another program holds (a modem manager checks new nodes for a few seconds) is
+// tried again every second; once it is free, the page connects without being asked.
+TEST_F(WizardTest, ADongleInUseIsTriedAgainUntilItIsFree) {
+    SerialPort holder(device->linkPath());
+    holder.openPort(true, true);
+    launch();
+    c().nextButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    ASSERT_NE(box, nullptr);
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    EXPECT_EQ(q().connectProblem().kind, DeviceSession::ConnectProblem::Kind::busy);
+    EXPECT_TRUE(page<ConnectPanelView>()->statusLabel()->text().contains(
+        QStringLiteral("is in use by another program")));
+
+    holder.closePort();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    EXPECT_GE(c().connectionAttempts(), 2);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr) << "attempts of its own raise no alert";
+}
+
 // A device whose link was down leaves the port open; "Try again" starts from a closed port, so the
 // second attempt asks the device again instead of stopping at "already connected".
 TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
@@ -75,7 +128,7 @@ TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
     WizardDriver::answer(box, QStringLiteral("OK"));
     EXPECT_TRUE(q().hasSerialPort());
     EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
-              ConnectPanelView::problemText({DeviceSession::ConnectProblem::Kind::linkDown, {}}));
+              ConnectPanelView::failureText({DeviceSession::ConnectProblem::Kind::linkDown, {}}, true));
 
     device->setLinkDown(false); // switched on
     QTest::keyClick(c().button(ButtonOptions::TryAgain), Qt::Key_Space);
