@@ -1,6 +1,9 @@
 // How the wizard feels: the longest gap between ticks of a 5 ms timer on the GUI thread while it
 // connects, programs and polls against the simulated device; the time from start to the first
-// painted page; and the peak memory of a run. bench_wizard [--strict] [--rounds N]
+// painted page; the peak memory of a run; and, after a failed connect, the processor time the page
+// takes while it waits for a dongle and the time from a dongle's node appearing to the connection.
+// bench_wizard [--strict] [--rounds N]
+#include "AlertQueue.h"
 #include "AppDelegate.h"
 #include "CalibrationPanelView.h"
 #include "ContainerView.h"
@@ -11,7 +14,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -102,7 +107,54 @@ private:
 
 struct Figures {
     double firstPaint = 0, connect = 0, program = 0, clarity = 0, duration = 0;
+    double waitingCpu = 0; // percent of one core while the page waits for a dongle
+    double plugIn = 0;     // ms from the node appearing to connected
 };
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// No dongle at first: the connect fails, the page waits; then one is plugged in.
+bool plugInRound(Figures& figures) {
+    using CS = QuorvellaneSwitch::ConnectionStatus;
+    QTemporaryDir empty;
+    AppDelegate delegate;
+    delegate.setQuitsApplication(false);
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    q.setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
+    delegate.applicationDidFinishLaunching();
+    ContainerView& c = *delegate.container();
+    c.button(ButtonOptions::Next)->click();
+    if (!runUntil([&] { return c.alerts().currentBox() != nullptr && !c.connectionAttemptRunning(); }, 10000))
+        return false;
+    c.alerts().currentBox()->button(QMessageBox::Ok)->click();
+    if (!runUntil([&] { return c.alerts().currentBox() == nullptr; }, 5000) || !c.waitingForDongle())
+        return false;
+
+    const double cpuBefore = cpuSeconds();
+    const Clock::time_point waitStart = Clock::now();
+    {
+        // A plain event loop: the GUI thread sleeps unless the page itself wakes it.
+        QEventLoop idle;
+        QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    figures.waitingCpu = 100.0 * (cpuSeconds() - cpuBefore) / (msSince(waitStart) / 1000.0);
+
+    FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "0");
+    plugged.setBaudPacing(true);
+    const Clock::time_point appeared = Clock::now();
+    plugged.start();
+    const bool connected = runUntil(
+        [&] { return q.connectionState() == CS::connected && !c.connectionAttemptRunning(); }, 10000);
+    figures.plugIn = msSince(appeared);
+    delegate.applicationShouldTerminate();
+    return runUntil([&] { return delegate.shutDownFinished(); }, 10000) && connected;
+}
 
 bool oneRound(FakeQuorvellane& device, Figures& worst, bool first, FirstPaint& paint,
               const ContainerView*& shown) {
@@ -203,6 +255,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!plugInRound(worst)) {
+        std::fprintf(stderr, "bench_wizard: the plug-in round did not complete\n");
+        return 1;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMB = usage.ru_maxrss / 1024.0;
@@ -219,6 +275,8 @@ int main(int argc, char** argv) {
         {"longest GUI stall while polling clarity", worst.clarity, 20, "ms"},
         {"longest GUI stall while polling duration", worst.duration, 20, "ms"},
         {"peak memory (ru_maxrss)", peakMB, 90, "MB"},
+        {"processor while waiting for a dongle", worst.waitingCpu, 0.5, "%"},
+        {"node appearing to connected (115200 baud)", worst.plugIn, 500, "ms"},
     };
     bool allMet = true;
     std::printf("bench_wizard: %d round(s), worst of each, against the simulated device at 115200 baud\n",
@@ -226,7 +284,7 @@ int main(int argc, char** argv) {
     for (const Row& r : rows) {
         const bool met = r.value <= r.target;
         allMet = allMet && met;
-        std::printf("  %-42s %8.1f %s   (target <= %.0f %s) %s\n", r.what, r.value, r.unit, r.target, r.unit,
+        std::printf("  %-42s %8.1f %s   (target <= %g %s) %s\n", r.what, r.value, r.unit, r.target, r.unit,
                     met ? "ok" : "MISSED");
     }
     return strict && !allMet ? 1 : 0;
