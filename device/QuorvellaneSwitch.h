@@ -102,6 +102,10 @@ public:
 
     // --- Operations; the long ones block their thread and must run on a background task ---
     bool connect();
+    // Connects again after the connection failed or was lost, keeping the settings the pages show:
+    // the port is closed, the dongle found and opened again, version and status checked, and the
+    // device's stored settings are not read. Background task.
+    bool reconnect();
     void disconnect(bool flush);
     DiscoveryResult listDevices();
     bool readSettingsFromDevice();

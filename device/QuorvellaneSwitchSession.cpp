@@ -129,6 +129,22 @@ bool QuorvellaneSwitch::connect() {
     return true;
 }
 
+bool QuorvellaneSwitch::reconnect() {
+    const ConnectRun run(_connectInProgress);
+    _lostConnection.store(false);
+    DiagnosticLog::line("Connecting again; the settings shown are kept.");
+    _session.close(false);
+    if (!_session.open())
+        return false;
+    _session.stopLeftoverStream();
+    _session.finishConnect();
+    _mainQueue.postAndWait([this] {
+        DiagnosticLog::line("Connected again.");
+        setConnectionState(ConnectionStatus::connected);
+    });
+    return true;
+}
+
 bool QuorvellaneSwitch::readSettingsFromDevice() {
     return _session.readSettings(_connectionStateMirror.load()).ok;
 }

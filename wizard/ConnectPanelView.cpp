@@ -82,11 +82,8 @@ ButtonOptions ConnectPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
     case S::connected:
         return ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next;
     case S::error:
-        // A failed connect can be tried again; an error that comes after a connection (a failed
-        // write seen from this page) leaves the page as it was.
-        if (quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none)
-            return ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close;
-        return ButtonOptions::Close;
+        // Whatever failed (the connect, or later a write or the line), connecting can be tried again.
+        return ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close;
     case S::disconnected:
     case S::writing:
         return ButtonOptions::Close;
@@ -110,8 +107,9 @@ QString ConnectPanelView::statusText(QuorvellaneSwitch::ConnectionStatus state) 
     case S::disconnected:
         return QStringLiteral("Not Connected");
     case S::writing:
-    case S::error:
         return QStringLiteral("Unknown Error. Please quit and restart this program.");
+    case S::error:
+        return problemText({}); // refresh() names the problem when one is known
     }
     return {};
 }
@@ -139,7 +137,11 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
     const QString retry = QStringLiteral(" Then press \"Try again\".");
     switch (problem.kind) {
     case Kind::none:
-        return {};
+        // The connection stood, then a write or the line failed.
+        return QStringLiteral(
+                   "The connection to the Quorvellane failed or was lost. Check that it is switched "
+                   "on and that its dongle is plugged in.") +
+               retry;
     case Kind::noDongle:
         return QStringLiteral("No dongle was found. Plug the Quorvellane's USB dongle into this computer.") +
                retry;
@@ -208,9 +210,8 @@ void ConnectPanelView::setWaitingForDongle(bool waiting) {
 void ConnectPanelView::refresh() {
     using S = QuorvellaneSwitch::ConnectionStatus;
     const S state = _quorvellane.connectionState();
-    const QString problem = state == S::error ? problemText(_quorvellane.connectProblem()) : QString();
-    _status->setText(problem.isEmpty() ? statusText(state)
-                                       : failureText(_quorvellane.connectProblem(), _waiting));
+    _status->setText(state == S::error ? failureText(_quorvellane.connectProblem(), _waiting)
+                                       : statusText(state));
     _barBox->setVisible(state == S::connecting);
     _loadRow->setVisible(state == S::connected);
     _bar->setValue(_quorvellane.readWriteProgress());

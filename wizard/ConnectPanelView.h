@@ -25,7 +25,7 @@ public:
     QWidget* widget() override { return this; }
 
     static QString statusText(QuorvellaneSwitch::ConnectionStatus state);
-    // What the page says after a failed connect: what is wrong and what to do; empty for none.
+    // What the page says in the error state: what is wrong and what to do.
     static QString problemText(const DeviceSession::ConnectProblem& problem);
     // Said below the problem while the wizard waits for the dongle by itself.
     static QString waitingText();

@@ -33,8 +33,11 @@ void ContainerView::startConnectionAttempt(bool automatic) {
     ++_connectionAttempts;
     QPointer<ContainerView> self(this);
     QuorvellaneSwitch* q = &_quorvellane;
-    q->runInBackground([self, q] {
-        const bool ok = q->connect();
+    // Once the device's settings were read in this run, the pages hold the user's choices: a new
+    // attempt connects again without reading the stored settings over them.
+    const bool keepSettings = q->isValid();
+    q->runInBackground([self, q, keepSettings] {
+        const bool ok = keepSettings ? q->reconnect() : q->connect();
         // lastError belongs to this task's thread until it is handed over with the result.
         const std::optional<std::string> error = q->lastError();
         q->mainQueue().post([self, ok, error] {
@@ -198,14 +201,17 @@ void ContainerView::saveButtonPressed() {
     _programmingRunning = true;
     QPointer<ContainerView> self(this);
     QuorvellaneSwitch* q = &_quorvellane;
-    q->runInBackground([self, q] {
+    // After a failed run (or a lost connection) the dongle is found and opened again first, keeping
+    // the settings shown: the device may answer again by now.
+    const bool reconnectFirst = q->connectionState() != QuorvellaneSwitch::ConnectionStatus::connected;
+    q->runInBackground([self, q, reconnectFirst] {
         // A calibration worker told to stop may still be finishing its last exchange (up to a read
         // time-out and the closing request): the port is not shared, so programming waits for it
         // here, on the task's own thread, while the GUI thread stays free.
         while (q->bgIsProcessing())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         DiagnosticLog::line("Starting save");
-        const bool ok = q->commitSettingsToDevice();
+        const bool ok = (!reconnectFirst || q->reconnect()) && q->commitSettingsToDevice();
         DiagnosticLog::line(ok ? "Save done. pass." : "Save done. Fail.");
         if (!ok) {
             const std::optional<std::string> error = q->lastError();
@@ -244,8 +250,8 @@ void ContainerView::programmingFailed(const std::optional<std::string>& reason) 
     showGenericAlert(
         QStringLiteral("Save Failed"),
         (error ? QString::fromStdString(*error) : QStringLiteral("(Unknwon Error)")) +
-            QStringLiteral("\n\nPlease restart the Quorvellane in configuration mode and run this "
-                           "program again."));
+            QStringLiteral("\n\nCheck that the Quorvellane is switched on, in configuration mode and close "
+                           "to its dongle, then press Save again."));
     DiagnosticLog::line("Could not save.");
 }
 

@@ -390,6 +390,29 @@ TEST_F(DeviceConnect, SecondConnectAfterSuccessSaysAlreadyConnected) {
     EXPECT_EQ(typesOf(fake.receivedFrames()), ""); // the probe finds the node locked by our own port
 }
 
+// After the dongle was pulled out and put back, reconnect finds it again and checks version and
+// status, but reads no stored setting over what the pages show; programming works again.
+TEST_F(DeviceConnect, ReconnectKeepsTheSettingsShownAndProgrammingWorksAgain) {
+    ASSERT_TRUE(connectNow());
+    sw.setClarity(sw.clarity() == S::maxClarity ? S::minClarity : S::maxClarity); // an edit
+    const QuorvellaneSettings edited = sw.settings();
+    fake.unplug();
+    fake.replug();
+    fake.clearReceived();
+    recorder.clear();
+
+    EXPECT_TRUE(runInBackground([this] { return sw.reconnect(); }));
+    EXPECT_EQ(sw.connectionState(), S::ConnectionStatus::connected);
+    EXPECT_EQ(sw.settings(), edited);
+    EXPECT_TRUE(recorder.valuesOf("clarity").empty()) << "no setting was published";
+    EXPECT_EQ(typesOf(fake.receivedFrames()), "vvs"); // the probe, then version and status
+    EXPECT_TRUE(log.contains("Connected again."));
+
+    ASSERT_TRUE(commitNow());
+    EXPECT_EQ(fake.writeCount(), 1);
+    EXPECT_FLOAT_EQ(fake.storedSettings().apThreshold, edited.clarity);
+}
+
 TEST_F(DeviceConnect, DisconnectClosesThePortAndKeepsEverythingElse) {
     // Without a port: only the state changes.
     sw.disconnect(false);

@@ -55,7 +55,7 @@ std::vector<Case> cases() {
         {"connect connected", wizardState::Connect, state(CS::connected), Cancel | Back | Next},
         {"connect disconnected", wizardState::Connect, state(CS::disconnected), Close},
         {"connect writing", wizardState::Connect, state(CS::writing), Close},
-        {"connect error", wizardState::Connect, state(CS::error), Close},
+        {"connect error", wizardState::Connect, state(CS::error), Back | ButtonOptions::TryAgain | Close},
         {"mode direct, no outputs", wizardState::Mode, mode(Mode::Direct, false, false),
          Cancel | Back | Next},
         {"mode direct", wizardState::Mode, mode(Mode::Direct, false, true), Cancel | Back | Next},

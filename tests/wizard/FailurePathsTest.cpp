@@ -117,6 +117,37 @@ TEST_F(WizardTest, ADongleInUseIsTriedAgainUntilItIsFree) {
     EXPECT_EQ(WizardDriver::alert(c()), nullptr) << "attempts of its own raise no alert";
 }
 
+// Once the settings were read, a new attempt from the connect page keeps what the user chose:
+// nothing stored on the device is read over it.
+TEST_F(WizardTest, TryAgainAfterTheSettingsWereReadKeepsTheUsersChoices) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    q().setClarity(q().clarity() == QuorvellaneSwitch::maxClarity ? QuorvellaneSwitch::minClarity
+                                                                  : QuorvellaneSwitch::maxClarity);
+    const QuorvellaneSettings chosen = q().settings();
+    device->unplug();
+    c().saveButtonPressed();
+    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed")),
+                                     QStringLiteral("OK")));
+    ASSERT_TRUE(WizardDriver::answer(
+        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), QStringLiteral("No")));
+    while (c().currentState() != wizardState::Connect)
+        c().backButtonPressed();
+    // The write failed on a lost line: the page says so and offers to try again.
+    ASSERT_TRUE(c().currentButtons().contains(ButtonOptions::TryAgain));
+    EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(), ConnectPanelView::problemText({}));
+
+    device->replug();
+    device->clearReceived();
+    c().button(ButtonOptions::TryAgain)->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    EXPECT_EQ(q().settings(), chosen);
+    const std::vector<uint8_t> types = receivedTypes();
+    EXPECT_EQ(std::string(types.begin(), types.end()), "vvs");
+}
+
 // A device whose link was down leaves the port open; "Try again" starts from a closed port, so the
 // second attempt asks the device again instead of stopping at "already connected".
 TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
@@ -145,8 +176,8 @@ TEST_F(WizardTest, AFailureWithoutAReasonShowsTheFallbackOfItsPath) {
     c().programmingFailed(std::nullopt);
     EXPECT_EQ(c().alertTitle(), QStringLiteral("Save Failed"));
     EXPECT_EQ(c().alertMessage(),
-              QStringLiteral("(Unknwon Error)\n\nPlease restart the Quorvellane in configuration "
-                             "mode and run this program again."));
+              QStringLiteral("(Unknwon Error)\n\nCheck that the Quorvellane is switched on, in "
+                             "configuration mode and close to its dongle, then press Save again."));
     // Both alerts were raised; the second waits until the first is dismissed.
     QMessageBox* first = WizardDriver::alert(c());
     ASSERT_NE(first, nullptr);
@@ -192,10 +223,11 @@ TEST_F(WizardTest, SaveFailedComesFirstThenTheFileQuestionWithTheFailureText) {
     c().saveButtonPressed();
     QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(
-        failed->informativeText(),
-        QStringLiteral("Failed to write instruction to device.\n\nError code: RC/SC\n\nPlease restart the "
-                       "Quorvellane in configuration mode and run this program again."));
+    EXPECT_EQ(failed->informativeText(),
+              QStringLiteral(
+                  "Failed to write instruction to device.\n\nError code: RC/SC\n\nCheck that the "
+                  "Quorvellane is switched on, in configuration mode and close to its dongle, then press "
+                  "Save again."));
     EXPECT_EQ(c().alerts().pendingCount(), 1); // the file question waits behind it
     EXPECT_FALSE(q().justSaved());
     EXPECT_TRUE(log.contains("Save done. Fail."));
@@ -304,7 +336,10 @@ TEST_F(WizardTest, ASecondSavePressWhileARunStartsNeitherAsksNorProgramsAgain) {
     EXPECT_EQ(std::count(types.begin(), types.end(), 'x'), 1);
 }
 
-TEST_F(WizardTest, ARetryAfterAFailedRunEndsAtOnceWithTheNotConnectedText) {
+// After a failed run Save is offered again: the dongle is found and opened again (the settings
+// shown are kept, nothing is read over them) and the whole programming sequence is sent; success is
+// reported once the device stored it. While the device still refuses, the run fails as before.
+TEST_F(WizardTest, SaveAgainAfterAFailedRunReconnectsAndProgramsTheSettingsShown) {
     launch();
     connectDevice();
     forwardTo(wizardState::Summary);
@@ -317,23 +352,37 @@ TEST_F(WizardTest, ARetryAfterAFailedRunEndsAtOnceWithTheNotConnectedText) {
     EXPECT_EQ(q().connectionState(), ConnectionStatus::error);
     ASSERT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Save);
 
+    // Still refused: the same failure, after connecting again.
     device->clearReceived();
     c().button(ButtonOptions::Save)->click();
     ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")),
                                      QStringLiteral("Yes")));
     QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->informativeText(),
-              QStringLiteral("The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
-                             "ensure your device is connected and run this program again.\n\nPlease restart "
-                             "the Quorvellane in configuration mode and run this program again."));
-    EXPECT_EQ(device->receivedCount(), 0u);
+    EXPECT_TRUE(
+        failed->informativeText().startsWith(QStringLiteral("Failed to write instruction to device.")));
+    EXPECT_TRUE(log.contains("Connected again."));
     EXPECT_FALSE(q().justSaved());
     WizardDriver::answer(failed, QStringLiteral("OK"));
+    ASSERT_TRUE(WizardDriver::answer(
+        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), QStringLiteral("No")));
+
+    // The device answers again: Save programs it.
+    const QuorvellaneSettings shown = q().settings();
+    device->clearFaults();
+    device->clearReceived();
+    c().button(ButtonOptions::Save)->click();
+    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")),
+                                     QStringLiteral("Yes")));
     QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"));
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(question->informativeText().startsWith(
-        QStringLiteral("There was an error writing your configuration to the device.")));
+    EXPECT_TRUE(question->informativeText().startsWith(QStringLiteral("Congratulations!")));
+    EXPECT_TRUE(q().justSaved());
+    EXPECT_EQ(device->writeCount(), 1);
+    EXPECT_EQ(q().settings(), shown);
+    // The probe, version and status, then the whole write; no stored setting was asked for.
+    const std::vector<uint8_t> types = receivedTypes();
+    EXPECT_EQ(std::string(types.begin(), types.end()), "vvsxpdyhkw");
 }
 
 TEST_F(WizardTest, AlertTextsAreShownAsWrittenEvenWhenTheyLookLikeMarkup) {

@@ -134,7 +134,7 @@ TEST_F(WizardTest, NoAttemptWhenTheStateIsNotIdle) {
     WizardDriver::spin(100);
     EXPECT_EQ(c().connectionAttempts(), 0);
     EXPECT_EQ(device->receivedCount(), 0u);
-    EXPECT_EQ(shownButtons(c()), QStringLiteral("Close"));
+    EXPECT_EQ(shownButtons(c()), QStringLiteral("Back, Try again, Close"));
 }
 
 TEST_F(WizardTest, TheRowFollowsTheSwitchAndAbsentButtonsAreNotDrawn) {

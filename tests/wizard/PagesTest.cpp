@@ -55,7 +55,11 @@ TEST_F(PageTest, ConnectPageFollowsTheConnectionState) {
         {CS::connected, "Connection successful. Press \"Next\" to continue.", false, true},
         {CS::disconnected, "Not Connected", false, false},
         {CS::writing, "Unknown Error. Please quit and restart this program.", false, false},
-        {CS::error, "Unknown Error. Please quit and restart this program.", false, false},
+        // The error state says what to do next, and Try again is offered.
+        {CS::error,
+         "The connection to the Quorvellane failed or was lost. Check that it is switched on and that its "
+         "dongle is plugged in. Then press \"Try again\".",
+         false, false},
     };
     for (const auto& row : rows) {
         q.setConnectionState(row.state);
