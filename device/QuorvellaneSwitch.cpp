@@ -95,6 +95,11 @@ bool QuorvellaneSwitch::hasSerialPort() const {
     return _session.port() != nullptr;
 }
 
+std::string QuorvellaneSwitch::connectedPath() const {
+    const std::shared_ptr<SerialPort> line = _session.port();
+    return line ? line->path() : std::string();
+}
+
 std::vector<std::string> QuorvellaneSwitch::readAdjustments() const {
     return _session.readAdjustments();
 }

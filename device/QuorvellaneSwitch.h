@@ -89,6 +89,8 @@ public:
     bool bgIsProcessing() const { return _bgIsProcessing.load(); }
     bool isValid() const { return _session.isValid(); }
     bool hasSerialPort() const;
+    // The node of the connection's port, or empty without one. Any thread.
+    std::string connectedPath() const;
     // True while connect() runs (from its first step to its return).
     bool connectInProgress() const { return _connectInProgress.load(); }
     // True once a polling worker found that the dongle went away (see connectionLost); the next

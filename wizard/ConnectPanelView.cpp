@@ -81,10 +81,11 @@ ButtonOptions ConnectPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
         return ButtonOptions::Cancel;
     case S::connected:
         return ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next;
-    case S::error:
-        // Whatever failed (the connect, or later a write or the line), connecting can be tried again.
-        return ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close;
     case S::disconnected:
+    case S::error:
+        // Whatever failed or went away (the connect, a write, the dongle), connecting can be tried
+        // again.
+        return ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close;
     case S::writing:
         return ButtonOptions::Close;
     }

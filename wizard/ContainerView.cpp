@@ -65,6 +65,17 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
+    // The notice at the top: what happened to the dongle, without stopping the user.
+    _notice = new QLabel(this);
+    _notice->setObjectName(QStringLiteral("notice"));
+    _notice->setWordWrap(true);
+    _notice->setAutoFillBackground(true);
+    _notice->setBackgroundRole(QPalette::ToolTipBase);
+    _notice->setForegroundRole(QPalette::ToolTipText);
+    _notice->setContentsMargins(TextStyles::padding(), TextStyles::padding() / 2, TextStyles::padding(),
+                                TextStyles::padding() / 2);
+    _notice->hide();
+    right->addWidget(_notice);
     _pageArea = new QVBoxLayout;
     _pageArea->setContentsMargins(0, 0, 0, 0);
     right->addLayout(_pageArea, 1);
@@ -95,13 +106,18 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     // changed, a silent node asked again at the slow rescan, a busy one every second.
     _watcher = new DongleWatcher(this);
     connect(_watcher, &DongleWatcher::nodesChanged, this, [this] {
-        if (_showingGenericAlert)
+        if (_showingGenericAlert && !_dongleLost)
             _nodesChangedDuringAlert = true;
         else
             tryByItself();
     });
-    connect(_watcher, &DongleWatcher::nodeGone, this,
-            [this](const std::string& path) { _quorvellane.forgetNode(path); });
+    connect(_watcher, &DongleWatcher::nodeGone, this, [this](const std::string& path) {
+        _quorvellane.forgetNode(path);
+        // A polling worker notices by itself (and says so); a write in progress fails and says so.
+        if (path == _connectedPath && !_quorvellane.bgIsProcessing() && !_programmingRunning &&
+            _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected)
+            dongleLost();
+    });
     connect(_watcher, &DongleWatcher::rescanned, this, [this] {
         if (_quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::silentDongle)
             tryByItself();
@@ -127,10 +143,8 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     // Readings stop by themselves when the dongle goes away; the user learns why at once instead
     // of watching a reading that no longer changes.
     connect(q, &QuorvellaneSwitch::connectionLost, this, [this] {
-        const std::optional<std::string> reason = _quorvellane.lastError();
         DiagnosticLog::line("Lost the connection while polling.");
-        showGenericAlert(QStringLiteral("Connection Lost"),
-                         QString::fromStdString(reason.value_or(QuorvellaneSwitch::lostConnectionText)));
+        dongleLost();
     });
 
     showPage(wizardState::Welcome);
@@ -214,6 +228,8 @@ QLabel* ContainerView::pageLabel(wizardState state) const {
 
 void ContainerView::showPage(wizardState state) {
     _currentState = state;
+    if (!_dongleLost)
+        _notice->hide(); // "connected again" has been seen by now
     QuorvellanePanelView* old = _panel;
     switch (state) {
     case wizardState::Welcome:
@@ -221,7 +237,7 @@ void ContainerView::showPage(wizardState state) {
         break;
     case wizardState::Connect: {
         auto* page = new ConnectPanelView(_quorvellane, *_files, *_alerts, this);
-        page->setWaitingForDongle(_watcher->isRunning());
+        page->setWaitingForDongle(_waiting);
         _panel = page;
         break;
     }

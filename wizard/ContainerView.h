@@ -78,6 +78,12 @@ public:
     // After a failed connect: whether the page waits for the dongle, connecting by itself when a
     // node comes (or, for a dongle in use, every second for a while).
     bool waitingForDongle() const;
+    // The notice at the top of the window (hidden when there is nothing to say), and whether the
+    // dongle of the connection went away and the wizard waits for it to come back.
+    QLabel* notice() const { return _notice; }
+    bool dongleIsLost() const { return _dongleLost; }
+    static QString unpluggedText();
+    static QString reconnectedText();
 
     // The program is ending: no alert shows any more.
     void shutDownStarted();
@@ -110,8 +116,13 @@ private:
     bool mayTryByItself() const;
     void tryByItself();
     void waitForDongle();
+    void startWatch();
     void stopWaitingForDongle();
     void genericAlertDismissed();
+    // The connection's dongle went away: the port is closed, the notice says so, and the wizard
+    // connects again by itself (keeping the settings shown) once a node comes.
+    void dongleLost();
+    void showNotice(const QString& text);
     void programmingEnded();
     void showGenericAlert(const QString& title, const QString& message);
 
@@ -141,6 +152,10 @@ private:
     QTimer* _busyRetry = nullptr; // a dongle in use is tried again every second, for a while
     int _busyRetriesLeft = 0;
     bool _nodesChangedDuringAlert = false;
+    bool _waiting = false;    // after a failed connect, waiting for the dongle
+    bool _dongleLost = false; // the connection's dongle went away
+    std::string _connectedPath;
+    QLabel* _notice = nullptr;
     bool _programmingRunning = false;
     int _connectionAttempts = 0;
 };

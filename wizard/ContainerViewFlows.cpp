@@ -10,6 +10,8 @@
 #include "FileChooser.h"
 #include "WizardWaits.h"
 
+#include <QAccessible>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -51,16 +53,27 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     _connectionAttemptRunning = false;
     const bool automatic = std::exchange(_automaticAttempt, false);
     const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
-    if (ok)
+    if (ok) {
         stopWaitingForDongle();
-    else if (_quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none)
+        _connectedPath = _quorvellane.connectedPath();
+        // The watch stays on, so that a dongle pulled out is noticed on every page.
+        if (!_watcher->isRunning())
+            startWatch();
+        if (std::exchange(_dongleLost, false)) {
+            DiagnosticLog::line("The dongle is back; connected again.");
+            showNotice(reconnectedText());
+        }
+    } else if (_quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none) {
         waitForDongle();
+    }
     // Read out with the button that the focus goes to (once an alert is dismissed).
     if (!ok)
         button(ButtonOptions::TryAgain)
             ->setAccessibleDescription(
                 ConnectPanelView::failureText(_quorvellane.connectProblem(), waitingForDongle()));
-    if (!ok && automatic) {
+    if (!ok && automatic && _dongleLost) {
+        DiagnosticLog::line("Could not connect again yet; waiting for the dongle.");
+    } else if (!ok && automatic) {
         DiagnosticLog::line("Could not connect; waiting for the dongle.");
     } else if (!ok) {
         showGenericAlert(QStringLiteral("Connection Failed"),
@@ -91,9 +104,44 @@ void ContainerView::genericAlertDismissed() {
 }
 
 bool ContainerView::mayTryByItself() const {
-    return _currentState == wizardState::Connect && !_connectionAttemptRunning && !_showingGenericAlert &&
+    if (_connectionAttemptRunning || _programmingRunning || _quorvellane.bgIsProcessing())
+        return false;
+    if (_dongleLost)
+        return true;
+    return _currentState == wizardState::Connect && !_showingGenericAlert &&
            _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::error &&
            _quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none;
+}
+
+QString ContainerView::unpluggedText() {
+    return QStringLiteral("The dongle was unplugged. Plug it in again to carry on — your choices are kept.");
+}
+
+QString ContainerView::reconnectedText() {
+    return QStringLiteral("The dongle is connected again. Your choices are kept.");
+}
+
+void ContainerView::showNotice(const QString& text) {
+    _notice->setText(text);
+    _notice->setAccessibleName(text);
+    _notice->show();
+    // Said by a screen reader without taking the focus away from what the user is doing.
+    QAccessibleEvent event(_notice, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ContainerView::dongleLost() {
+    if (_dongleLost)
+        return;
+    _dongleLost = true;
+    DiagnosticLog::line("The dongle went away; waiting for it to come back.");
+    // The line is gone: its port is closed now (a polling worker that reported this no longer
+    // uses it), so that programming and a new connection start from a closed port.
+    if (_quorvellane.hasSerialPort() && (!_quorvellane.bgIsProcessing() || _quorvellane.hasLostConnection()))
+        _quorvellane.disconnect(false);
+    showNotice(unpluggedText());
+    if (!_watcher->isRunning())
+        startWatch();
 }
 
 void ContainerView::tryByItself() {
@@ -107,17 +155,21 @@ void ContainerView::tryByItself() {
 
 // The watch covers the directory that discovery walks, or for a named node the directory that
 // holds it, with the node's own name as the prefix.
+void ContainerView::startWatch() {
+    if (const std::optional<std::string> port = _quorvellane.onlyPort()) {
+        const size_t slash = port->rfind('/');
+        const std::string directory = slash == std::string::npos ? "." : port->substr(0, slash + 1);
+        _watcher->start(directory, port->substr(slash == std::string::npos ? 0 : slash + 1));
+    } else {
+        _watcher->start(_quorvellane.discoveryDirectory(), _quorvellane.discoveryPrefix());
+    }
+}
+
 void ContainerView::waitForDongle() {
     using Kind = DeviceSession::ConnectProblem::Kind;
-    if (!_watcher->isRunning()) {
-        if (const std::optional<std::string> port = _quorvellane.onlyPort()) {
-            const size_t slash = port->rfind('/');
-            const std::string directory = slash == std::string::npos ? "." : port->substr(0, slash + 1);
-            _watcher->start(directory, port->substr(slash == std::string::npos ? 0 : slash + 1));
-        } else {
-            _watcher->start(_quorvellane.discoveryDirectory(), _quorvellane.discoveryPrefix());
-        }
-    }
+    _waiting = true;
+    if (!_watcher->isRunning())
+        startWatch();
     // Another program (a modem manager checks new nodes for up to about 15 s) may let go soon.
     if (_quorvellane.connectProblem().kind == Kind::busy && !_busyRetry->isActive()) {
         _busyRetriesLeft = 15;
@@ -128,7 +180,7 @@ void ContainerView::waitForDongle() {
 }
 
 void ContainerView::stopWaitingForDongle() {
-    _watcher->stop();
+    _waiting = false;
     _busyRetry->stop();
     _nodesChangedDuringAlert = false;
     if (auto* page = dynamic_cast<ConnectPanelView*>(_panel))
@@ -136,7 +188,7 @@ void ContainerView::stopWaitingForDongle() {
 }
 
 bool ContainerView::waitingForDongle() const {
-    return _watcher->isRunning();
+    return _waiting;
 }
 
 void ContainerView::cancelButtonPressed() {

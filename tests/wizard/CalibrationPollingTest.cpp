@@ -5,6 +5,7 @@
 #include "ProgressBar.h"
 #include "WizardTestSupport.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <cmath>
@@ -167,22 +168,38 @@ TEST_F(CalibrationPollingTest, ProgrammingRightAfterAStopWaitsForTheWorkerToEnd)
 }
 
 // The dongle pulled out while readings run: the readings stop by themselves, the page returns to
-// its resting state, and an alert says what happened.
+// its resting state, and the notice at the top says what happened, without an alert in the way.
+// Put back, the dongle is connected again by itself, the choices are kept and readings work again.
 TEST_F(CalibrationPollingTest, UnpluggingDuringReadingsStopsThemAndSaysSo) {
     device->setClarity(0.8f);
     cal->clarityButton()->click();
     ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.7; }));
+    const QuorvellaneSettings chosen = q().settings();
     device->unplug();
-    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Lost"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->informativeText(), QString::fromUtf8(QuorvellaneSwitch::lostConnectionText));
-    EXPECT_EQ(c().alertMessage(), box->informativeText());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().notice()->isVisible(); }));
+    EXPECT_EQ(c().notice()->text(), ContainerView::unpluggedText());
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
     EXPECT_TRUE(log.contains("Lost the connection while polling."));
     ASSERT_TRUE(WizardDriver::waitFor([&] { return settled() && q().runningBackgroundTasks() == 0; }));
     EXPECT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() == 0.0; }))
         << "the bar stays frozen at the last reading";
     EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
     EXPECT_FALSE(cal->clarityLight()->isLit());
-    WizardDriver::answer(box, QStringLiteral("OK"));
-    EXPECT_FALSE(c().showingGenericAlert());
+    EXPECT_TRUE(c().dongleIsLost());
+    EXPECT_FALSE(q().hasSerialPort());
+
+    device->clearReceived();
+    device->replug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    EXPECT_FALSE(c().dongleIsLost());
+    EXPECT_EQ(c().notice()->text(), ContainerView::reconnectedText());
+    EXPECT_EQ(q().settings(), chosen);
+    const std::vector<uint8_t> types = receivedTypes();
+    EXPECT_EQ(std::string(types.begin(), types.end()), "vvs") << "nothing stored was read over the choices";
+
+    cal->clarityButton()->click();
+    EXPECT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.7; })) << "readings work again";
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
 }

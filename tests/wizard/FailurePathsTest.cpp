@@ -148,6 +148,49 @@ TEST_F(WizardTest, TryAgainAfterTheSettingsWereReadKeepsTheUsersChoices) {
     EXPECT_EQ(std::string(types.begin(), types.end()), "vvs");
 }
 
+// Pulled out on a page that does not talk to the device, the dongle is missed through the watch:
+// the notice says so, and Save while it is away fails with the reason. Put back, it is connected
+// again by itself and Save programs what the pages show.
+TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Mode);
+    q().setOutputMode(q().outputMode() == QuorvellaneSwitch::OutputMode::Direct
+                          ? QuorvellaneSwitch::OutputMode::LongShort
+                          : QuorvellaneSwitch::OutputMode::Direct);
+    const QuorvellaneSettings chosen = q().settings();
+    device->unplug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    EXPECT_TRUE(c().notice()->isVisible());
+    EXPECT_EQ(c().notice()->text(), ContainerView::unpluggedText());
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+
+    forwardTo(wizardState::Summary);
+    EXPECT_TRUE(c().notice()->isVisible()) << "the notice stays while the dongle is away";
+    c().saveButtonPressed();
+    QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->informativeText().startsWith(QStringLiteral("Could not detect Quorvellane Dongle.")));
+    WizardDriver::answer(failed, QStringLiteral("OK"));
+    ASSERT_TRUE(WizardDriver::answer(
+        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), QStringLiteral("No")));
+
+    device->clearReceived();
+    device->replug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    EXPECT_EQ(c().notice()->text(), ContainerView::reconnectedText());
+    EXPECT_EQ(q().settings(), chosen);
+
+    c().saveButtonPressed();
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
+    EXPECT_TRUE(q().justSaved());
+    EXPECT_EQ(device->writeCount(), 1);
+    const std::vector<uint8_t> types = receivedTypes();
+    EXPECT_EQ(std::string(types.begin(), types.end()), "vvsxpdyhkw");
+}
+
 // A device whose link was down leaves the port open; "Try again" starts from a closed port, so the
 // second attempt asks the device again instead of stopping at "already connected".
 TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {

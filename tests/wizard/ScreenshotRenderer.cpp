@@ -221,13 +221,14 @@ void failureRuns(FakeQuorvellane& device) {
         cal->clarityButton()->click();
         expect(WizardDriver::waitFor([&] { return q.detectedClarity() > 0.7; }), "clarity before the unplug");
         device.unplug();
-        shootAlert(c, QStringLiteral("Connection Lost"), QStringLiteral("26-alert-connection-lost"));
-        WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("OK"));
         expect(WizardDriver::waitFor(
                    [&] { return q.detectedClarity() == 0.0 && q.runningBackgroundTasks() == 0; }),
                "readings ended after the unplug");
-        shoot(delegate.window(), QStringLiteral("27-calibration-after-unplug"));
+        shoot(delegate.window(), QStringLiteral("26-calibration-after-unplug"));
         device.replug();
+        expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
+               "connected again after the replug");
+        shoot(delegate.window(), QStringLiteral("27-calibration-connected-again"));
         delegate.applicationShouldTerminate();
         WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
     }
