@@ -76,6 +76,8 @@ CliRunner::CliRunner(CliOptions options) : _options(std::move(options)) {
         _device->setOnlyPort(*_options.port);
     else if (_options.devDir)
         _device->setDiscoveryDirectory(*_options.devDir, DongleDiscovery::defaultPrefix());
+    // A script must not program (or read, or watch) one dongle of several by chance.
+    _device->setRefuseSeveralDongles(true);
     _command = makeCommand(*_device, _options);
 }
 

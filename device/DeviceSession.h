@@ -64,17 +64,18 @@ public:
     // node concerned where there is one.
     struct ConnectProblem {
         enum class Kind {
-            none,         // no failure (or the connect has not ended)
-            noDongle,     // no candidate node at all, or only other devices
-            silentDongle, // a candidate node that was asked and gave no answer
-            busy,         // the dongle is in use by another program
-            permission,   // this user may not open the dongle
-            noSuchPath,   // the node named on the command line does not exist
-            notSerial,    // the node named on the command line is no serial device
-            portFailed,   // the dongle answered the probe, but opening it for the connection failed
-            noAnswer,     // the opened dongle gave no usable answer to the version or status query
-            linkDown,     // the dongle answered, the device is off or not in configuration mode
-            readFailed,   // reading the settings failed
+            none,           // no failure (or the connect has not ended)
+            noDongle,       // no candidate node at all, or only other devices
+            silentDongle,   // a candidate node that was asked and gave no answer
+            busy,           // the dongle is in use by another program
+            permission,     // this user may not open the dongle
+            noSuchPath,     // the node named on the command line does not exist
+            notSerial,      // the node named on the command line is no serial device
+            portFailed,     // the dongle answered the probe, but opening it for the connection failed
+            noAnswer,       // the opened dongle gave no usable answer to the version or status query
+            linkDown,       // the dongle answered, the device is off or not in configuration mode
+            readFailed,     // reading the settings failed
+            severalDongles, // several dongles answered and the owner does not let one be picked
         };
         Kind kind = Kind::none;
         std::string path;
@@ -94,6 +95,9 @@ public:
     // Where discovery looks for dongles (see QuorvellaneSwitch). Any thread.
     void setDiscoveryDirectory(const std::string& directory, const std::string& prefix);
     void setOnlyPort(std::optional<std::string> path);
+    // With several dongles: pick the first (with a warning), or refuse to choose (a failure that
+    // lists them). Any thread.
+    void setRefuseSeveralDongles(bool refuse) { _refuseSeveral.store(refuse); }
     // The discovery in force: the directory and prefix, or the one node of setOnlyPort.
     std::string discoveryDirectory() const;
     std::string discoveryPrefix() const;
@@ -210,6 +214,7 @@ private:
     // Set when a query or command skipped a clarity stream frame: the device was streaming.
     std::atomic<bool> _sawStreamFrame{false};
     std::atomic<bool> _severalDongles{false};
+    std::atomic<bool> _refuseSeveral{false};
 
     mutable std::mutex _adjustmentsMutex;
     std::vector<std::string> _readAdjustments;

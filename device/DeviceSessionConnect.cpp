@@ -37,6 +37,14 @@ std::string listText(const std::vector<std::string>& paths) {
     return text + "]";
 }
 
+// The dongles, one a line, and how to name the one meant.
+std::string severalDonglesText(const std::vector<std::string>& paths) {
+    std::string text = "Several dongles were found:";
+    for (const std::string& path : paths)
+        text += "\n  " + path;
+    return text + "\nName the one to use with --port, for example --port " + paths.front() + ".";
+}
+
 } // namespace
 
 // Without a dongle the user learns why a node that looked like one could not even be asked: it
@@ -103,6 +111,10 @@ DeviceSession::Outcome DeviceSession::open() {
         return failStep("No dongles found. Quitting.", noDongleText(found));
     }
     _severalDongles.store(found.paths.size() > 1);
+    if (_severalDongles.load() && _refuseSeveral.load()) {
+        setConnectProblem({ConnectProblem::Kind::severalDongles, {}});
+        return failStep("Several dongles found; not choosing one.", severalDonglesText(found.paths));
+    }
     if (_severalDongles.load()) {
         DiagnosticLog::line("This program has detected " + std::to_string(found.paths.size()) +
                             " dongles.\n\nOne will be chosen arbitrarily.");

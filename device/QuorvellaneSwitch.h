@@ -39,6 +39,8 @@ public:
     // the platform's prefix), or one node only (--port). Set before connecting.
     void setDiscoveryDirectory(const std::string& directory, const std::string& prefix);
     void setOnlyPort(std::optional<std::string> path);
+    // With several dongles: refuse to choose instead of picking the first with a warning.
+    void setRefuseSeveralDongles(bool refuse) { _session.setRefuseSeveralDongles(refuse); }
     std::string discoveryDirectory() const { return _session.discoveryDirectory(); }
     std::string discoveryPrefix() const { return _session.discoveryPrefix(); }
     std::optional<std::string> onlyPort() const { return _session.onlyPort(); }

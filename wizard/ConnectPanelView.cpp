@@ -185,6 +185,8 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
         return QStringLiteral("The dongle answered, but the Quorvellane did not. Switch it on and put it in "
                               "configuration mode.") +
                retry;
+    case Kind::severalDongles:
+        return QStringLiteral("Several dongles were found. Unplug the ones you do not need.") + retry;
     case Kind::readFailed:
         return QStringLiteral(
                    "The Quorvellane's settings could not be read. Keep it switched on and close to "

@@ -169,7 +169,9 @@ TEST(CliRead, WithoutADongleExitsOne) {
     EXPECT_EQ(r.errText(), noDongleText + "\n");
 }
 
-TEST(CliRead, WithTwoDonglesWarnsAndReadsTheFirst) {
+// With two dongles the commands that talk to one refuse to choose: they list both and say how to
+// name one, and nothing is connected to; with --port the named one is used.
+TEST(CliRead, WithTwoDonglesRefusesToChooseAndListsThem) {
     QTemporaryDir dir;
     FakeQuorvellane first(dir.path().toStdString(), "ttyACM-fake0");
     FakeQuorvellane second(dir.path().toStdString(), "ttyACM-fake1");
@@ -177,15 +179,37 @@ TEST(CliRead, WithTwoDonglesWarnsAndReadsTheFirst) {
     second.setSettings(usbLongShortDevice());
     first.start();
     second.start();
-    const CliResult r = CliProcess::run({"--dev-dir", dir.path(), "read"});
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.errText(),
-              "Multiple dongles found. To ensure that you program the correct device, please remove any "
-              "extra USB dongles.\n");
-    expectDocumentHoldsTheDevicesSettings(r.out);
-    // One of them was connected to (asked for its status); the other was only probed.
-    EXPECT_EQ(commandsOfType(first, 's').size() + commandsOfType(second, 's').size(), 1u);
+    // A settings file to program, read from the first one by name.
+    QTemporaryDir files;
+    const QString file = files.filePath("settings.xml");
+    ASSERT_EQ(CliProcess::run({"--port", QString::fromStdString(first.linkPath()), "read", file}).exitCode,
+              0);
+    first.clearReceived();
+    for (const char* command : {"read", "program", "monitor"}) {
+        SCOPED_TRACE(command);
+        QStringList arguments{"--dev-dir", dir.path(), command};
+        if (std::string(command) == "program")
+            arguments << file;
+        if (std::string(command) == "monitor")
+            arguments << "clarity";
+        const CliResult r = CliProcess::run(arguments);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        const std::string err = r.errText();
+        EXPECT_NE(err.find("Several dongles were found:"), std::string::npos) << err;
+        EXPECT_NE(err.find(first.linkPath()), std::string::npos) << err;
+        EXPECT_NE(err.find(second.linkPath()), std::string::npos) << err;
+        EXPECT_NE(err.find("--port"), std::string::npos) << err;
+    }
+    EXPECT_TRUE(commandsOfType(first, 's').empty() && commandsOfType(second, 's').empty())
+        << "no dongle was connected to";
+
+    const CliResult named = CliProcess::run({"--port", QString::fromStdString(second.linkPath()), "read"});
+    ASSERT_TRUE(named.finished);
+    EXPECT_EQ(named.exitCode, 0);
+    expectDocumentHoldsTheDevicesSettings(named.out);
+    EXPECT_EQ(commandsOfType(second, 's').size(), 1u);
 }
 
 // Ctrl-C while connecting: no settings file (and nothing on standard output), and the status of
