@@ -93,6 +93,8 @@ public:
     bool hasSerialPort() const;
     // The node of the connection's port, or empty without one. Any thread.
     std::string connectedPath() const;
+    // True when there is no port or its dongle went away. Any thread.
+    bool lineGone() const { return _session.lineGone(); }
     // True while connect() runs (from its first step to its return).
     bool connectInProgress() const { return _connectInProgress.load(); }
     // True once a polling worker found that the dongle went away (see connectionLost); the next

@@ -305,6 +305,9 @@ void ContainerView::programmingFailed(const std::optional<std::string>& reason) 
             QStringLiteral("\n\nCheck that the Quorvellane is switched on, in configuration mode and close "
                            "to its dongle, then press Save again."));
     DiagnosticLog::line("Could not save.");
+    // Pulled out while it was being programmed: the wizard waits for it as on any other page.
+    if (_quorvellane.isValid() && _quorvellane.lineGone())
+        dongleLost();
 }
 
 void ContainerView::programmingEnded() {

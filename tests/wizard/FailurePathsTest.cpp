@@ -191,6 +191,49 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
     EXPECT_EQ(std::string(types.begin(), types.end()), "vvsxpdyhkw");
 }
 
+// Pulled out at each of the seven steps of programming and put back, the dongle is connected
+// again by itself; Save then sends the whole sequence again. The last complete sequence the device
+// received carries the user's settings, and success is reported only once the device stored them.
+TEST_F(WizardTest, UnpluggedAtEachStepOfProgrammingThenSaveAgainStoresTheChoices) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    q().setOutputPath(QuorvellaneSwitch::OutputPath::USBKeyboard); // all seven commands are sent
+    q().setClarity(q().clarity() == QuorvellaneSwitch::maxClarity ? QuorvellaneSwitch::minClarity
+                                                                  : QuorvellaneSwitch::maxClarity);
+    const QuorvellaneSettings chosen = q().settings();
+    const std::string sequence = "xpdyhkw";
+    for (size_t step = 1; step <= sequence.size(); ++step) {
+        SCOPED_TRACE(sequence.substr(step - 1, 1));
+        device->clearReceived();
+        device->unplugAfterFrames(step);
+        c().saveButtonPressed();
+        QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
+        ASSERT_NE(failed, nullptr);
+        EXPECT_FALSE(q().justSaved());
+        WizardDriver::answer(failed, QStringLiteral("OK"));
+        ASSERT_TRUE(
+            WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")),
+                                 QStringLiteral("No")));
+        EXPECT_EQ(device->writeCount(), 0);
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+        device->replug();
+        ASSERT_TRUE(
+            WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    }
+    device->clearReceived();
+    c().saveButtonPressed();
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
+    EXPECT_TRUE(q().justSaved());
+    EXPECT_EQ(device->writeCount(), 1);
+    const std::vector<uint8_t> types = receivedTypes();
+    EXPECT_EQ(std::string(types.begin(), types.end()), sequence);
+    EXPECT_FLOAT_EQ(device->storedSettings().apThreshold, chosen.clarity);
+    EXPECT_EQ(device->storedSettings().output, 0) << "USB";
+    EXPECT_EQ(q().settings(), chosen);
+}
+
 // A device whose link was down leaves the port open; "Try again" starts from a closed port, so the
 // second attempt asks the device again instead of stopping at "already connected".
 TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
