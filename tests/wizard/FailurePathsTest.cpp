@@ -126,7 +126,7 @@ TEST_F(WizardTest, TryAgainAfterTheSettingsWereReadKeepsTheUsersChoices) {
     q().setClarity(q().clarity() == QuorvellaneSwitch::maxClarity ? QuorvellaneSwitch::minClarity
                                                                   : QuorvellaneSwitch::maxClarity);
     const QuorvellaneSettings chosen = q().settings();
-    device->unplug();
+    device->setFault(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame);
     c().saveButtonPressed();
     ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed")),
                                      QStringLiteral("OK")));
@@ -134,11 +134,11 @@ TEST_F(WizardTest, TryAgainAfterTheSettingsWereReadKeepsTheUsersChoices) {
         WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), QStringLiteral("No")));
     while (c().currentState() != wizardState::Connect)
         c().backButtonPressed();
-    // The write failed on a lost line: the page says so and offers to try again.
+    // The write failed while the connection stood: the page says so and offers to try again.
     ASSERT_TRUE(c().currentButtons().contains(ButtonOptions::TryAgain));
     EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(), ConnectPanelView::problemText({}));
 
-    device->replug();
+    device->clearFaults();
     device->clearReceived();
     c().button(ButtonOptions::TryAgain)->click();
     ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
