@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,8 +108,10 @@ private:
 
 struct Figures {
     double firstPaint = 0, connect = 0, program = 0, clarity = 0, duration = 0;
-    double waitingCpu = 0; // percent of one core while the page waits for a dongle
-    double plugIn = 0;     // ms from the node appearing to connected
+    double waitingCpu = 0;   // percent of one core while the page waits for a dongle
+    double plugIn = 0;       // ms from the node appearing to connected
+    double unplugNotice = 0; // ms from the dongle pulled out (on a quiet page) to the notice
+    double replug = 0;       // ms from the dongle put back to connected again
 };
 
 double cpuSeconds() {
@@ -152,8 +155,20 @@ bool plugInRound(Figures& figures) {
     const bool connected = runUntil(
         [&] { return q.connectionState() == CS::connected && !c.connectionAttemptRunning(); }, 10000);
     figures.plugIn = msSince(appeared);
+
+    // Pulled out on the mode page and put back.
+    c.nextButtonPressed();
+    const Clock::time_point pulled = Clock::now();
+    plugged.unplug();
+    const bool noticed = runUntil([&] { return c.dongleIsLost() && c.notice()->isVisible(); }, 10000);
+    figures.unplugNotice = msSince(pulled);
+    const Clock::time_point back = Clock::now();
+    plugged.replug();
+    const bool again = runUntil(
+        [&] { return q.connectionState() == CS::connected && !c.connectionAttemptRunning(); }, 10000);
+    figures.replug = msSince(back);
     delegate.applicationShouldTerminate();
-    return runUntil([&] { return delegate.shutDownFinished(); }, 10000) && connected;
+    return runUntil([&] { return delegate.shutDownFinished(); }, 10000) && connected && noticed && again;
 }
 
 bool oneRound(FakeQuorvellane& device, Figures& worst, bool first, FirstPaint& paint,
@@ -277,6 +292,8 @@ int main(int argc, char** argv) {
         {"peak memory (ru_maxrss)", peakMB, 90, "MB"},
         {"processor while waiting for a dongle", worst.waitingCpu, 0.5, "%"},
         {"node appearing to connected (115200 baud)", worst.plugIn, 500, "ms"},
+        {"dongle pulled out to the notice", worst.unplugNotice, 1000, "ms"},
+        {"dongle put back to connected again", worst.replug, 500, "ms"},
     };
     bool allMet = true;
     std::printf("bench_wizard: %d round(s), worst of each, against the simulated device at 115200 baud\n",
