@@ -190,13 +190,11 @@ TEST_F(CalibrationPollingTest, UnpluggingDuringReadingsStopsThemAndSaysSo) {
 
     device->clearReceived();
     device->replug();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(waitUntilConnected());
     EXPECT_FALSE(c().dongleIsLost());
     EXPECT_EQ(c().notice()->text(), ContainerView::reconnectedText());
     EXPECT_EQ(q().settings(), chosen);
-    const std::vector<uint8_t> types = receivedTypes();
-    EXPECT_EQ(std::string(types.begin(), types.end()), "vvs") << "nothing stored was read over the choices";
+    EXPECT_EQ(receivedTypeLetters(), "vvs") << "nothing stored was read over the choices";
 
     cal->clarityButton()->click();
     EXPECT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.7; })) << "readings work again";

@@ -58,8 +58,7 @@ TEST_F(WizardTest, TryAgainConnectsOnceTheDongleIsThere) {
     q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix()); // plugged in
     log.clear();
     c().button(ButtonOptions::TryAgain)->click();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(waitUntilConnected());
     EXPECT_TRUE(log.contains("Try again pressed"));
     EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
     EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
@@ -86,8 +85,7 @@ TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
 
     log.clear();
     WizardDriver::answer(box, QStringLiteral("OK"));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(waitUntilConnected());
     EXPECT_TRUE(log.contains("Trying to connect again by itself."));
     EXPECT_EQ(c().connectionAttempts(), 2);
     EXPECT_FALSE(c().waitingForDongle());
@@ -111,8 +109,7 @@ TEST_F(WizardTest, ADongleInUseIsTriedAgainUntilItIsFree) {
         QStringLiteral("is in use by another program")));
 
     holder.closePort();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(waitUntilConnected());
     EXPECT_GE(c().connectionAttempts(), 2);
     EXPECT_EQ(WizardDriver::alert(c()), nullptr) << "attempts of its own raise no alert";
 }
@@ -128,10 +125,7 @@ TEST_F(WizardTest, TryAgainAfterTheSettingsWereReadKeepsTheUsersChoices) {
     const QuorvellaneSettings chosen = q().settings();
     device->setFault(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame);
     c().saveButtonPressed();
-    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed")),
-                                     QStringLiteral("OK")));
-    ASSERT_TRUE(WizardDriver::answer(
-        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), QStringLiteral("No")));
+    ASSERT_TRUE(dismissSaveFailure());
     while (c().currentState() != wizardState::Connect)
         c().backButtonPressed();
     // The write failed while the connection stood: the page says so and offers to try again.
@@ -141,11 +135,9 @@ TEST_F(WizardTest, TryAgainAfterTheSettingsWereReadKeepsTheUsersChoices) {
     device->clearFaults();
     device->clearReceived();
     c().button(ButtonOptions::TryAgain)->click();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(waitUntilConnected());
     EXPECT_EQ(q().settings(), chosen);
-    const std::vector<uint8_t> types = receivedTypes();
-    EXPECT_EQ(std::string(types.begin(), types.end()), "vvs");
+    EXPECT_EQ(receivedTypeLetters(), "vvs");
 }
 
 // Pulled out on a page that does not talk to the device, the dongle is missed through the watch:
@@ -178,8 +170,7 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
 
     device->clearReceived();
     device->replug();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(waitUntilConnected());
     EXPECT_EQ(c().notice()->text(), ContainerView::reconnectedText());
     EXPECT_EQ(q().settings(), chosen);
 
@@ -187,8 +178,7 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
-    const std::vector<uint8_t> types = receivedTypes();
-    EXPECT_EQ(std::string(types.begin(), types.end()), "vvsxpdyhkw");
+    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkw");
 }
 
 // Pulled out at each of the seven steps of programming and put back, the dongle is connected
@@ -227,8 +217,7 @@ TEST_F(WizardTest, UnpluggedAtEachStepOfProgrammingThenSaveAgainStoresTheChoices
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
-    const std::vector<uint8_t> types = receivedTypes();
-    EXPECT_EQ(std::string(types.begin(), types.end()), sequence);
+    EXPECT_EQ(receivedTypeLetters(), sequence);
     EXPECT_FLOAT_EQ(device->storedSettings().apThreshold, chosen.clarity);
     EXPECT_EQ(device->storedSettings().output, 0) << "USB";
     EXPECT_EQ(q().settings(), chosen);
@@ -249,8 +238,7 @@ TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
 
     device->setLinkDown(false); // switched on
     QTest::keyClick(c().button(ButtonOptions::TryAgain), Qt::Key_Space);
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(waitUntilConnected());
     EXPECT_FALSE(log.contains("Attempting re-connection"));
     EXPECT_EQ(q().connectProblem().kind, DeviceSession::ConnectProblem::Kind::none);
 }
@@ -431,10 +419,7 @@ TEST_F(WizardTest, SaveAgainAfterAFailedRunReconnectsAndProgramsTheSettingsShown
     forwardTo(wizardState::Summary);
     device->setFault(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::ErrorFrame);
     c().saveButtonPressed();
-    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed")),
-                                     QStringLiteral("OK")));
-    ASSERT_TRUE(WizardDriver::answer(
-        WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), QStringLiteral("No")));
+    ASSERT_TRUE(dismissSaveFailure());
     EXPECT_EQ(q().connectionState(), ConnectionStatus::error);
     ASSERT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Save);
 
@@ -467,8 +452,7 @@ TEST_F(WizardTest, SaveAgainAfterAFailedRunReconnectsAndProgramsTheSettingsShown
     EXPECT_EQ(device->writeCount(), 1);
     EXPECT_EQ(q().settings(), shown);
     // The probe, version and status, then the whole write; no stored setting was asked for.
-    const std::vector<uint8_t> types = receivedTypes();
-    EXPECT_EQ(std::string(types.begin(), types.end()), "vvsxpdyhkw");
+    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkw");
 }
 
 TEST_F(WizardTest, AlertTextsAreShownAsWrittenEvenWhenTheyLookLikeMarkup) {

@@ -75,6 +75,21 @@ protected:
         ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
     }
 
+    // Waits until a connection attempt (Try again, or one of the wizard's own) has connected.
+    bool waitUntilConnected() {
+        return WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }) &&
+               WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); });
+    }
+
+    // Answers "Save Failed" with OK and the file question that follows with No.
+    bool dismissSaveFailure() {
+        return WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed")),
+                                    QStringLiteral("OK")) &&
+               WizardDriver::answer(
+                   WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")),
+                   QStringLiteral("No"));
+    }
+
     // Moves on with Next until the page is `target`.
     void forwardTo(wizardState target) {
         while (c().currentState() != target)
@@ -93,6 +108,12 @@ protected:
             if (frame.size() >= 4)
                 types.push_back(frame[2]);
         return types;
+    }
+
+    // The letters of the message types the device received, in order (e.g. "vvs").
+    std::string receivedTypeLetters() const {
+        const std::vector<uint8_t> types = receivedTypes();
+        return std::string(types.begin(), types.end());
     }
 
     // Index of the first captured line equal to `line`, or -1.
