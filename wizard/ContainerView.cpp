@@ -7,6 +7,7 @@
 #include "DialogFileChooser.h"
 #include "DongleWatcher.h"
 #include "ModePanelView.h"
+#include "NoticeLabel.h"
 #include "OutputPanelView.h"
 #include "SummaryPanelView.h"
 #include "TextStyles.h"
@@ -66,9 +67,8 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
     // The notice at the top: what happened to the dongle, without stopping the user.
-    _notice = new QLabel(this);
+    _notice = new NoticeLabel(this);
     _notice->setObjectName(QStringLiteral("notice"));
-    _notice->setWordWrap(true);
     _notice->setAutoFillBackground(true);
     _notice->setBackgroundRole(QPalette::ToolTipBase);
     _notice->setForegroundRole(QPalette::ToolTipText);

@@ -18,6 +18,7 @@ class QPushButton;
 class QVBoxLayout;
 class QuorvellanePanelView;
 class DongleWatcher;
+class NoticeLabel;
 class QTimer;
 
 // The whole content of the main window: the page list, the current page and the button row, and
@@ -80,7 +81,7 @@ public:
     bool waitingForDongle() const;
     // The notice at the top of the window (hidden when there is nothing to say), and whether the
     // dongle of the connection went away and the wizard waits for it to come back.
-    QLabel* notice() const { return _notice; }
+    QLabel* notice() const;
     bool dongleIsLost() const { return _dongleLost; }
     static QString unpluggedText();
     static QString reconnectedText();
@@ -155,7 +156,7 @@ private:
     bool _waiting = false;    // after a failed connect, waiting for the dongle
     bool _dongleLost = false; // the connection's dongle went away
     std::string _connectedPath;
-    QLabel* _notice = nullptr;
+    NoticeLabel* _notice = nullptr;
     bool _programmingRunning = false;
     int _connectionAttempts = 0;
 };

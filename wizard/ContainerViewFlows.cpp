@@ -8,6 +8,7 @@
 #include "DiagnosticLog.h"
 #include "DongleWatcher.h"
 #include "FileChooser.h"
+#include "NoticeLabel.h"
 #include "WizardWaits.h"
 
 #include <QAccessible>
@@ -122,12 +123,12 @@ QString ContainerView::reconnectedText() {
 }
 
 void ContainerView::showNotice(const QString& text) {
-    _notice->setText(text);
-    _notice->setAccessibleName(text);
-    _notice->show();
     // Said by a screen reader without taking the focus away from what the user is doing.
-    QAccessibleEvent event(_notice, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    _notice->announce(text);
+}
+
+QLabel* ContainerView::notice() const {
+    return _notice;
 }
 
 void ContainerView::dongleLost() {
