@@ -7,7 +7,7 @@ namespace {
 
 QAccessibleInterface* noticeAccessible(const QString& key, QObject* object) {
     if (key == QLatin1String("NoticeLabel") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 

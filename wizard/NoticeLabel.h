@@ -2,8 +2,9 @@
 
 #include <QLabel>
 
-// The notice at the top of the window: a line of text that a screen reader presents as an alert
-// when it appears or changes, without the focus leaving what the user is doing.
+// The notice at the top of the window: a line of text that a screen reader presents as a
+// notification when it appears or changes (Orca: "notification <text>"), without the focus leaving
+// what the user is doing.
 class NoticeLabel : public QLabel {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "SummaryPanelView.h"
 #include "WizardTestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -155,6 +156,11 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
     ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
     EXPECT_TRUE(c().notice()->isVisible());
     EXPECT_EQ(c().notice()->text(), ContainerView::unpluggedText());
+    // A screen reader speaks a notification when it appears (a plain label would stay silent).
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(c().notice());
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Notification);
+    EXPECT_EQ(spoken->text(QAccessible::Name), ContainerView::unpluggedText());
     EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
 
