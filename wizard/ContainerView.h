@@ -155,6 +155,7 @@ private:
     bool _nodesChangedDuringAlert = false;
     bool _waiting = false;    // after a failed connect, waiting for the dongle
     bool _dongleLost = false; // the connection's dongle went away
+    bool _shuttingDown = false;
     std::string _connectedPath;
     NoticeLabel* _notice = nullptr;
     bool _programmingRunning = false;

@@ -58,7 +58,7 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
         stopWaitingForDongle();
         _connectedPath = _quorvellane.connectedPath();
         // The watch stays on, so that a dongle pulled out is noticed on every page.
-        if (!_watcher->isRunning())
+        if (!_watcher->isRunning() && !_shuttingDown)
             startWatch();
         if (std::exchange(_dongleLost, false)) {
             DiagnosticLog::line("The dongle is back; connected again.");
@@ -105,7 +105,7 @@ void ContainerView::genericAlertDismissed() {
 }
 
 bool ContainerView::mayTryByItself() const {
-    if (_connectionAttemptRunning || _programmingRunning || _quorvellane.bgIsProcessing())
+    if (_shuttingDown || _connectionAttemptRunning || _programmingRunning || _quorvellane.bgIsProcessing())
         return false;
     if (_dongleLost)
         return true;
@@ -141,7 +141,7 @@ void ContainerView::dongleLost() {
     if (_quorvellane.hasSerialPort() && (!_quorvellane.bgIsProcessing() || _quorvellane.hasLostConnection()))
         _quorvellane.disconnect(false);
     showNotice(unpluggedText());
-    if (!_watcher->isRunning())
+    if (!_watcher->isRunning() && !_shuttingDown)
         startWatch();
 }
 
@@ -168,6 +168,8 @@ void ContainerView::startWatch() {
 
 void ContainerView::waitForDongle() {
     using Kind = DeviceSession::ConnectProblem::Kind;
+    if (_shuttingDown)
+        return;
     _waiting = true;
     if (!_watcher->isRunning())
         startWatch();
@@ -337,4 +339,8 @@ void ContainerView::saveXMLButtonPressed() {
 
 void ContainerView::shutDownStarted() {
     _alerts->closeAll();
+    // No attempt of its own may start while the program closes the port and ends.
+    _shuttingDown = true;
+    _watcher->stop();
+    _busyRetry->stop();
 }

@@ -95,6 +95,27 @@ TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
     shutDown(); // before the plugged-in device goes
 }
 
+// Once the program has begun to end, a dongle that appears starts no attempt: the port must stay
+// closed while the program closes it.
+TEST_F(WizardTest, ADongleThatAppearsWhileTheProgramEndsIsLeftAlone) {
+    QTemporaryDir empty;
+    launch();
+    q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
+    c().nextButtonPressed();
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    ASSERT_NE(box, nullptr);
+    WizardDriver::answer(box, QStringLiteral("OK"));
+    ASSERT_TRUE(c().waitingForDongle());
+
+    c().shutDownStarted(); // what the shell does first when the program is told to end
+    FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
+    plugged.start();
+    WizardDriver::spin(300); // time for the watch to have seen it, had it still been on
+    EXPECT_EQ(c().connectionAttempts(), 1);
+    EXPECT_EQ(plugged.receivedCount(), 0u);
+    shutDown();
+}
+
 // A dongle that another program holds (a modem manager checks new nodes for a few seconds) is
 // tried again every second; once it is free, the page connects without being asked.
 TEST_F(WizardTest, ADongleInUseIsTriedAgainUntilItIsFree) {
