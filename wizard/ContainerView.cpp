@@ -114,7 +114,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     connect(_watcher, &DongleWatcher::nodeGone, this, [this](const std::string& path) {
         _quorvellane.forgetNode(path);
         // A polling worker notices by itself (and says so); a write in progress fails and says so.
-        if (path == _connectedPath && !_quorvellane.bgIsProcessing() && !_programmingRunning &&
+        if (path == _quorvellane.connectedPath() && !_quorvellane.bgIsProcessing() && !_programmingRunning &&
             _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected)
             dongleLost();
     });

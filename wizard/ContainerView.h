@@ -156,7 +156,6 @@ private:
     bool _waiting = false;    // after a failed connect, waiting for the dongle
     bool _dongleLost = false; // the connection's dongle went away
     bool _shuttingDown = false;
-    std::string _connectedPath;
     NoticeLabel* _notice = nullptr;
     bool _programmingRunning = false;
     int _connectionAttempts = 0;

@@ -31,6 +31,10 @@ void logPollingStop(const QuorvellaneSwitch& q) {
 } // namespace
 
 void ContainerView::startConnectionAttempt(bool automatic) {
+    // A failed attempt may leave the port open (the device answered, then failed a later step):
+    // every attempt starts from a closed port.
+    if (_quorvellane.hasSerialPort())
+        _quorvellane.disconnect(false);
     _connectionAttemptRunning = true;
     _automaticAttempt = automatic;
     ++_connectionAttempts;
@@ -56,7 +60,6 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
     if (ok) {
         stopWaitingForDongle();
-        _connectedPath = _quorvellane.connectedPath();
         // The watch stays on, so that a dongle pulled out is noticed on every page.
         if (!_watcher->isRunning() && !_shuttingDown)
             startWatch();
@@ -149,8 +152,6 @@ void ContainerView::tryByItself() {
     if (!mayTryByItself())
         return;
     DiagnosticLog::line("Trying to connect again by itself.");
-    if (_quorvellane.hasSerialPort())
-        _quorvellane.disconnect(false);
     startConnectionAttempt(true);
 }
 
@@ -215,10 +216,6 @@ void ContainerView::tryAgainButtonPressed() {
     if (_connectionAttemptRunning)
         return;
     DiagnosticLog::line("Try again pressed");
-    // A failed attempt may leave the port open (the device answered, then failed a later step):
-    // the new attempt starts from a closed port.
-    if (_quorvellane.hasSerialPort())
-        _quorvellane.disconnect(false);
     startConnectionAttempt();
 }
 

@@ -44,10 +44,7 @@ TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
 // a first connect.
 TEST_F(WizardTest, TryAgainConnectsOnceTheDongleIsThere) {
     QTemporaryDir empty;
-    launch();
-    q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
-    c().nextButtonPressed();
-    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    QMessageBox* box = failTheFirstConnect(empty);
     ASSERT_NE(box, nullptr);
     WizardDriver::answer(box, QStringLiteral("OK"));
     ASSERT_TRUE(c().currentButtons().contains(ButtonOptions::TryAgain));
@@ -71,10 +68,7 @@ TEST_F(WizardTest, TryAgainConnectsOnceTheDongleIsThere) {
 // dismissed the alert; then the page connects by itself, without another alert.
 TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
     QTemporaryDir empty;
-    launch();
-    q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
-    c().nextButtonPressed();
-    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    QMessageBox* box = failTheFirstConnect(empty);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(c().waitingForDongle());
 
@@ -99,10 +93,7 @@ TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
 // closed while the program closes it.
 TEST_F(WizardTest, ADongleThatAppearsWhileTheProgramEndsIsLeftAlone) {
     QTemporaryDir empty;
-    launch();
-    q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
-    c().nextButtonPressed();
-    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    QMessageBox* box = failTheFirstConnect(empty);
     ASSERT_NE(box, nullptr);
     WizardDriver::answer(box, QStringLiteral("OK"));
     ASSERT_TRUE(c().waitingForDongle());

@@ -61,6 +61,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->window()));
     }
 
+    // Launches the wizard with discovery in an empty folder and presses Next: the connect fails;
+    // returns the "Connection Failed" alert (null when it never came).
+    QMessageBox* failTheFirstConnect(const QTemporaryDir& empty) {
+        launch();
+        q().setDiscoveryDirectory(empty.path().toStdString(), FakeQuorvellane::defaultPrefix());
+        c().nextButtonPressed();
+        return WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
+    }
+
     QuorvellaneSwitch& q() { return delegate->quorvellane(); }
     ContainerView& c() { return *delegate->container(); }
     QMainWindow* window() { return delegate->window(); }
