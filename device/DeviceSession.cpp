@@ -13,6 +13,7 @@
 #include "QuorvellaneMessageFactory.h"
 #include "QuorvellaneMessageType.h"
 #include "SerialPort.h"
+#include "UsbSysfs.h"
 
 DeviceSession::DeviceSession(Reporter reporter)
     : _reporter(std::move(reporter)), _discoveryDirectory(DongleDiscovery::defaultDirectory()),
@@ -65,6 +66,56 @@ DiscoveryResult DeviceSession::listDevices() {
     for (const auto& [path, version] : found.foreign)
         _otherDevices.insert(path);
     return found;
+}
+
+void DeviceSession::setPreferredDongle(std::optional<FoundDongle> dongle) {
+    std::lock_guard lock(_discoveryMutex);
+    _preferred = std::move(dongle);
+}
+
+std::optional<FoundDongle> DeviceSession::preferredDongle() const {
+    std::lock_guard lock(_discoveryMutex);
+    return _preferred;
+}
+
+std::vector<FoundDongle> DeviceSession::foundDongles() const {
+    std::lock_guard lock(_discoveryMutex);
+    return _found;
+}
+
+std::optional<FoundDongle> DeviceSession::connectedDongle() const {
+    std::lock_guard lock(_discoveryMutex);
+    return _connected;
+}
+
+void DeviceSession::setSysfsRoots(std::string sysRoot, std::string devRoot) {
+    std::lock_guard lock(_discoveryMutex);
+    _sysRoot = std::move(sysRoot);
+    _devRoot = std::move(devRoot);
+}
+
+// What sysfs says about each dongle found; a node without a USB device behind it (a
+// pseudo-terminal) is known by its node and version text only.
+std::vector<FoundDongle> DeviceSession::identify(const DiscoveryResult& found) const {
+    std::string sysRoot;
+    std::string devRoot;
+    {
+        std::lock_guard lock(_discoveryMutex);
+        sysRoot = _sysRoot;
+        devRoot = _devRoot;
+    }
+    const UsbSysfs sysfs(sysRoot, devRoot);
+    std::vector<FoundDongle> dongles;
+    for (size_t i = 0; i < found.paths.size(); ++i) {
+        FoundDongle dongle{
+            found.paths[i], i < found.versions.size() ? found.versions[i] : std::string(), {}, {}};
+        if (const UsbLookup usb = sysfs.lookup(dongle.path); usb.usb) {
+            dongle.serialNumber = usb.usb->serialNumber;
+            dongle.byIdPath = usb.usb->byIdPath;
+        }
+        dongles.push_back(std::move(dongle));
+    }
+    return dongles;
 }
 
 void DeviceSession::forgetNode(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FoundDongle.h"
 #include "QuorvellaneModelTypes.h"
 #include "QuorvellaneSettings.h"
 
@@ -77,8 +78,15 @@ public:
             readFailed,     // reading the settings failed
             severalDongles, // several dongles answered and the owner does not let one be picked
         };
+        ConnectProblem() = default;
+        ConnectProblem(Kind kind, std::string path = {}, std::string groupCommand = {})
+            : kind(kind), path(std::move(path)), groupCommand(std::move(groupCommand)) {}
         Kind kind = Kind::none;
         std::string path;
+        // For `permission`: the command that gives this user the group that owns the node, when
+        // both are known ("sudo usermod -a -G dialout anna"). Looked up by the attempt, off the
+        // window's thread: the user database may be on the network.
+        std::string groupCommand;
         friend bool operator==(const ConnectProblem&, const ConnectProblem&) = default;
     };
 
@@ -95,9 +103,20 @@ public:
     // Where discovery looks for dongles (see QuorvellaneSwitch). Any thread.
     void setDiscoveryDirectory(const std::string& directory, const std::string& prefix);
     void setOnlyPort(std::optional<std::string> path);
-    // With several dongles: pick the first (with a warning), or refuse to choose (a failure that
-    // lists them). Any thread.
+    // With several dongles and none of them the preferred one: pick the first (with a warning), or
+    // refuse to choose (a failure that lists them, see foundDongles). Any thread.
     void setRefuseSeveralDongles(bool refuse) { _refuseSeveral.store(refuse); }
+    // The dongle to take when several answer: the one the user chose, else the one of the last
+    // connection (a successful open makes it the preferred one). Any thread.
+    void setPreferredDongle(std::optional<FoundDongle> dongle);
+    std::optional<FoundDongle> preferredDongle() const;
+    // The dongles the last open() found, in walk order. Any thread.
+    std::vector<FoundDongle> foundDongles() const;
+    // The dongle of the last successful open (kept after the port is closed). Any thread.
+    std::optional<FoundDongle> connectedDongle() const;
+    // Where the USB facts of a node are read (a sysfs tree and its dev tree); tests give trees of
+    // their own. Before the first open().
+    void setSysfsRoots(std::string sysRoot, std::string devRoot);
     // The discovery in force: the directory and prefix, or the one node of setOnlyPort.
     std::string discoveryDirectory() const;
     std::string discoveryPrefix() const;
@@ -109,8 +128,9 @@ public:
 
     // --- The operations ---
     // Finds the dongle, opens its port and checks that the device answers and has its link up
-    // (progress 0 to 2). With several dongles it picks the first and leaves the warning text,
-    // which finishConnect() leaves again once the settings were read.
+    // (progress 0 to 2). With several dongles it takes the preferred one; without one among them it
+    // refuses, or picks the first and leaves the warning text, which finishConnect() leaves again
+    // once the settings were read (see setRefuseSeveralDongles).
     Outcome open();
     void finishConnect();
     // Reads the settings the device stores (progress 3 to 6), reporting each as it arrives; the
@@ -194,7 +214,8 @@ private:
     Outcome failStep(const char* logLine, std::string text);
 
     // The parts of open() and the read and write.
-    Outcome openPort(const DiscoveryResult& found);
+    std::vector<FoundDongle> identify(const DiscoveryResult& found) const;
+    Outcome openPort(const DiscoveryResult& found, const std::string& path);
     Outcome checkVersion();
     Outcome checkStatus();
     void dropStaleInput(SerialPort& line);
@@ -231,4 +252,9 @@ private:
     std::string _discoveryPrefix;
     std::optional<std::string> _onlyPort;
     std::set<std::string> _otherDevices; // nodes that answered as another device
+    std::vector<FoundDongle> _found;
+    std::optional<FoundDongle> _preferred;
+    std::optional<FoundDongle> _connected;
+    std::string _sysRoot = "/sys";
+    std::string _devRoot = "/dev";
 };

@@ -11,7 +11,13 @@
 #include "SerialPort.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <grp.h>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +49,25 @@ std::string severalDonglesText(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
         text += "\n  " + path;
     return text + "\nName the one to use with --port, for example --port " + paths.front() + ".";
+}
+
+// The command that gives this user the group that owns the node, or nothing when either is
+// unknown (or the group is root's).
+std::string groupCommand(const std::string& path) {
+    struct stat node {};
+    if (::stat(path.c_str(), &node) != 0 || node.st_gid == 0)
+        return {};
+    std::vector<char> buffer(16384);
+    struct group groupEntry {};
+    struct group* owner = nullptr;
+    if (::getgrgid_r(node.st_gid, &groupEntry, buffer.data(), buffer.size(), &owner) != 0 || !owner)
+        return {};
+    const std::string groupName = owner->gr_name;
+    struct passwd userEntry {};
+    struct passwd* user = nullptr;
+    if (::getpwuid_r(::getuid(), &userEntry, buffer.data(), buffer.size(), &user) != 0 || !user)
+        return {};
+    return "sudo usermod -a -G " + groupName + " " + user->pw_name;
 }
 
 } // namespace
@@ -89,7 +114,9 @@ DeviceSession::ConnectProblem DeviceSession::problemOf(const DiscoveryResult& fo
     for (OpenFailure reason : {OpenFailure::busy, OpenFailure::permissionDenied})
         for (const DiscoveryCandidateFailure& failure : found.unopenable)
             if (failure.reason == reason)
-                return {reason == OpenFailure::busy ? Kind::busy : Kind::permission, failure.path};
+                return reason == OpenFailure::busy
+                           ? ConnectProblem{Kind::busy, failure.path, {}}
+                           : ConnectProblem{Kind::permission, failure.path, groupCommand(failure.path)};
     if (!found.silent.empty())
         return {Kind::silentDongle, found.silent.front()};
     return {Kind::noDongle, {}};
@@ -106,11 +133,25 @@ DeviceSession::Outcome DeviceSession::open() {
         setLastError(alreadyConnectedText);
         return Outcome{false, alreadyConnectedText};
     }
+    const std::vector<FoundDongle> dongles = identify(found);
+    const std::optional<FoundDongle> preferred = preferredDongle();
+    {
+        std::lock_guard lock(_discoveryMutex);
+        _found = dongles;
+    }
     if (found.paths.empty()) {
         setConnectProblem(problemOf(found));
         return failStep("No dongles found. Quitting.", noDongleText(found));
     }
-    _severalDongles.store(found.paths.size() > 1);
+    // Several dongles: the preferred one when it is among them.
+    size_t chosen = 0;
+    bool preferredFound = false;
+    for (size_t i = 0; preferred && !preferredFound && i < dongles.size(); ++i)
+        if (dongles[i].sameDevice(*preferred)) {
+            chosen = i;
+            preferredFound = true;
+        }
+    _severalDongles.store(dongles.size() > 1 && !preferredFound);
     if (_severalDongles.load() && _refuseSeveral.load()) {
         setConnectProblem({ConnectProblem::Kind::severalDongles, {}});
         return failStep("Several dongles found; not choosing one.", severalDonglesText(found.paths));
@@ -126,9 +167,9 @@ DeviceSession::Outcome DeviceSession::open() {
     // Each step names its problem before it runs: a failure shows the error state before the
     // step returns, and whoever follows that state finds the reason already there.
     using Kind = ConnectProblem::Kind;
-    const std::string path = found.paths.front();
+    const std::string path = dongles[chosen].path;
     setConnectProblem({Kind::portFailed, path});
-    if (Outcome opened = openPort(found); !opened)
+    if (Outcome opened = openPort(found, path); !opened)
         return opened;
     _reporter.progress(1);
     setConnectProblem({Kind::noAnswer, path});
@@ -137,12 +178,17 @@ DeviceSession::Outcome DeviceSession::open() {
     if (Outcome status = checkStatus(); !status)
         return status;
     setConnectProblem({});
+    {
+        std::lock_guard lock(_discoveryMutex);
+        _connected = dongles[chosen];
+        _preferred = dongles[chosen];
+    }
     _reporter.progress(2);
     return {};
 }
 
-DeviceSession::Outcome DeviceSession::openPort(const DiscoveryResult& found) {
-    auto line = std::make_shared<SerialPort>(found.paths.front());
+DeviceSession::Outcome DeviceSession::openPort(const DiscoveryResult& found, const std::string& path) {
+    auto line = std::make_shared<SerialPort>(path);
     setPort(line);
     try {
         line->openPort(true, true);
@@ -154,7 +200,7 @@ DeviceSession::Outcome DeviceSession::openPort(const DiscoveryResult& found) {
     }
     line->configureForDongle();
     // The probe may have seen the device stream; the open looks once more at what waits on the line.
-    _sawStreamFrame.store(std::find(found.streaming.begin(), found.streaming.end(), found.paths.front()) !=
+    _sawStreamFrame.store(std::find(found.streaming.begin(), found.streaming.end(), path) !=
                           found.streaming.end());
     dropStaleInput(*line);
     return {};

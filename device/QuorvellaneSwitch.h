@@ -41,6 +41,16 @@ public:
     void setOnlyPort(std::optional<std::string> path);
     // With several dongles: refuse to choose instead of picking the first with a warning.
     void setRefuseSeveralDongles(bool refuse) { _session.setRefuseSeveralDongles(refuse); }
+    // The dongle to take when several answer (see DeviceSession::setPreferredDongle). Any thread.
+    void setPreferredDongle(std::optional<FoundDongle> dongle) {
+        _session.setPreferredDongle(std::move(dongle));
+    }
+    // The dongles the last connect found, and the one it opened last. Any thread.
+    std::vector<FoundDongle> foundDongles() const { return _session.foundDongles(); }
+    std::optional<FoundDongle> connectedDongle() const { return _session.connectedDongle(); }
+    void setSysfsRoots(std::string sysRoot, std::string devRoot) {
+        _session.setSysfsRoots(std::move(sysRoot), std::move(devRoot));
+    }
     std::string discoveryDirectory() const { return _session.discoveryDirectory(); }
     std::string discoveryPrefix() const { return _session.discoveryPrefix(); }
     std::optional<std::string> onlyPort() const { return _session.onlyPort(); }
@@ -112,6 +122,12 @@ public:
     // the port is closed, the dongle found and opened again, version and status checked, and the
     // device's stored settings are not read. Background task.
     bool reconnect();
+    // True once a reconnect() found another device than the one connected before (see
+    // FoundDongle::sameDevice): the settings the pages show were not made for it, and programming
+    // waits for the user's word. Stays true until keepSettingsForThisDevice() or a connect().
+    // Any thread.
+    bool connectedToOtherDevice() const { return _otherDevice.load(); }
+    void keepSettingsForThisDevice() { _otherDevice.store(false); }
     void disconnect(bool flush);
     DiscoveryResult listDevices();
     bool readSettingsFromDevice();
@@ -235,6 +251,7 @@ private:
     std::atomic<uint64_t> _stopRequests{0};
     std::atomic<bool> _connectInProgress{false};
     std::atomic<bool> _lostConnection{false};
+    std::atomic<bool> _otherDevice{false};
 
     mutable std::mutex _clarityPostMutex;
     std::optional<double> _pendingClarity;

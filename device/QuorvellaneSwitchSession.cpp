@@ -106,6 +106,7 @@ bool QuorvellaneSwitch::sendCommand(QuorvellaneCommand& command) {
 bool QuorvellaneSwitch::connect() {
     const ConnectRun run(_connectInProgress);
     _lostConnection.store(false);
+    _otherDevice.store(false);
     if (!_session.open())
         return false;
 
@@ -134,8 +135,14 @@ bool QuorvellaneSwitch::reconnect() {
     _lostConnection.store(false);
     DiagnosticLog::line("Connecting again; the settings shown are kept.");
     _session.close(false);
+    const std::optional<FoundDongle> before = _session.connectedDongle();
     if (!_session.open())
         return false;
+    const std::optional<FoundDongle> now = _session.connectedDongle();
+    if (before && now && !now->sameDevice(*before)) {
+        DiagnosticLog::line("This is another device than the one connected before: " + now->path + ".");
+        _otherDevice.store(true);
+    }
     _session.stopLeftoverStream();
     _session.finishConnect();
     _mainQueue.postAndWait([this] {

@@ -154,8 +154,10 @@ DiscoveryResult DongleDiscovery::probeAll(const std::vector<Candidate>& candidat
     DiscoveryResult result;
     for (size_t i = 0; i < candidates.size(); ++i) {
         const OpenFailure failure = outcomes[i].openFailure;
-        if (outcomes[i].accepted)
+        if (outcomes[i].accepted) {
             result.paths.push_back(candidates[i].path);
+            result.versions.push_back(outcomes[i].version);
+        }
         if (outcomes[i].accepted && outcomes[i].streaming)
             result.streaming.push_back(candidates[i].path);
         if (failure == OpenFailure::busy || failure == OpenFailure::permissionDenied ||

@@ -18,6 +18,8 @@ struct DiscoveryCandidateFailure {
 struct DiscoveryResult {
     // The nodes that answered the version query with the device's version text, in walk order.
     std::vector<std::string> paths;
+    // The version text each of `paths` answered with, in the same order.
+    std::vector<std::string> versions;
     // Candidates that were busy or refused for lack of rights, in walk order; from probeOnly also
     // the paths that are no serial device.
     std::vector<DiscoveryCandidateFailure> unopenable;

@@ -15,12 +15,12 @@ AlertQueue::~AlertQueue() {
 }
 
 void AlertQueue::showMessage(const QString& title, const QString& text, std::function<void()> dismissed) {
-    enqueue(Alert{title, text, false, false, {}, std::move(dismissed)});
+    enqueue(Alert{title, text, false, false, {}, std::move(dismissed), {}, {}});
 }
 
 void AlertQueue::ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
-                     std::function<void()> dismissed) {
-    enqueue(Alert{title, text, true, yesIsDefault, std::move(yes), std::move(dismissed)});
+                     std::function<void()> dismissed, const QString& yesLabel, const QString& noLabel) {
+    enqueue(Alert{title, text, true, yesIsDefault, std::move(yes), std::move(dismissed), yesLabel, noLabel});
 }
 
 void AlertQueue::enqueue(Alert alert) {
@@ -83,8 +83,8 @@ void AlertQueue::showNext() {
     box->setAccessibleDescription(alert.text);
     QPushButton* yes = nullptr;
     if (alert.question) {
-        yes = box->addButton(QStringLiteral("Yes"), QMessageBox::DestructiveRole);
-        QPushButton* no = box->addButton(QStringLiteral("No"), QMessageBox::RejectRole);
+        yes = box->addButton(alert.yesLabel, QMessageBox::DestructiveRole);
+        QPushButton* no = box->addButton(alert.noLabel, QMessageBox::RejectRole);
         box->setEscapeButton(no);
         box->setDefaultButton(alert.yesIsDefault ? yes : no);
     } else {

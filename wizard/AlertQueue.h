@@ -22,9 +22,11 @@ public:
     ~AlertQueue() override;
 
     void showMessage(const QString& title, const QString& text, std::function<void()> dismissed = {});
-    // `yesIsDefault`: whether Enter answers "Yes" (otherwise Enter answers "No").
+    // `yesIsDefault`: whether Enter answers "Yes" (otherwise Enter answers "No"). The two answers
+    // may be given words of their own, which say what each does.
     void ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
-             std::function<void()> dismissed = {});
+             std::function<void()> dismissed = {}, const QString& yesLabel = QStringLiteral("Yes"),
+             const QString& noLabel = QStringLiteral("No"));
 
     // The alert on screen, if any, and the number still waiting behind it.
     QMessageBox* currentBox() const { return _current; }
@@ -48,6 +50,8 @@ private:
         bool yesIsDefault = false;
         std::function<void()> yes;
         std::function<void()> dismissed;
+        QString yesLabel;
+        QString noLabel;
     };
     void enqueue(Alert alert);
     void showNext();

@@ -9,14 +9,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
                                    QWidget* parent)
@@ -34,6 +30,16 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     _status->setFont(TextStyles::callout());
     _status->setObjectName(QStringLiteral("status"));
     column->addWidget(_status);
+
+    // Several dongles: the user picks one by keyboard or mouse.
+    _dongles = new QListWidget(this);
+    _dongles->setObjectName(QStringLiteral("dongles"));
+    _dongles->setAccessibleName(QStringLiteral("Dongles found"));
+    _dongles->setSelectionMode(QAbstractItemView::SingleSelection);
+    _dongles->setWordWrap(true);
+    _dongles->hide();
+    column->addWidget(_dongles);
+    connect(_dongles, &QListWidget::itemActivated, this, [this] { emit dongleActivated(); });
 
     _barBox = new QWidget(this);
     auto* barLayout = new QVBoxLayout(_barBox);
@@ -93,6 +99,8 @@ ButtonOptions ConnectPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
 }
 
 QWidget* ConnectPanelView::firstControl() const {
+    if (_dongles->isVisibleTo(const_cast<ConnectPanelView*>(this)))
+        return _dongles;
     return _loadRow->isVisibleTo(const_cast<ConnectPanelView*>(this)) ? _load : nullptr;
 }
 
@@ -114,23 +122,6 @@ QString ConnectPanelView::statusText(QuorvellaneSwitch::ConnectionStatus state) 
     }
     return {};
 }
-
-namespace {
-
-// The command that gives this user the group that owns the node, or none when either is unknown.
-QString groupCommand(const std::string& path) {
-    struct stat node {};
-    if (::stat(path.c_str(), &node) != 0)
-        return {};
-    const struct group* owner = ::getgrgid(node.st_gid);
-    const struct passwd* user = ::getpwuid(::getuid());
-    if (!owner || !user || node.st_gid == 0)
-        return {};
-    return QStringLiteral("sudo usermod -a -G %1 %2")
-        .arg(QString::fromLocal8Bit(owner->gr_name), QString::fromLocal8Bit(user->pw_name));
-}
-
-} // namespace
 
 QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& problem) {
     using Kind = DeviceSession::ConnectProblem::Kind;
@@ -157,7 +148,7 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
                    .arg(path) +
                retry;
     case Kind::permission: {
-        const QString command = groupCommand(problem.path);
+        const QString command = QString::fromLocal8Bit(problem.groupCommand);
         return QStringLiteral("You may not open the dongle at %1. Add your user to the group that owns it "
                               "(usually dialout), then log out and in again.")
                    .arg(path) +
@@ -186,7 +177,7 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
                               "configuration mode.") +
                retry;
     case Kind::severalDongles:
-        return QStringLiteral("Several dongles were found. Unplug the ones you do not need.") + retry;
+        return QStringLiteral("Several dongles were found. Choose the one to use, then press \"Connect\".");
     case Kind::readFailed:
         return QStringLiteral(
                    "The Quorvellane's settings could not be read. Keep it switched on and close to "
@@ -202,6 +193,9 @@ QString ConnectPanelView::waitingText() {
 
 QString ConnectPanelView::failureText(const DeviceSession::ConnectProblem& problem, bool waiting) {
     const QString text = problemText(problem);
+    // With several dongles it is the user's turn: nothing happens by itself until they choose.
+    if (problem.kind == DeviceSession::ConnectProblem::Kind::severalDongles)
+        return text;
     return waiting && !text.isEmpty() ? text + QStringLiteral("\n\n") + waitingText() : text;
 }
 
@@ -210,11 +204,58 @@ void ConnectPanelView::setWaitingForDongle(bool waiting) {
     refresh();
 }
 
+QString ConnectPanelView::dongleText(const FoundDongle& dongle) {
+    QStringList details;
+    if (!dongle.version.empty())
+        details << QString::fromStdString(dongle.version);
+    if (dongle.serialNumber)
+        details << QStringLiteral("serial number %1").arg(QString::fromStdString(*dongle.serialNumber));
+    if (dongle.byIdPath)
+        details << QString::fromLocal8Bit(*dongle.byIdPath);
+    const QString path = QString::fromLocal8Bit(dongle.path);
+    return details.isEmpty() ? path : path + QStringLiteral("\n") + details.join(QStringLiteral(", "));
+}
+
+std::optional<FoundDongle> ConnectPanelView::chosenDongle() const {
+    const int row = _dongles->currentRow();
+    if (_dongles->isHidden() || row < 0 || row >= static_cast<int>(_listed.size()))
+        return std::nullopt;
+    return _listed[static_cast<size_t>(row)];
+}
+
+// The list follows each attempt (a dongle plugged in or pulled out while the user chooses); the
+// dongle picked stays picked while it is there.
+void ConnectPanelView::refreshDongleList() {
+    const int row = _dongles->currentRow();
+    const std::optional<FoundDongle> picked = row >= 0 && row < static_cast<int>(_listed.size())
+                                                  ? std::optional(_listed[static_cast<size_t>(row)])
+                                                  : std::nullopt;
+    const std::vector<FoundDongle> found = _quorvellane.foundDongles();
+    if (found != _listed) {
+        _listed = found;
+        _dongles->clear();
+        int keep = 0;
+        for (size_t i = 0; i < _listed.size(); ++i) {
+            auto* item = new QListWidgetItem(dongleText(_listed[i]), _dongles);
+            item->setData(Qt::AccessibleTextRole,
+                          dongleText(_listed[i]).replace(QLatin1Char('\n'), QStringLiteral(", ")));
+            if (picked && _listed[i].sameDevice(*picked))
+                keep = static_cast<int>(i);
+        }
+        _dongles->setCurrentRow(keep);
+    }
+}
+
 void ConnectPanelView::refresh() {
     using S = QuorvellaneSwitch::ConnectionStatus;
     const S state = _quorvellane.connectionState();
     _status->setText(state == S::error ? failureText(_quorvellane.connectProblem(), _waiting)
                                        : statusText(state));
+    const bool choosing = state == S::error && _quorvellane.connectProblem().kind ==
+                                                   DeviceSession::ConnectProblem::Kind::severalDongles;
+    if (choosing)
+        refreshDongleList();
+    _dongles->setVisible(choosing);
     _barBox->setVisible(state == S::connecting);
     _loadRow->setVisible(state == S::connected);
     _bar->setValue(_quorvellane.readWriteProgress());

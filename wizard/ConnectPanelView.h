@@ -9,6 +9,7 @@ class AlertQueue;
 class FileChooser;
 class ProgressBar;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 // The connect page: follows the connection attempt that the container started, and offers to load
@@ -32,6 +33,12 @@ public:
     // The page's text after a failed connect (also the Try again button's description).
     static QString failureText(const DeviceSession::ConnectProblem& problem, bool waiting);
     void setWaitingForDongle(bool waiting);
+    // One dongle of the list shown when several were found: its node, then what else tells it
+    // apart (the device's version text, the USB serial number, the stable name).
+    static QString dongleText(const FoundDongle& dongle);
+    // The dongle picked in that list; nothing while the list is not shown.
+    std::optional<FoundDongle> chosenDongle() const;
+    QListWidget* dongleList() const { return _dongles; }
     QString statusText() const { return statusText(_quorvellane.connectionState()); }
 
     // "Load": asks for a file and loads it into the switch; a failure raises the alert.
@@ -50,14 +57,21 @@ public:
     QPushButton* loadButton() const { return _load; }
     QWidget* loadRow() const { return _loadRow; }
 
+signals:
+    // The user pressed Enter on, or double-clicked, a dongle of the list.
+    void dongleActivated();
+
 private:
     void refresh();
+    void refreshDongleList();
     void loadFile(const QString& filename);
 
     QuorvellaneSwitch& _quorvellane;
     FileChooser& _files;
     AlertQueue& _alerts;
     QLabel* _status;
+    QListWidget* _dongles;
+    std::vector<FoundDongle> _listed;
     QWidget* _barBox;
     ProgressBar* _bar;
     QWidget* _loadRow;

@@ -102,6 +102,9 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     connect(button(ButtonOptions::TryAgain), &QPushButton::clicked, this,
             &ContainerView::tryAgainButtonPressed);
 
+    // With several dongles the user picks one on the connect page.
+    _quorvellane.setRefuseSeveralDongles(true);
+
     // After a failed connect the page waits for the dongle: a node that comes, a node whose rights
     // changed, a silent node asked again at the slow rescan, a busy one every second.
     _watcher = new DongleWatcher(this);
@@ -238,6 +241,7 @@ void ContainerView::showPage(wizardState state) {
     case wizardState::Connect: {
         auto* page = new ConnectPanelView(_quorvellane, *_files, *_alerts, this);
         page->setWaitingForDongle(_waiting);
+        connect(page, &ConnectPanelView::dongleActivated, this, &ContainerView::tryAgainButtonPressed);
         _panel = page;
         break;
     }

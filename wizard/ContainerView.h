@@ -85,6 +85,8 @@ public:
     bool dongleIsLost() const { return _dongleLost; }
     static QString unpluggedText();
     static QString reconnectedText();
+    static QString severalDonglesText();
+    static QString otherDeviceText();
 
     // The program is ending: no alert shows any more.
     void shutDownStarted();
@@ -93,6 +95,7 @@ public:
     // reason shows the fallback text.
     void connectionAttemptEnded(bool ok, const std::optional<std::string>& error);
     void programmingFailed(const std::optional<std::string>& error);
+    void askAboutOtherDevice();
 
 signals:
     // Close, or "Yes" to "Close Program?": the application is asked to end.
@@ -111,7 +114,9 @@ private:
     QPushButton* forwardButton() const;
     // An attempt started by the user raises the "Connection Failed" alert when it fails; one
     // started by itself (a node came, a busy dongle tried again) only updates the page.
-    void startConnectionAttempt(bool automatic = false);
+    // An attempt of the wizard's own (`automatic`) raises no alert; `readSettings` reads the
+    // device's stored settings over the pages' choices even after a read.
+    void startConnectionAttempt(bool automatic = false, bool readSettings = false);
     // Whether a failed connect on the connect page waits for something that a new attempt can
     // find, and no attempt or alert is in the way.
     bool mayTryByItself() const;
@@ -155,6 +160,8 @@ private:
     bool _nodesChangedDuringAlert = false;
     bool _waiting = false;    // after a failed connect, waiting for the dongle
     bool _dongleLost = false; // the connection's dongle went away
+    bool _askingAboutOtherDevice = false;
+    bool _saveWhenAttemptEnds = false; // Save was pressed during a connection attempt
     bool _shuttingDown = false;
     NoticeLabel* _notice = nullptr;
     bool _programmingRunning = false;

@@ -30,7 +30,7 @@ void logPollingStop(const QuorvellaneSwitch& q) {
 }
 } // namespace
 
-void ContainerView::startConnectionAttempt(bool automatic) {
+void ContainerView::startConnectionAttempt(bool automatic, bool readSettings) {
     // A failed attempt may leave the port open (the device answered, then failed a later step):
     // every attempt starts from a closed port.
     if (_quorvellane.hasSerialPort())
@@ -42,7 +42,7 @@ void ContainerView::startConnectionAttempt(bool automatic) {
     QuorvellaneSwitch* q = &_quorvellane;
     // Once the device's settings were read in this run, the pages hold the user's choices: a new
     // attempt connects again without reading the stored settings over them.
-    const bool keepSettings = q->isValid();
+    const bool keepSettings = q->isValid() && !readSettings;
     q->runInBackground([self, q, keepSettings] {
         const bool ok = keepSettings ? q->reconnect() : q->connect();
         // lastError belongs to this task's thread until it is handed over with the result.
@@ -56,14 +56,24 @@ void ContainerView::startConnectionAttempt(bool automatic) {
 
 void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::string>& reason) {
     _connectionAttemptRunning = false;
+    // A Save pressed while the attempt ran goes on now (asking first if this is another device).
+    if (std::exchange(_saveWhenAttemptEnds, false))
+        QTimer::singleShot(0, this, &ContainerView::saveButtonPressed);
     const bool automatic = std::exchange(_automaticAttempt, false);
     const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+    using Kind = DeviceSession::ConnectProblem::Kind;
+    const bool choosing = !ok && _quorvellane.connectProblem().kind == Kind::severalDongles;
+    button(ButtonOptions::TryAgain)
+        ->setText(choosing ? QStringLiteral("Connect") : ButtonOptions::label(ButtonOptions::TryAgain));
     if (ok) {
         stopWaitingForDongle();
         // The watch stays on, so that a dongle pulled out is noticed on every page.
         if (!_watcher->isRunning() && !_shuttingDown)
             startWatch();
-        if (std::exchange(_dongleLost, false)) {
+        const bool wasLost = std::exchange(_dongleLost, false);
+        if (_quorvellane.connectedToOtherDevice()) {
+            askAboutOtherDevice();
+        } else if (wasLost) {
             DiagnosticLog::line("The dongle is back; connected again.");
             showNotice(reconnectedText());
         }
@@ -75,7 +85,12 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
         button(ButtonOptions::TryAgain)
             ->setAccessibleDescription(
                 ConnectPanelView::failureText(_quorvellane.connectProblem(), waitingForDongle()));
-    if (!ok && automatic && _dongleLost) {
+    if (choosing) {
+        // Not a failure: the user picks one from the page's list (another page says where).
+        DiagnosticLog::line("Several dongles found; the user chooses.");
+        if (_dongleLost)
+            showNotice(severalDonglesText());
+    } else if (!ok && automatic && _dongleLost) {
         DiagnosticLog::line("Could not connect again yet; waiting for the dongle.");
     } else if (!ok && automatic) {
         DiagnosticLog::line("Could not connect; waiting for the dongle.");
@@ -123,6 +138,49 @@ QString ContainerView::unpluggedText() {
 
 QString ContainerView::reconnectedText() {
     return QStringLiteral("The dongle is connected again. Your choices are kept.");
+}
+
+QString ContainerView::severalDonglesText() {
+    return QStringLiteral(
+        "Several dongles are plugged in. Go back to the Connect page to choose one — your choices are kept.");
+}
+
+QString ContainerView::otherDeviceText() {
+    return QStringLiteral("Another Quorvellane is connected. Your choices are kept until you say otherwise.");
+}
+
+// A device that is not the one the pages' choices were made with never receives them without the
+// user's word: keep them for it (Save writes them), or read the settings it stores.
+void ContainerView::askAboutOtherDevice() {
+    if (std::exchange(_askingAboutOtherDevice, true))
+        return;
+    const std::optional<FoundDongle> now = _quorvellane.connectedDongle();
+    DiagnosticLog::line("Another device is connected; asking whether to keep the choices.");
+    showNotice(otherDeviceText());
+    QPointer<ContainerView> self(this);
+    _alerts->ask(
+        QStringLiteral("Another Quorvellane"),
+        QStringLiteral("The Quorvellane connected at %1 is not the one connected before.\n\nKeep the choices "
+                       "on these pages for it (Save writes them to it), or read the settings this "
+                       "Quorvellane stores instead (the choices on these pages are replaced)?")
+            .arg(now ? QString::fromLocal8Bit(now->path) : QStringLiteral("this computer")),
+        [self] {
+            if (!self)
+                return;
+            DiagnosticLog::line("Reading the settings the other device stores.");
+            self->startConnectionAttempt(false, true);
+        },
+        false,
+        [self] {
+            if (!self)
+                return;
+            self->_askingAboutOtherDevice = false;
+            // Either answer settles it: the choices are kept for this device, or its own
+            // settings are about to be read over them.
+            self->_quorvellane.keepSettingsForThisDevice();
+            self->_notice->hide();
+        },
+        QStringLiteral("Read Its Settings"), QStringLiteral("Keep My Choices"));
 }
 
 void ContainerView::showNotice(const QString& text) {
@@ -216,6 +274,12 @@ void ContainerView::tryAgainButtonPressed() {
     if (_connectionAttemptRunning)
         return;
     DiagnosticLog::line("Try again pressed");
+    // With several dongles, the one picked in the page's list (and then on each reconnect).
+    if (auto* page = dynamic_cast<ConnectPanelView*>(_panel); page && _currentState == wizardState::Connect)
+        if (const std::optional<FoundDongle> chosen = page->chosenDongle()) {
+            DiagnosticLog::line("Chosen dongle: " + chosen->path);
+            _quorvellane.setPreferredDongle(chosen);
+        }
     startConnectionAttempt();
 }
 
@@ -249,6 +313,13 @@ void ContainerView::saveButtonPressed() {
     // talk to the port alongside the first.
     if (_programmingRunning)
         return;
+    // A connection attempt of the wizard's own may be running (the dongle just came back): the
+    // session talks to one caller at a time, so the run starts once the attempt has ended.
+    if (_connectionAttemptRunning) {
+        DiagnosticLog::line("Saving once the connection attempt has ended.");
+        _saveWhenAttemptEnds = true;
+        return;
+    }
     DiagnosticLog::line("dispatching background save");
     _programmingRunning = true;
     QPointer<ContainerView> self(this);
@@ -263,7 +334,19 @@ void ContainerView::saveButtonPressed() {
         while (q->bgIsProcessing())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         DiagnosticLog::line("Starting save");
-        const bool ok = (!reconnectFirst || q->reconnect()) && q->commitSettingsToDevice();
+        const bool reconnected = !reconnectFirst || q->reconnect();
+        if (reconnected && q->connectedToOtherDevice()) {
+            DiagnosticLog::line("Not programming another device without asking.");
+            q->mainQueue().post([self] {
+                if (!self)
+                    return;
+                self->_programmingRunning = false;
+                self->_dongleLost = false;
+                self->askAboutOtherDevice();
+            });
+            return;
+        }
+        const bool ok = reconnected && q->commitSettingsToDevice();
         DiagnosticLog::line(ok ? "Save done. pass." : "Save done. Fail.");
         if (!ok) {
             const std::optional<std::string> error = q->lastError();
@@ -293,7 +376,10 @@ void ContainerView::saveButtonPressed() {
 }
 
 void ContainerView::programmingFailed(const std::optional<std::string>& reason) {
-    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+    std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+    // The device layer's own words name a command-line option; here the choice is on a page.
+    if (_quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles)
+        error = severalDonglesText().toStdString();
     _xmlSaveBody =
         QStringLiteral("There was an error writing your configuration to the device.\n\nYour "
                        "configuration can be saved to disk in order to try again.\n\nWould you like to "

@@ -3,13 +3,21 @@
 #include "DeviceSession.h"
 
 #include "FakeQuorvellane.h"
+#include "FakeSysfs.h"
+#include "FoundDongle.h"
 #include "LogCapture.h"
 #include "QuorvellaneMessageType.h"
+#include "SerialPort.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,4 +190,91 @@ TEST_F(DeviceSessionTest, ReadOutsideAConnectAsksNothing) {
     EXPECT_EQ(fake.receivedCount(), asked);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(session.isValid());
+}
+
+// Whether two dongles seen at different times are the same device: by the USB serial number when
+// both have one, else by version text and node.
+TEST(FoundDongleIdentity, SameDeviceRules) {
+    using Serial = std::optional<std::string>;
+    struct Case {
+        const char* what;
+        FoundDongle a;
+        FoundDongle b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"same serial, other node and version",
+         {"/dev/ttyACM0", "Quorvellane 1.1", Serial("QV-1"), {}},
+         {"/dev/ttyACM3", "Quorvellane 1.2", Serial("QV-1"), {}},
+         true},
+        {"other serial, same node and version",
+         {"/dev/ttyACM0", "Quorvellane 1.1", Serial("QV-1"), {}},
+         {"/dev/ttyACM0", "Quorvellane 1.1", Serial("QV-2"), {}},
+         false},
+        {"no serials, same node and version",
+         {"/dev/ttyACM0", "Quorvellane 1.1", {}, {}},
+         {"/dev/ttyACM0", "Quorvellane 1.1", {}, {}},
+         true},
+        {"no serials, other version",
+         {"/dev/ttyACM0", "Quorvellane 1.1", {}, {}},
+         {"/dev/ttyACM0", "Quorvellane 2.0", {}, {}},
+         false},
+        {"no serials, other node",
+         {"/dev/ttyACM0", "Quorvellane 1.1", {}, {}},
+         {"/dev/ttyACM1", "Quorvellane 1.1", {}, {}},
+         false},
+        {"one serial only: node and version decide",
+         {"/dev/ttyACM0", "Quorvellane 1.1", Serial("QV-1"), {}},
+         {"/dev/ttyACM0", "Quorvellane 1.1", {}, {}},
+         true},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(row.a.sameDevice(row.b), row.same) << row.what;
+        EXPECT_EQ(row.b.sameDevice(row.a), row.same) << row.what << " (the other way round)";
+    }
+}
+
+// Two dongles with USB serial numbers in sysfs: the preferred one is taken by its serial number
+// even under another node (plugged into another port); a preference that matches neither leaves
+// the choice to the owner, with both listed.
+TEST(DeviceSessionChoice, ThePreferredDongleIsFoundByItsSerialNumber) {
+    using namespace fake_sysfs;
+    TempDir nodes("nodes");
+    FakeQuorvellane a(nodes.path(), FakeQuorvellane::defaultPrefix() + "0");
+    FakeQuorvellane b(nodes.path(), FakeQuorvellane::defaultPrefix() + "1");
+    a.start();
+    b.start();
+    FakeTrees trees;
+    Attributes withSerial = AcmDevice;
+    for (auto [fake, port, serial] : {std::tuple{&a, "1-2", "QV-A"}, std::tuple{&b, "1-3", "QV-B"}}) {
+        withSerial["serial"] = std::string(serial) + "\n";
+        const auto classDevice = trees.addUsbTty(std::string("ttyACM") + port, port, withSerial);
+        struct stat st {};
+        ASSERT_EQ(::stat(fake->slavePath().c_str(), &st), 0);
+        trees.addDeviceNumber(st.st_rdev, classDevice);
+    }
+    DeviceSession session(DeviceSession::Reporter{.progress = [](double) {},
+                                                  .state = [](Status, bool) {},
+                                                  .settingRead = [](Step, const QuorvellaneSettings&) {}});
+    session.setDiscoveryDirectory(nodes.path(), FakeQuorvellane::defaultPrefix());
+    session.setSysfsRoots(trees.sys.string(), trees.dev.string());
+    session.setRefuseSeveralDongles(true);
+
+    session.setPreferredDongle(FoundDongle{"/dev/ttyACM7", a.versionText(), std::string("QV-B"), {}});
+    ASSERT_TRUE(session.open()) << session.lastError().value_or("");
+    ASSERT_NE(session.port(), nullptr);
+    EXPECT_EQ(session.port()->path(), b.linkPath());
+    ASSERT_TRUE(session.connectedDongle());
+    EXPECT_EQ(session.connectedDongle()->serialNumber, "QV-B");
+    EXPECT_EQ(session.foundDongles().size(), 2u);
+    session.close(false);
+
+    session.setPreferredDongle(FoundDongle{b.linkPath(), b.versionText(), std::string("QV-C"), {}});
+    EXPECT_FALSE(session.open());
+    EXPECT_EQ(session.connectProblem().kind, DeviceSession::ConnectProblem::Kind::severalDongles);
+    std::vector<std::string> serials;
+    for (const FoundDongle& dongle : session.foundDongles())
+        serials.push_back(dongle.serialNumber.value_or("none"));
+    std::sort(serials.begin(), serials.end());
+    EXPECT_EQ(serials, (std::vector<std::string>{"QV-A", "QV-B"}));
 }

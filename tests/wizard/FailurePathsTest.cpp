@@ -281,23 +281,6 @@ TEST_F(WizardTest, AFailureWithoutAReasonShowsTheFallbackOfItsPath) {
     EXPECT_TRUE(second->informativeText().startsWith(QStringLiteral("(Unknwon Error)")));
 }
 
-TEST_F(WizardTest, TwoDonglesConnectWithAWarning) {
-    FakeQuorvellane second(device->directory(), FakeQuorvellane::defaultPrefix() + "-fake1");
-    second.start();
-    launch();
-    c().nextButtonPressed();
-    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Warning"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->informativeText(),
-              QStringLiteral("Multiple dongles found. To ensure that you program the correct "
-                             "device, please remove any extra USB dongles."));
-    EXPECT_TRUE(log.contains("Connected, with warnings."));
-    EXPECT_EQ(q().connectionState(), ConnectionStatus::connected);
-    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
-    WizardDriver::answer(box, QStringLiteral("OK"));
-    shutDown();
-}
-
 TEST_F(WizardTest, ASuccessfulConnectionRaisesNoAlert) {
     launch();
     connectDevice();
