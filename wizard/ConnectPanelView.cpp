@@ -37,6 +37,7 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     _dongles->setAccessibleName(QStringLiteral("Dongles found"));
     _dongles->setSelectionMode(QAbstractItemView::SingleSelection);
     _dongles->setWordWrap(true);
+    _dongles->setSpacing(TextStyles::padding() / 4);
     _dongles->hide();
     column->addWidget(_dongles);
     connect(_dongles, &QListWidget::itemActivated, this, [this] { emit dongleActivated(); });

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -90,6 +91,10 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
         DiagnosticLog::line("Several dongles found; the user chooses.");
         if (_dongleLost)
             showNotice(severalDonglesText());
+        // The keyboard starts on the list (arrow keys pick, Enter connects).
+        if (auto* page = dynamic_cast<ConnectPanelView*>(_panel);
+            page && _currentState == wizardState::Connect && page->dongleList()->isVisible())
+            page->dongleList()->setFocus(Qt::OtherFocusReason);
     } else if (!ok && automatic && _dongleLost) {
         DiagnosticLog::line("Could not connect again yet; waiting for the dongle.");
     } else if (!ok && automatic) {

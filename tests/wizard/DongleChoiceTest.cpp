@@ -70,7 +70,7 @@ TEST_F(DongleChoice, TheDonglesAreListedAndTheOnePickedByKeyboardIsConnected) {
 
     device->clearReceived();
     second->clearReceived();
-    list->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), list) << "the keyboard starts on the list";
     list->setCurrentRow(firstRow);
     QTest::keyClick(list, secondRow > firstRow ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_EQ(list->currentRow(), secondRow);

@@ -232,6 +232,43 @@ void failureRuns(FakeQuorvellane& device) {
         delegate.applicationShouldTerminate();
         WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
     }
+    {
+        // Two dongles: the list to choose from; then the chosen one comes back as another device.
+        FakeQuorvellane second(device.directory(), FakeQuorvellane::defaultPrefix() + "-fake1");
+        second.setVersionText("Quorvellane 1.1 (bedroom)");
+        second.start();
+        AppDelegate delegate;
+        delegate.setQuitsApplication(false);
+        QuorvellaneSwitch& q = delegate.quorvellane();
+        q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+        delegate.applicationDidFinishLaunching();
+        ContainerView& c = *delegate.container();
+        c.nextButtonPressed();
+        expect(WizardDriver::waitFor([&] {
+                   return !c.connectionAttemptRunning() &&
+                          q.connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles;
+               }),
+               "several dongles listed");
+        shoot(delegate.window(), QStringLiteral("28-connect-several-dongles"));
+        c.button(ButtonOptions::TryAgain)->click();
+        expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
+               "connected to the dongle picked");
+        FakeQuorvellane& chosen = q.connectedPath() == second.linkPath() ? second : device;
+        FakeQuorvellane& other = &chosen == &second ? device : second;
+        const std::string version = chosen.versionText();
+        // With the other dongle away, the one that comes back is the only candidate.
+        other.unplug();
+        chosen.unplug();
+        expect(WizardDriver::waitFor([&] { return c.dongleIsLost(); }), "the dongle picked is gone");
+        chosen.setVersionText("Quorvellane 2.0");
+        chosen.replug();
+        shootAlert(c, QStringLiteral("Another Quorvellane"), QStringLiteral("29-alert-another-device"));
+        WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("Keep My Choices"));
+        chosen.setVersionText(version);
+        other.replug();
+        delegate.applicationShouldTerminate();
+        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+    }
 }
 
 } // namespace
