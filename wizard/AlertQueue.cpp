@@ -77,8 +77,11 @@ void AlertQueue::showNext() {
     box->setInformativeText(alert.text);
     // The box's text format does not reach its informative text, which would otherwise be taken
     // for markup when its first line looks like a tag; the messages are shown exactly as written.
-    if (auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         info->setTextFormat(Qt::PlainText);
+        // A command shown in the text can be copied.
+        info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     box->setAccessibleName(alert.title);
     box->setAccessibleDescription(alert.text);
     QPushButton* yes = nullptr;

@@ -42,6 +42,20 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     column->addWidget(_dongles);
     connect(_dongles, &QListWidget::itemActivated, this, [this] { emit dongleActivated(); });
 
+    // No permission: a rule that gives the dongle to the person at this computer, set up as root.
+    _fixAccess = new QPushButton(QStringLiteral("Fix access…"), this);
+    _fixAccess->setObjectName(QStringLiteral("fixAccess"));
+    _fixAccess->setAutoDefault(false);
+    _fixAccess->setAccessibleDescription(QStringLiteral(
+        "Asks for the administrator's password, then lets this computer's user open the dongle."));
+    _fixAccess->hide();
+    column->addWidget(_fixAccess, 0, Qt::AlignLeft);
+    connect(_fixAccess, &QPushButton::clicked, this, [this] {
+        const DeviceSession::ConnectProblem problem = _quorvellane.connectProblem();
+        if (problem.kind == DeviceSession::ConnectProblem::Kind::permission)
+            emit fixAccessRequested(QString::fromLocal8Bit(problem.path));
+    });
+
     _barBox = new QWidget(this);
     auto* barLayout = new QVBoxLayout(_barBox);
     barLayout->setContentsMargins(30, 30, 30, 30);
@@ -150,8 +164,10 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
                retry;
     case Kind::permission: {
         const QString command = QString::fromLocal8Bit(problem.groupCommand);
-        return QStringLiteral("You may not open the dongle at %1. Add your user to the group that owns it "
-                              "(usually dialout), then log out and in again.")
+        return QStringLiteral("You may not open the dongle at %1. Press \"Fix access…\" to let the person at "
+                              "this computer open it (it asks for the administrator's password), or add "
+                              "your user to the group that owns it (usually dialout), then log out and in "
+                              "again.")
                    .arg(path) +
                (command.isEmpty() ? QString() : QStringLiteral("\n%1").arg(command)) + retry;
     }
@@ -257,6 +273,8 @@ void ConnectPanelView::refresh() {
     if (choosing)
         refreshDongleList();
     _dongles->setVisible(choosing);
+    _fixAccess->setVisible(state == S::error && _quorvellane.connectProblem().kind ==
+                                                    DeviceSession::ConnectProblem::Kind::permission);
     _barBox->setVisible(state == S::connecting);
     _loadRow->setVisible(state == S::connected);
     _bar->setValue(_quorvellane.readWriteProgress());

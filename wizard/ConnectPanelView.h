@@ -39,6 +39,8 @@ public:
     // The dongle picked in that list; nothing while the list is not shown.
     std::optional<FoundDongle> chosenDongle() const;
     QListWidget* dongleList() const { return _dongles; }
+    // "Fix access…", shown when this user may not open the dongle.
+    QPushButton* fixAccessButton() const { return _fixAccess; }
     QString statusText() const { return statusText(_quorvellane.connectionState()); }
 
     // "Load": asks for a file and loads it into the switch; a failure raises the alert.
@@ -60,6 +62,8 @@ public:
 signals:
     // The user pressed Enter on, or double-clicked, a dongle of the list.
     void dongleActivated();
+    // "Fix access…" was pressed for this node.
+    void fixAccessRequested(const QString& node);
 
 private:
     void refresh();
@@ -71,6 +75,7 @@ private:
     AlertQueue& _alerts;
     QLabel* _status;
     QListWidget* _dongles;
+    QPushButton* _fixAccess;
     std::vector<FoundDongle> _listed;
     QWidget* _barBox;
     ProgressBar* _bar;

@@ -1,5 +1,6 @@
 #include "ContainerView.h"
 
+#include "AccessFixer.h"
 #include "AlertQueue.h"
 #include "CalibrationPanelView.h"
 #include "ConnectPanelView.h"
@@ -104,6 +105,11 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
 
     // With several dongles the user picks one on the connect page.
     _quorvellane.setRefuseSeveralDongles(true);
+    _accessFixer = new AccessFixer(this);
+    connect(_accessFixer, &AccessFixer::finished, this,
+            [this](AccessFixer::Result result, const QString& output) {
+                accessFixFinished(static_cast<int>(result), output);
+            });
 
     // After a failed connect the page waits for the dongle: a node that comes, a node whose rights
     // changed, a silent node asked again at the slow rescan, a busy one every second.
@@ -242,6 +248,7 @@ void ContainerView::showPage(wizardState state) {
         auto* page = new ConnectPanelView(_quorvellane, *_files, *_alerts, this);
         page->setWaitingForDongle(_waiting);
         connect(page, &ConnectPanelView::dongleActivated, this, &ContainerView::tryAgainButtonPressed);
+        connect(page, &ConnectPanelView::fixAccessRequested, this, &ContainerView::fixAccess);
         _panel = page;
         break;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class AccessFixer;
 class AlertQueue;
 class FileChooser;
 class QLabel;
@@ -86,6 +87,9 @@ public:
     static QString unpluggedText();
     static QString reconnectedText();
     static QString severalDonglesText();
+    // "Fix access…": runs the access set-up for `node` (see AccessFixer), then connects again.
+    void fixAccess(const QString& node);
+    AccessFixer& accessFixer() const { return *_accessFixer; }
     static QString otherDeviceText();
 
     // The program is ending: no alert shows any more.
@@ -96,6 +100,7 @@ public:
     void connectionAttemptEnded(bool ok, const std::optional<std::string>& error);
     void programmingFailed(const std::optional<std::string>& error);
     void askAboutOtherDevice();
+    void accessFixFinished(int result, const QString& output);
 
 signals:
     // Close, or "Yes" to "Close Program?": the application is asked to end.
@@ -161,6 +166,8 @@ private:
     bool _waiting = false;    // after a failed connect, waiting for the dongle
     bool _dongleLost = false; // the connection's dongle went away
     bool _askingAboutOtherDevice = false;
+    AccessFixer* _accessFixer = nullptr;
+    QString _accessNode; // the node of the access set-up running
     bool _saveWhenAttemptEnds = false; // Save was pressed during a connection attempt
     bool _shuttingDown = false;
     NoticeLabel* _notice = nullptr;

@@ -4,6 +4,7 @@
 
 #include "ConnectPanelView.h"
 
+#include "AccessFixer.h"
 #include "AlertQueue.h"
 #include "DiagnosticLog.h"
 #include "DongleWatcher.h"
@@ -106,6 +107,43 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     } else if (error) {
         showGenericAlert(QStringLiteral("Warning"), QString::fromStdString(*error));
         DiagnosticLog::line("Connected, with warnings.");
+    }
+}
+
+void ContainerView::fixAccess(const QString& node) {
+    if (_accessFixer->isRunning() || _shuttingDown)
+        return;
+    DiagnosticLog::line("Fix access pressed");
+    _accessNode = node;
+    if (auto* page = dynamic_cast<ConnectPanelView*>(_panel))
+        page->fixAccessButton()->setEnabled(false);
+    _accessFixer->fix(node);
+}
+
+void ContainerView::accessFixFinished(int resultCode, const QString& output) {
+    const auto result = static_cast<AccessFixer::Result>(resultCode);
+    if (auto* page = dynamic_cast<ConnectPanelView*>(_panel))
+        page->fixAccessButton()->setEnabled(true);
+    const QString command = _accessFixer->sudoCommand(_accessNode);
+    switch (result) {
+    case AccessFixer::Result::fixed:
+        DiagnosticLog::line("Access set up; connecting again.");
+        if (!_connectionAttemptRunning && !_shuttingDown)
+            startConnectionAttempt();
+        return;
+    case AccessFixer::Result::needsTerminal:
+        showGenericAlert(QStringLiteral("Fix Access in a Terminal"),
+                         QStringLiteral("The administrator's password could not be asked for here. Open a "
+                                        "terminal, type this command and enter the password when asked:\n\n%1"
+                                        "\n\nThen press \"Try again\".")
+                             .arg(command));
+        return;
+    case AccessFixer::Result::failed:
+        showGenericAlert(
+            QStringLiteral("Could Not Fix Access"),
+            (output.trimmed().isEmpty() ? QStringLiteral("The access set-up failed.") : output.trimmed()) +
+                QStringLiteral("\n\nYou can also run it in a terminal:\n%1").arg(command));
+        return;
     }
 }
 

@@ -1,0 +1,98 @@
+// "Fix access…": the set-up command runs through pkexec with each argument as given; its outcome
+// decides what the user sees next. pkexec is played by a script that records its arguments.
+#include "AccessFixer.h"
+#include "WizardTestSupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A stand-in for pkexec: writes each argument on a line of `record`, prints `say` on standard
+// error and ends with `status`.
+QString fakePkexec(const QTemporaryDir& dir, int status, const QString& say = {}) {
+    const QString path = dir.filePath(QStringLiteral("pkexec"));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                                "printf '%s' '%2' >&2\nexit %3\n")
+                     .arg(dir.filePath(QStringLiteral("record")), say, QString::number(status))
+                     .toUtf8());
+    script.close();
+    ::chmod(path.toLocal8Bit().constData(), 0755);
+    return path;
+}
+
+QStringList recorded(const QTemporaryDir& dir) {
+    QFile record(dir.filePath(QStringLiteral("record")));
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Each exit status of pkexec, and no pkexec at all, gives its own result; the node's name reaches
+// the command as one argument, however it is spelled.
+TEST(AccessFixer, TheResultFollowsPkexecAndTheArgumentsPassWhole) {
+    struct Case {
+        int status;
+        AccessFixer::Result result;
+    };
+    const QString node = QStringLiteral("/dev/tty ACM0;touch x");
+    for (const Case& row :
+         {Case{0, AccessFixer::Result::fixed}, Case{126, AccessFixer::Result::needsTerminal},
+          Case{127, AccessFixer::Result::needsTerminal}, Case{1, AccessFixer::Result::failed}}) {
+        SCOPED_TRACE(row.status);
+        QTemporaryDir dir;
+        AccessFixer fixer;
+        fixer.setPrograms(fakePkexec(dir, row.status, QStringLiteral("said on stderr")),
+                          QStringLiteral("/opt/qv/quorvellane-cli"));
+        QSignalSpy done(&fixer, &AccessFixer::finished);
+        fixer.fix(node);
+        EXPECT_TRUE(fixer.isRunning());
+        ASSERT_TRUE(done.wait(5000));
+        EXPECT_FALSE(fixer.isRunning());
+        EXPECT_EQ(done.at(0).at(0).value<AccessFixer::Result>(), row.result);
+        EXPECT_TRUE(done.at(0).at(1).toString().contains(QStringLiteral("said on stderr")));
+        EXPECT_EQ(recorded(dir),
+                  (QStringList{QStringLiteral("/opt/qv/quorvellane-cli"), QStringLiteral("setup-access"),
+                               QStringLiteral("--port"), node}));
+    }
+    AccessFixer none;
+    none.setPrograms({}, QStringLiteral("/usr/bin/quorvellane-cli"));
+    EXPECT_FALSE(none.canAskForPassword());
+    QSignalSpy done(&none, &AccessFixer::finished);
+    none.fix(node);
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(done.at(0).at(0).value<AccessFixer::Result>(), AccessFixer::Result::needsTerminal);
+    EXPECT_EQ(none.sudoCommand(QStringLiteral("/dev/ttyACM0")),
+              QStringLiteral("sudo quorvellane-cli setup-access --port /dev/ttyACM0"));
+}
+
+// After a successful set-up the wizard connects by itself; when the password could not be asked
+// for, the alert gives the command to type, with the node in it.
+TEST_F(WizardTest, FixAccessConnectsAfterSuccessOrShowsTheCommand) {
+    QTemporaryDir scripts;
+    QTemporaryDir empty;
+    ASSERT_TRUE(WizardDriver::answer(failTheFirstConnect(empty), QStringLiteral("OK")));
+    // The dongle is where the next attempt looks; the wizard's watch stays on the empty folder.
+    q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix());
+
+    c().accessFixer().setPrograms(fakePkexec(scripts, 126), QStringLiteral("/usr/bin/quorvellane-cli"));
+    c().fixAccess(QString::fromStdString(device->linkPath()));
+    QMessageBox* terminal = WizardDriver::waitForAlert(c(), QStringLiteral("Fix Access in a Terminal"));
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_TRUE(
+        terminal->informativeText().contains(QStringLiteral("sudo quorvellane-cli setup-access --port %1")
+                                                 .arg(QString::fromStdString(device->linkPath()))));
+    WizardDriver::answer(terminal, QStringLiteral("OK"));
+    EXPECT_NE(q().connectionState(), ConnectionStatus::connected);
+
+    c().accessFixer().setPrograms(fakePkexec(scripts, 0), QStringLiteral("/usr/bin/quorvellane-cli"));
+    c().fixAccess(QString::fromStdString(device->linkPath()));
+    ASSERT_TRUE(waitUntilConnected());
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+}

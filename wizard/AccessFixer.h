@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QProcess;
+
+// Gives the person at this computer the right to open the dongle: runs
+// `quorvellane-cli setup-access --port <node>` as root through pkexec, which asks for the
+// administrator's password in the desktop's own dialog. Where that cannot be done (no pkexec, the
+// dialog dismissed, no authentication agent) the caller shows the sudo command to copy instead.
+// GUI thread; the command runs as a child process, so the window stays responsive.
+class AccessFixer : public QObject {
+    Q_OBJECT
+public:
+    enum class Result {
+        fixed,         // the command succeeded: the node may be opened now (or after a replug)
+        needsTerminal, // no pkexec, or it could not ask (126: dismissed, 127: no agent)
+        failed,        // the command ran and failed; output says why
+    };
+
+    explicit AccessFixer(QObject* parent = nullptr);
+    ~AccessFixer() override;
+
+    // The programs: pkexec (empty: there is none) and the CLI, by absolute path. Tests give their own.
+    void setPrograms(QString pkexec, QString cli);
+    // pkexec in the system's own folders (never found through PATH: it runs things as root).
+    static QString systemPkexec();
+    // The CLI beside this program (installed side by side, or the build tree's cli folder), else
+    // the installed one.
+    static QString defaultCli();
+
+    // The command a person can type in a terminal instead.
+    QString sudoCommand(const QString& node) const;
+    bool canAskForPassword() const { return !_pkexec.isEmpty(); }
+    bool isRunning() const;
+
+    // Starts the command for `node`; finished() follows (at once when there is no pkexec).
+    void fix(const QString& node);
+
+signals:
+    // `output`: what the command printed (its errors first), for a failure's alert.
+    void finished(AccessFixer::Result result, const QString& output);
+
+private:
+    QString _pkexec;
+    QString _cli;
+    QProcess* _process = nullptr;
+};
