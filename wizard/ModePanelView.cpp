@@ -1,5 +1,6 @@
 #include "ModePanelView.h"
 
+#include "NoticeLabel.h"
 #include "QuorvellaneSwitch.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
@@ -63,6 +64,13 @@ ModePanelView::ModePanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
     outputsLayout->addWidget(_short);
     outputsLayout->addWidget(_long);
     column->addWidget(_outputs);
+    // Spoken when it appears (the user has just unticked the last output).
+    _noOutput = new NoticeLabel(this);
+    _noOutput->setObjectName(QStringLiteral("noOutput"));
+    _noOutput->setFont(TextStyles::callout());
+    _noOutput->setContentsMargins(pad, 0, pad, 0);
+    _noOutput->hide();
+    column->addWidget(_noOutput);
     column->addStretch(1);
 
     connect(_direct, &QRadioButton::toggled, this, [this](bool on) {
@@ -105,4 +113,17 @@ void ModePanelView::refresh() {
         _long->setChecked(_quorvellane.longEnabled());
     }
     _outputs->setVisible(longShort);
+    const bool noOutput = longShort && !_quorvellane.shortEnabled() && !_quorvellane.longEnabled();
+    if (noOutput && _noOutput->isHidden())
+        _noOutput->announce(noOutputText());
+    else if (!noOutput)
+        _noOutput->hide();
+}
+
+QLabel* ModePanelView::noOutputHint() const {
+    return _noOutput;
+}
+
+QString ModePanelView::noOutputText() {
+    return QStringLiteral("Turn on at least one output to go on.");
 }

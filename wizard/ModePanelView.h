@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+class QLabel;
+
+class NoticeLabel;
 class QCheckBox;
 class QRadioButton;
 class QuorvellaneSwitch;
@@ -24,6 +27,9 @@ public:
     QCheckBox* shortBox() const { return _short; }
     QCheckBox* longBox() const { return _long; }
     QWidget* outputsBox() const { return _outputs; }
+    // Says why Next is gone while long/short mode has no output turned on.
+    QLabel* noOutputHint() const;
+    static QString noOutputText();
 
 private:
     void refresh();
@@ -34,4 +40,5 @@ private:
     QWidget* _outputs;
     QCheckBox* _short;
     QCheckBox* _long;
+    NoticeLabel* _noOutput;
 };

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -23,8 +24,6 @@ OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent
     question->setFont(TextStyles::callout());
     column->addWidget(question);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(2 * pad);
     auto* radios = new QWidget(this);
     radios->setAccessibleName(QStringLiteral("Output"));
     auto* radioLayout = new QVBoxLayout(radios);
@@ -41,38 +40,49 @@ OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent
             if (on)
                 _quorvellane.setOutputPath(path);
         });
+        if (path == Path::Switch) {
+            // Which jack does what, right under the choice it belongs to.
+            _jacks = new WrappedLabel(QString(), 340, radios);
+            _jacks->setObjectName(QStringLiteral("jacks"));
+            _jacks->setContentsMargins(2 * pad, 0, 0, pad / 2);
+            radioLayout->addWidget(_jacks);
+        }
     }
-    row->addWidget(radios, 0, Qt::AlignVCenter);
+    column->addWidget(radios);
 
-    // The choosers stand together as one column, centred against the radio group beside it: the
-    // stretches above and below take the spare height, which would otherwise spread the choosers
-    // over the group's height (one would sit level with "Switch Output").
-    auto* keys = new QVBoxLayout;
-    keys->addStretch(1);
+    // The keystrokes, below the choice of output (beside it, a chooser would seem to belong to the
+    // row it happens to stand level with).
+    _keys = new QWidget(this);
+    auto* keys = new QGridLayout(_keys);
+    keys->setContentsMargins(0, pad, 0, 0);
+    keys->setHorizontalSpacing(pad);
     const QString chooserLabels[3] = {QStringLiteral("Keystroke"), QStringLiteral("Short hum keystroke"),
                                       QStringLiteral("Long hum keystroke")};
     for (int i = 0; i < 3; ++i) {
-        _rows[i] = new QWidget(this);
-        auto* line = new QHBoxLayout(_rows[i]);
-        line->setContentsMargins(0, 0, 0, 0);
-        _labels[i] = TextStyles::label(chooserLabels[i], font(), _rows[i]);
-        _choosers[i] = new QComboBox(_rows[i]);
+        _labels[i] = TextStyles::label(chooserLabels[i], font(), _keys);
+        _choosers[i] = new QComboBox(_keys);
         _choosers[i]->setAccessibleName(chooserLabels[i]);
-        for (QuorvellaneSwitch::OutputKey key : QuorvellaneSwitch::keyDisplayOrder())
+        for (QuorvellaneSwitch::OutputKey key : QuorvellaneSwitch::keyDisplayOrder()) {
             _choosers[i]->addItem(QString::fromStdString(QuorvellaneSwitch::keyDisplayString(key)),
                                   QuorvellaneSwitch::ordinal(key));
+            _choosers[i]->setItemData(_choosers[i]->count() - 1, spokenKeyName(key), Qt::AccessibleTextRole);
+        }
         _labels[i]->setBuddy(_choosers[i]);
-        line->addWidget(_labels[i]);
-        line->addWidget(_choosers[i]);
-        keys->addWidget(_rows[i], 0, Qt::AlignLeft);
+        keys->addWidget(_labels[i], i, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        keys->addWidget(_choosers[i], i, 1, Qt::AlignLeft | Qt::AlignVCenter);
         const auto which = static_cast<Chooser>(i);
         connect(_choosers[i], &QComboBox::currentIndexChanged, this,
                 [this, which](int index) { choose(which, index); });
     }
-    keys->addStretch(1);
-    row->addLayout(keys);
-    row->addStretch(1);
-    column->addLayout(row);
+    keys->setColumnStretch(2, 1);
+    _sameKeys = new WrappedLabel(sameKeysText(), 340, _keys);
+    _sameKeys->setObjectName(QStringLiteral("sameKeys"));
+    _sameKeys->setFont(TextStyles::callout());
+    keys->addWidget(_sameKeys, 3, 0, 1, 3);
+    _tildeHint = new WrappedLabel(tildeText(), 340, _keys);
+    _tildeHint->setObjectName(QStringLiteral("tildeHint"));
+    keys->addWidget(_tildeHint, 4, 0, 1, 3);
+    column->addWidget(_keys);
     column->addStretch(1);
 
     connect(&quorvellane, &QuorvellaneSwitch::outputPathChanged, this, &OutputPanelView::refresh);
@@ -126,7 +136,48 @@ void OutputPanelView::refresh() {
     }
     const bool keyboard = path != Path::Switch;
     const bool direct = _quorvellane.outputMode() == Mode::Direct;
-    _rows[DirectKey]->setVisible(keyboard && direct);
-    _rows[ShortKey]->setVisible(keyboard && !direct && _quorvellane.shortEnabled());
-    _rows[LongKey]->setVisible(keyboard && !direct && _quorvellane.longEnabled());
+    const bool shown[3] = {keyboard && direct, keyboard && !direct && _quorvellane.shortEnabled(),
+                           keyboard && !direct && _quorvellane.longEnabled()};
+    for (int i = 0; i < 3; ++i) {
+        _labels[i]->setVisible(shown[i]);
+        _choosers[i]->setVisible(shown[i]);
+    }
+    _keys->setVisible(keyboard);
+    _jacks->setText(
+        jackText(_quorvellane.outputMode(), _quorvellane.shortEnabled(), _quorvellane.longEnabled()));
+    _jacks->setVisible(!keyboard);
+    // Not a refusal: a person may mean it, but a listening program could not tell the hums apart.
+    const bool same = shown[ShortKey] && shown[LongKey] && keys.shortKey == keys.longKey;
+    _sameKeys->setVisible(same);
+    _choosers[LongKey]->setAccessibleDescription(same ? sameKeysText() : QString());
+}
+
+QString OutputPanelView::jackText(QuorvellaneSwitch::OutputMode mode, bool shortOn, bool longOn) {
+    if (mode == QuorvellaneSwitch::OutputMode::Direct)
+        return QStringLiteral("Every hum triggers switch jack #2.");
+    if (shortOn && longOn)
+        return QStringLiteral("A short hum triggers switch jack #1, a long hum switch jack #2.");
+    if (shortOn)
+        return QStringLiteral("A short hum triggers switch jack #1 (the long output is off).");
+    return QStringLiteral("A long hum triggers switch jack #2 (the short output is off).");
+}
+
+QString OutputPanelView::sameKeysText() {
+    return QStringLiteral("The short and the long hum send the same key, so the computer cannot tell "
+                          "them apart.");
+}
+
+QString OutputPanelView::tildeText() {
+    return QStringLiteral("~1 to ~4 type two keys: a tilde (~), then the digit.");
+}
+
+bool OutputPanelView::isTildeKey(QuorvellaneSwitch::OutputKey key) {
+    return QuorvellaneSwitch::keyDisplayString(key).starts_with("~");
+}
+
+QString OutputPanelView::spokenKeyName(QuorvellaneSwitch::OutputKey key) {
+    const QString shown = QString::fromStdString(QuorvellaneSwitch::keyDisplayString(key));
+    if (isTildeKey(key))
+        return QStringLiteral("tilde, then %1").arg(shown.mid(1));
+    return shown;
 }

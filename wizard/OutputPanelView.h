@@ -27,6 +27,17 @@ public:
     QRadioButton* pathButton(QuorvellaneSwitch::OutputPath path) const;
     QComboBox* chooser(Chooser which) const { return _choosers[which]; }
     QLabel* chooserLabel(Chooser which) const { return _labels[which]; }
+    // Which switch jack a hum triggers (shown with Switch Output), the warning that both hums send
+    // the same key, and what the "~" keys type.
+    QLabel* jackLabel() const { return _jacks; }
+    QLabel* sameKeysWarning() const { return _sameKeys; }
+    QLabel* tildeHint() const { return _tildeHint; }
+    static QString jackText(QuorvellaneSwitch::OutputMode mode, bool shortOn, bool longOn);
+    static QString sameKeysText();
+    static QString tildeText();
+    // A key's name as a screen reader says it ("tilde, then 1" for "~1").
+    static QString spokenKeyName(QuorvellaneSwitch::OutputKey key);
+    static bool isTildeKey(QuorvellaneSwitch::OutputKey key);
 
 private:
     void refresh();
@@ -36,5 +47,8 @@ private:
     std::array<QRadioButton*, 3> _paths{};
     std::array<QComboBox*, 3> _choosers{};
     std::array<QLabel*, 3> _labels{};
-    std::array<QWidget*, 3> _rows{};
+    QWidget* _keys = nullptr;
+    QLabel* _jacks = nullptr;
+    QLabel* _sameKeys = nullptr;
+    QLabel* _tildeHint = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "WelcomePanelView.h"
 #include "WizardDriver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,6 +217,31 @@ TEST_F(PageTest, ModePageBindsTheModeAndTheOutputs) {
     EXPECT_EQ(page.longBox()->text(), QStringLiteral("Enable long output"));
 }
 
+// Unticking the last output takes Next away; the page says why, as a notification that a screen
+// reader speaks when it appears.
+TEST_F(PageTest, ModePageSaysWhyNextIsGoneWithoutOutputs) {
+    ModePanelView page(q, &host);
+    page.longShortButton()->click();
+    page.shortBox()->setChecked(true);
+    page.longBox()->setChecked(true);
+    EXPECT_FALSE(page.noOutputHint()->isVisibleTo(&page));
+    page.shortBox()->click();
+    EXPECT_FALSE(page.noOutputHint()->isVisibleTo(&page)) << "one output is still on";
+    page.longBox()->click();
+    EXPECT_FALSE(ModePanelView::buttons(q).contains(ButtonOptions::Next));
+    EXPECT_TRUE(page.noOutputHint()->isVisibleTo(&page));
+    EXPECT_EQ(page.noOutputHint()->text(), ModePanelView::noOutputText());
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(page.noOutputHint());
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Notification);
+    page.directButton()->click(); // direct mode needs neither
+    EXPECT_FALSE(page.noOutputHint()->isVisibleTo(&page));
+    page.longShortButton()->click();
+    EXPECT_TRUE(page.noOutputHint()->isVisibleTo(&page));
+    page.longBox()->click();
+    EXPECT_FALSE(page.noOutputHint()->isVisibleTo(&page));
+}
+
 TEST_F(PageTest, OutputPageShowsTheChoosersOfThePathAndMode) {
     OutputPanelView page(q, &host);
     const struct {
@@ -248,6 +274,58 @@ TEST_F(PageTest, OutputPageShowsTheChoosersOfThePathAndMode) {
     EXPECT_EQ(page.chooserLabel(OutputPanelView::LongKey)->text(), QStringLiteral("Long hum keystroke"));
     page.pathButton(Path::BTKeyboard)->click();
     EXPECT_EQ(q.outputPath(), Path::BTKeyboard);
+}
+
+// With Switch Output the page says which jack each hum triggers (jack #1 short, jack #2 long and
+// direct); with a keyboard, equal short and long keys are warned about without being refused, and
+// the "~" keys are explained on the page and to a screen reader.
+TEST_F(PageTest, OutputPageSaysWhichJackAndWarnsOfEqualKeys) {
+    OutputPanelView page(q, &host);
+    const struct {
+        Mode mode;
+        bool shortOn, longOn;
+        const char* jacks;
+    } jackRows[] = {
+        {Mode::Direct, true, false, "#2"},
+        {Mode::LongShort, true, true, "#1, a long hum switch jack #2"},
+        {Mode::LongShort, true, false, "#1 (the long output is off)"},
+        {Mode::LongShort, false, true, "#2 (the short output is off)"},
+    };
+    q.setOutputPath(Path::Switch);
+    for (const auto& row : jackRows) {
+        q.setOutputMode(row.mode);
+        q.setShortEnabled(row.shortOn);
+        q.setLongEnabled(row.longOn);
+        EXPECT_TRUE(page.jackLabel()->isVisibleTo(&page));
+        EXPECT_TRUE(page.jackLabel()->text().contains(QString::fromLatin1(row.jacks)))
+            << page.jackLabel()->text().toStdString();
+        EXPECT_FALSE(page.sameKeysWarning()->isVisibleTo(&page));
+    }
+
+    q.setOutputPath(Path::USBKeyboard);
+    EXPECT_FALSE(page.jackLabel()->isVisibleTo(&page));
+    EXPECT_TRUE(page.tildeHint()->isVisibleTo(&page));
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+    QComboBox* shortKey = page.chooser(OutputPanelView::ShortKey);
+    QComboBox* longKey = page.chooser(OutputPanelView::LongKey);
+    longKey->setCurrentIndex(longKey->findText(shortKey->currentText()));
+    EXPECT_EQ(q.outputKeys().longKey, q.outputKeys().shortKey) << "accepted";
+    EXPECT_TRUE(page.sameKeysWarning()->isVisibleTo(&page));
+    EXPECT_EQ(longKey->accessibleDescription(), OutputPanelView::sameKeysText());
+    q.setLongEnabled(false); // only one key in use: nothing to tell apart
+    EXPECT_FALSE(page.sameKeysWarning()->isVisibleTo(&page));
+    q.setLongEnabled(true);
+    longKey->setCurrentIndex(longKey->findText(QStringLiteral("F2")));
+    EXPECT_FALSE(page.sameKeysWarning()->isVisibleTo(&page));
+    EXPECT_TRUE(longKey->accessibleDescription().isEmpty());
+
+    const int tilde = shortKey->findText(QStringLiteral("~3"));
+    ASSERT_GE(tilde, 0);
+    EXPECT_EQ(shortKey->itemData(tilde, Qt::AccessibleTextRole).toString(), QStringLiteral("tilde, then 3"));
+    const int f1 = shortKey->findText(QStringLiteral("F1"));
+    EXPECT_EQ(shortKey->itemData(f1, Qt::AccessibleTextRole).toString(), QStringLiteral("F1"));
 }
 
 TEST_F(PageTest, ChoosersListEveryKeyAndStoreOneMemberOfTheKeys) {
@@ -396,13 +474,17 @@ TEST_F(PageTest, OutputPageShowsItsTextsInOrderAndInTheirStyles) {
     q.setOutputMode(Mode::Direct);
     q.setOutputPath(Path::USBKeyboard);
     OutputPanelView page(q);
+    // The keystrokes stand below the choice of output, not level with one of its rows.
     expectTexts(page,
                 {{{QStringLiteral("What output would you like the Quorvellane to trigger?"), C}},
                  {{QStringLiteral("Switch Output"), B}},
-                 {{QStringLiteral("USB Keyboard"), B}, {QStringLiteral("Keystroke"), P}},
-                 {{QStringLiteral("Bluetooth Keyboard"), B}}},
+                 {{QStringLiteral("USB Keyboard"), B}},
+                 {{QStringLiteral("Bluetooth Keyboard"), B}},
+                 {{QStringLiteral("Keystroke"), P}},
+                 {{OutputPanelView::tildeText(), P}}},
                 "output");
-    // In long/short mode the two choosers stand together, centred against the radio group.
+    // In long/short mode the two choosers stand one above the other, each beside its label, below
+    // the last output.
     q.setOutputMode(Mode::LongShort);
     q.setShortEnabled(true);
     q.setLongEnabled(true);
@@ -411,15 +493,19 @@ TEST_F(PageTest, OutputPageShowsItsTextsInOrderAndInTheirStyles) {
     const QWidget* longKey = page.chooser(OutputPanelView::LongKey);
     const int shortTop = shortKey->mapTo(&page, QPoint(0, 0)).y();
     const int longTop = longKey->mapTo(&page, QPoint(0, 0)).y();
-    EXPECT_LT(shortTop, longTop);
+    EXPECT_LT(shortTop + shortKey->height(), longTop + 1);
+    const QWidget* bluetooth = page.pathButton(Path::BTKeyboard);
+    EXPECT_GT(shortTop, bluetooth->mapTo(&page, QPoint(0, bluetooth->height())).y());
     for (auto which : {OutputPanelView::ShortKey, OutputPanelView::LongKey}) {
-        const QWidget* line = page.chooserLabel(which)->parentWidget(); // label and chooser
-        EXPECT_EQ(line->height(), line->sizeHint().height()) << "a chooser's line is not stretched";
+        const QWidget* label = page.chooserLabel(which);
+        const QWidget* chooser = page.chooser(which);
+        EXPECT_GT(chooser->mapTo(&page, QPoint(0, 0)).x(),
+                  label->mapTo(&page, QPoint(label->width(), 0)).x());
+        EXPECT_NEAR(chooser->mapTo(&page, QPoint(0, chooser->height() / 2)).y(),
+                    label->mapTo(&page, QPoint(0, label->height() / 2)).y(), 2.0)
+            << "a label stands level with its chooser";
+        EXPECT_EQ(chooser->height(), chooser->sizeHint().height()) << "a chooser is not stretched";
     }
-    const QWidget* usb = page.pathButton(Path::USBKeyboard);
-    const int radiosMiddle = usb->mapTo(&page, QPoint(0, usb->height() / 2)).y();
-    EXPECT_NEAR((shortTop + longTop + longKey->height()) / 2.0, radiosMiddle, 3.0);
-    EXPECT_GT(shortKey->mapTo(&page, QPoint(0, 0)).x(), usb->mapTo(&page, QPoint(usb->width(), 0)).x());
 }
 
 TEST_F(PageTest, CalibrationPageShowsItsTextsInOrderAndInTheirStyles) {

@@ -106,6 +106,11 @@ void happyRun(FakeQuorvellane& device) {
     shoot(window, QStringLiteral("09-output-bt-direct"));
     q.setOutputPath(Path::USBKeyboard);
     q.setOutputMode(Mode::LongShort);
+    q.setOutputKeys({QuorvellaneSwitch::OutputKey::F1, QuorvellaneSwitch::OutputKey::Tilde2,
+                     QuorvellaneSwitch::OutputKey::Tilde2});
+    shoot(window, QStringLiteral("09a-output-usb-same-keys"));
+    q.setOutputKeys({QuorvellaneSwitch::OutputKey::F1, QuorvellaneSwitch::OutputKey::RightArrow,
+                     QuorvellaneSwitch::OutputKey::ShiftTab});
 
     c.nextButtonPressed();
     auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
