@@ -7,6 +7,8 @@
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -247,7 +249,10 @@ void ConnectPanelView::refreshDongleList() {
     const std::optional<FoundDongle> picked = row >= 0 && row < static_cast<int>(_listed.size())
                                                   ? std::optional(_listed[static_cast<size_t>(row)])
                                                   : std::nullopt;
-    const std::vector<FoundDongle> found = _quorvellane.foundDongles();
+    std::vector<FoundDongle> found = _quorvellane.foundDongles();
+    // By node name, so the list does not reorder itself between attempts.
+    std::sort(found.begin(), found.end(),
+              [](const FoundDongle& a, const FoundDongle& b) { return a.path < b.path; });
     if (found != _listed) {
         _listed = found;
         _dongles->clear();
