@@ -3,20 +3,41 @@
 #include "DiagnosticLog.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 
-AccessFixer::AccessFixer(QObject* parent) : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()) {}
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+AccessFixer::AccessFixer(QObject* parent) : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()) {
+    _reaper = new QTimer(this);
+    _reaper->setInterval(50);
+    connect(_reaper, &QTimer::timeout, this, &AccessFixer::reap);
+}
 
 AccessFixer::~AccessFixer() {
-    // A password dialog still open when the window closes is left to the desktop; the child is
-    // not waited for.
-    if (_process) {
-        _process->disconnect(this);
-        _process->kill();
-        _process->waitForFinished(1000);
+    // A password dialog still open when the window closes goes with it.
+    if (_output >= 0)
+        ::close(_output);
+    if (_child > 0) {
+        ::kill(_child, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 20 && ::waitpid(_child, &status, WNOHANG) == 0; ++i)
+            ::usleep(10000);
+        if (::waitpid(_child, &status, WNOHANG) == 0) {
+            ::kill(_child, SIGKILL);
+            ::waitpid(_child, &status, 0);
+        }
     }
 }
 
@@ -51,46 +72,103 @@ QString AccessFixer::sudoCommand(const QString& node) const {
 }
 
 bool AccessFixer::isRunning() const {
-    return _process != nullptr;
+    return _child > 0;
 }
 
 void AccessFixer::fix(const QString& node) {
-    if (_process)
+    if (isRunning())
         return;
     if (_pkexec.isEmpty()) {
         DiagnosticLog::line("No pkexec on this computer; showing the sudo command.");
         QTimer::singleShot(0, this, [this] { emit finished(Result::needsTerminal, {}); });
         return;
     }
-    _process = new QProcess(this);
-    _process->setProgram(_pkexec);
     // Each argument as it is: the node's name never passes through a shell.
-    _process->setArguments({_cli, QStringLiteral("setup-access"), QStringLiteral("--port"), node});
-    _process->setProcessChannelMode(QProcess::SeparateChannels);
-    DiagnosticLog::line("Running " + _pkexec.toStdString() + " " + _cli.toStdString() +
-                        " setup-access --port " + node.toStdString());
-    connect(_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        QProcess* process = std::exchange(_process, nullptr);
-        const QString output = QString::fromLocal8Bit(process->readAllStandardError()) +
-                               QString::fromLocal8Bit(process->readAllStandardOutput());
-        process->deleteLater();
-        DiagnosticLog::line("setup-access ended with status " + std::to_string(code));
-        if (status != QProcess::NormalExit)
-            emit finished(Result::failed, output);
-        else if (code == 0)
-            emit finished(Result::fixed, output);
-        else if (code == 126 || code == 127)
-            emit finished(Result::needsTerminal, output);
-        else
-            emit finished(Result::failed, output);
-    });
-    connect(_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart || !_process)
-            return;
-        QProcess* process = std::exchange(_process, nullptr);
-        process->deleteLater();
+    const std::vector<std::string> words = {_pkexec.toStdString(), _cli.toStdString(), "setup-access",
+                                            "--port", node.toStdString()};
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    DiagnosticLog::line("Running " + words[0] + " " + words[1] + " setup-access --port " + words[4]);
+
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        DiagnosticLog::line("No pipe for the access set-up.");
+        QTimer::singleShot(0, this, [this] { emit finished(Result::needsTerminal, {}); });
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    pid_t child = -1;
+    // pkexec needs the session's environment to find the desktop's authentication agent.
+    const int spawned = ::posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
         DiagnosticLog::line("pkexec could not be started.");
-        emit finished(Result::needsTerminal, {});
-    });
-    _process->start();
+        QTimer::singleShot(0, this, [this] { emit finished(Result::needsTerminal, {}); });
+        return;
+    }
+    _child = child;
+    _output = pipeEnds[0];
+    _printed.clear();
+    ::fcntl(_output, F_SETFL, ::fcntl(_output, F_GETFL) | O_NONBLOCK);
+    _notifier = new QSocketNotifier(_output, QSocketNotifier::Read, this);
+    connect(_notifier, &QSocketNotifier::activated, this, &AccessFixer::readOutput);
+}
+
+void AccessFixer::readOutput() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(_output, buffer, sizeof buffer);
+        if (n > 0) {
+            // What a failure shows is short; a runaway output is not kept whole.
+            if (_printed.size() < 64 * 1024)
+                _printed.append(buffer, static_cast<qsizetype>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        break; // the end of its output (or an error): the command is ending
+    }
+    _notifier->setEnabled(false);
+    _notifier->deleteLater();
+    _notifier = nullptr;
+    ::close(_output);
+    _output = -1;
+    reap();
+}
+
+void AccessFixer::reap() {
+    int status = 0;
+    const pid_t done = ::waitpid(_child, &status, WNOHANG);
+    if (done == 0) {
+        // Its output is closed, its exit follows in a moment.
+        if (!_reaper->isActive())
+            _reaper->start();
+        return;
+    }
+    _reaper->stop();
+    _child = -1;
+    const int code = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    DiagnosticLog::line("setup-access ended with status " + std::to_string(code));
+    if (code == 0)
+        end(Result::fixed);
+    else if (code == 126 || code == 127)
+        end(Result::needsTerminal);
+    else
+        end(Result::failed);
+}
+
+void AccessFixer::end(Result result) {
+    const QString output = QString::fromLocal8Bit(_printed);
+    _printed.clear();
+    emit finished(result, output);
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
-class QProcess;
+#include <sys/types.h>
+
+class QSocketNotifier;
+class QTimer;
 
 // Gives the person at this computer the right to open the dongle: runs
 // `quorvellane-cli setup-access --port <node>` as root through pkexec, which asks for the
 // administrator's password in the desktop's own dialog. Where that cannot be done (no pkexec, the
 // dialog dismissed, no authentication agent) the caller shows the sudo command to copy instead.
-// GUI thread; the command runs as a child process, so the window stays responsive.
+// GUI thread; the command runs as a child process (started with posix_spawn, its output read
+// through a socket notifier), so the window stays responsive.
 class AccessFixer : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +48,16 @@ signals:
     void finished(AccessFixer::Result result, const QString& output);
 
 private:
+    void readOutput();
+    void reap();
+    void end(Result result);
+
     QString _pkexec;
     QString _cli;
-    QProcess* _process = nullptr;
+    // The running command: its process, the read end of its output, and what it printed so far.
+    pid_t _child = -1;
+    int _output = -1;
+    QByteArray _printed;
+    QSocketNotifier* _notifier = nullptr;
+    QTimer* _reaper = nullptr;
 };
