@@ -29,7 +29,29 @@ struct Flags {
     DiscoveryOptions discovery;
 };
 
-// Parses the flags; on a usage error prints it with the usage text and returns the exit code.
+// The program's name in the usage line. QCommandLineParser takes it from the application object,
+// which does not exist yet while the flags are read (help and version need no display).
+constexpr char programName[] = "quorvellane-wizard";
+
+QString helpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QLatin1String(programName));
+    return text;
+}
+
+// The options Qt itself takes from the command line of every program with windows.
+constexpr char qtOptionsText[] =
+    "\nOptions every Qt program takes:\n"
+    "  -platform <name>           The Qt platform plugin: xcb, wayland or offscreen.\n"
+    "  -display <display>         The X display to use (xcb).\n"
+    "  -style <style>             The widget style, e.g. Fusion.\n"
+    "  -stylesheet <file>         A style sheet to apply to every window.\n"
+    "  -reverse                   Lay out the window from right to left.\n"
+    "  -qwindowgeometry <geom>    The window's size and place, e.g. 800x600+0+0.\n"
+    "  -qwindowtitle <title>      The window's title.\n";
+
+// Parses the flags; on a usage error prints it with the usage text and returns the exit code, and
+// for help and version prints them and returns 0.
 // QCommandLineParser reads the flags from the arguments as texts; the paths of --port and --dev-dir
 // are read again from the bytes of the command line (argumentBytes, without the program name), as
 // quorvellane-cli reads them: a QString cannot hold a file name that is not UTF-8.
@@ -38,6 +60,7 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sets up a Quorvellane hum-operated switch."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against a simulated device instead of a real dongle."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use this serial node only."),
@@ -48,16 +71,26 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
     parser.addOption(port);
     parser.addOption(devDir);
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(helpText(parser)));
         return 2;
     }
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(helpText(parser) + QLatin1String(qtOptionsText)), stdout);
+        return 0;
+    }
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(helpText(parser)), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::fputs(qPrintable(QStringLiteral("%1 %2\n").arg(QLatin1String(programName),
+                                                            QCoreApplication::applicationVersion())),
+                   stdout);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "Unexpected argument: %s\n\n%s",
-                     qPrintable(parser.positionalArguments().first()), qPrintable(parser.helpText()));
+                     qPrintable(parser.positionalArguments().first()), qPrintable(helpText(parser)));
         return 2;
     }
     flags.demo = parser.isSet(demo);
@@ -65,13 +98,13 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
         std::fprintf(stderr,
                      "--demo uses its own simulated device; it cannot be combined with --port or "
                      "--dev-dir.\n\n%s",
-                     qPrintable(parser.helpText()));
+                     qPrintable(helpText(parser)));
         return 2;
     }
     const DiscoveryOptionParser::Result where = DiscoveryOptionParser::parse(argumentBytes);
     if (!where.options) {
         std::fprintf(stderr, "quorvellane-wizard: %s\n\n%s", where.error.c_str(),
-                     qPrintable(parser.helpText()));
+                     qPrintable(helpText(parser)));
         return 2;
     }
     flags.discovery = *where.options;
@@ -108,6 +141,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const std::vector<std::string> argumentBytes(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Set before the flags are read, so that --version has it; kept by Qt for the application.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvellane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvellane Setup Wizard"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     Flags flags;
     if (const std::optional<int> code = parseFlags(arguments, argumentBytes, flags))
         return *code;
@@ -120,9 +157,6 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvellane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvellane Setup Wizard"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.1M"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvellane-wizard"));
     // Quitting is the shell's business: it hides the window first and ends the loop itself.
     QApplication::setQuitOnLastWindowClosed(false);

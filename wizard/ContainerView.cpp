@@ -162,7 +162,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
 ContainerView::~ContainerView() = default;
 
 const QString& ContainerView::versionText() {
-    static const QString text = QStringLiteral("Version 1.1M");
+    static const QString text = QStringLiteral("Version " QV_VERSION);
     return text;
 }
 
