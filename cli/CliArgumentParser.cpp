@@ -18,7 +18,7 @@ struct CommandName {
 
 constexpr CommandName commandNames[] = {
     {"list", Command::list},       {"read", Command::read},   {"program", Command::program},
-    {"monitor", Command::monitor}, {"check", Command::check},
+    {"monitor", Command::monitor}, {"check", Command::check}, {"setup-access", Command::setupAccess},
 };
 
 CliParseResult failure(std::string reason) {
@@ -93,6 +93,13 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
             CliParseResult result;
             result.options = CliOptions{};
             return result;
+        } else if (arg == "--version") {
+            CliParseResult result;
+            result.options = CliOptions{};
+            result.options->command = Command::version;
+            return result;
+        } else if (arg == "--dry-run") {
+            options.dryRun = true;
         } else if (arg == "-v" || arg == "--verbose") {
             options.verbose = true;
         } else if (discovery.take(args, i)) {
@@ -128,9 +135,18 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
 
     if (seconds && options.command != Command::monitor)
         return failure("--seconds belongs to the monitor command");
+    if (options.dryRun && options.command != Command::setupAccess)
+        return failure("--dry-run belongs to the setup-access command");
 
     switch (options.command) {
     case Command::help:
+    case Command::version:
+        break;
+    case Command::setupAccess:
+        if (!operands.empty())
+            return failure("setup-access takes no arguments (name the dongle with --port PATH)");
+        if (options.devDir)
+            return failure("setup-access looks for the dongle in /dev/ only; name it with --port PATH");
         break;
     case Command::list:
         if (!operands.empty())
@@ -190,12 +206,16 @@ std::string CliArgumentParser::usageText() {
            "                            print each reading on its own line (durations in seconds)\n"
            "                            until N seconds have passed or Ctrl-C is pressed\n"
            "  check FILE                check a settings file and print its nine values\n"
+           "  setup-access [--dry-run]  as root: install a udev rule that gives the dongle to the\n"
+           "                            person at this computer and keeps ModemManager away from it\n"
+           "                            (--dry-run: print the rule and the commands only)\n"
            "\n"
            "Options:\n"
            "  --port PATH               use only this serial node (it must answer like a dongle)\n"
            "  --dev-dir DIR             look for dongles in DIR instead of /dev/\n"
            "  --verbose                 write diagnostic lines to standard error\n"
            "  -h, --help                show this text\n"
+           "  --version                 show the program's version\n"
            "\n"
            "Exit status: 0 on success, 1 when the device or the file fails, 2 for a usage error,\n"
            "128 + the signal's number when Ctrl-C stopped list, read or program before it was done.\n";

@@ -31,7 +31,9 @@ std::unique_ptr<CliCommand> makeCommand(QuorvellaneSwitch& device, const CliOpti
     case CliOptions::Command::check:
         return std::make_unique<CheckCommand>(device, options);
     case CliOptions::Command::help:
-        break; // main() prints the usage itself and never gets here
+    case CliOptions::Command::version:
+    case CliOptions::Command::setupAccess:
+        break; // main() runs these itself and never gets here
     }
     return nullptr;
 }

@@ -2,10 +2,13 @@
 // or a device on a machine without a screen.
 #include "CliArgumentParser.h"
 #include "CliRunner.h"
+#include "DiagnosticLog.h"
+#include "SetupAccess.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,21 @@ int main(int argc, char** argv) {
     if (parsed.options->command == CliOptions::Command::help) {
         std::fputs(CliArgumentParser::usageText().c_str(), stdout);
         return 0;
+    }
+    if (parsed.options->command == CliOptions::Command::version) {
+        std::fputs("quorvellane-cli " QV_VERSION "\n", stdout);
+        return 0;
+    }
+    if (parsed.options->command == CliOptions::Command::setupAccess) {
+        // Run as root, with no event loop: the real system only, whatever the environment says.
+        if (parsed.options->verbose)
+            DiagnosticLog::setSink([](const std::string& line) { std::cerr << line << std::endl; });
+        else
+            DiagnosticLog::setSink(DiagnosticLog::discard());
+        SetupAccessRequest request;
+        request.port = parsed.options->port;
+        request.dryRun = parsed.options->dryRun;
+        return runSetupAccess(request, SetupAccessSystem::real(), std::cout, std::cerr);
     }
 
     QCoreApplication app(argc, argv);

@@ -25,6 +25,7 @@ struct GoodCase {
     std::string file = "";
     Reading reading = Reading::clarity;
     std::optional<double> seconds = {};
+    bool dryRun = false;
 };
 
 std::string joined(const std::vector<std::string>& args) {
@@ -56,6 +57,7 @@ TEST_P(ParserAccepts, FillsTheOptions) {
         EXPECT_EQ(o.reading, c.reading);
     }
     EXPECT_EQ(o.seconds, c.seconds);
+    EXPECT_EQ(o.dryRun, c.dryRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .reading = Reading::clarity,
                  .seconds = 0.5},
         GoodCase{.args = {"--help"}, .command = Command::help},
+        GoodCase{.args = {"--version"}, .command = Command::version},
+        GoodCase{.args = {"setup-access"}, .command = Command::setupAccess},
+        GoodCase{.args = {"--dry-run", "--port", "/dev/ttyACM1", "setup-access"},
+                 .command = Command::setupAccess,
+                 .port = "/dev/ttyACM1",
+                 .dryRun = true},
+        GoodCase{.args = {"setup-access", "--dry-run"}, .command = Command::setupAccess, .dryRun = true},
         // Help wins over whatever else stands on the line, even a usage error.
         GoodCase{.args = {"bogus", "-h"}, .command = Command::help}));
 
@@ -136,12 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"monitor", "clarity", "--seconds", "nan"}, "greater than 0"},
                       BadCase{{"monitor", "clarity", "--seconds", "inf"}, "greater than 0"},
                       BadCase{{"monitor", "clarity", "--seconds", "99999999"}, "at most 2678400 (31 days)"},
-                      BadCase{{"read", "--seconds", "1"}, "--seconds belongs to the monitor command"}));
+                      BadCase{{"read", "--seconds", "1"}, "--seconds belongs to the monitor command"},
+                      BadCase{{"list", "--dry-run"}, "--dry-run belongs to the setup-access command"},
+                      BadCase{{"setup-access", "/dev/ttyACM0"}, "name the dongle with --port PATH"},
+                      BadCase{{"--dev-dir", "/tmp/d", "setup-access"}, "in /dev/ only"}));
 
 TEST(CliUsageText, NamesEveryCommandAndOption) {
     const std::string usage = CliArgumentParser::usageText();
-    for (const char* word : {"list", "read [FILE|-]", "program FILE", "monitor clarity|duration",
-                             "--seconds N", "check FILE", "--port PATH", "--dev-dir DIR", "--verbose"})
+    for (const char* word :
+         {"list", "read [FILE|-]", "program FILE", "monitor clarity|duration", "--seconds N", "check FILE",
+          "setup-access [--dry-run]", "--port PATH", "--dev-dir DIR", "--verbose", "--version"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.rfind("Usage: quorvellane-cli", 0), 0u);
 }

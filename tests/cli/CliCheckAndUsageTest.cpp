@@ -141,4 +141,33 @@ TEST(CliUsage, HelpPrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(r.errText(), "");
 }
 
+TEST(CliUsage, VersionPrintsTheProjectsVersion) {
+    const CliResult r = CliProcess::run({"--version"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.outText(), std::string("quorvellane-cli ") + QV_VERSION + "\n");
+    EXPECT_EQ(r.errText(), "");
+}
+
+// The program's own setup-access, with the real system: a node without a USB device behind it is
+// refused before anything could be written, as root or not, dry run or not.
+TEST(CliSetupAccess, ANodeWithoutAUsbDeviceIsRefusedWithNothingWritten) {
+    for (const QStringList& args : {QStringList{"setup-access", "--dry-run", "--port", "/dev/null"},
+                                    QStringList{"--port", "/dev/null", "setup-access"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = CliProcess::run(args);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        if (::geteuid() == 0 || args.contains("--dry-run")) {
+            EXPECT_NE(r.errText().find("Could not find the USB device of /dev/null"), std::string::npos)
+                << r.errText();
+        } else {
+            EXPECT_NE(r.errText().find("\n  sudo quorvellane-cli setup-access --port /dev/null\n"),
+                      std::string::npos)
+                << r.errText();
+        }
+    }
+}
+
 } // namespace

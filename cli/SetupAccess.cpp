@@ -1,0 +1,410 @@
+#include "SetupAccess.h"
+
+#include "DongleDiscovery.h"
+#include "QuorvellaneSwitch.h"
+#include "UsbSysfs.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A rule file of ours is three short lines; anything far longer is not worth reading.
+constexpr size_t maxRuleFileSize = 64 * 1024;
+
+std::string hex4(uint16_t value) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "%04x", static_cast<unsigned>(value));
+    return text.data();
+}
+
+std::string systemError(int code) {
+    return std::strerror(code);
+}
+
+// A kernel tty name, as it becomes part of a sysfs path on udevadm's command line.
+bool isPlainTtyName(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.front() == '-')
+        return false;
+    for (const char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.' || c == ':';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string commandLine(const std::vector<std::string>& argv) {
+    std::string text;
+    for (const std::string& word : argv) {
+        if (!text.empty())
+            text += ' ';
+        text += setup_access::shellWord(word);
+    }
+    return text;
+}
+
+// Runs a program with exactly these arguments (no shell, no search through PATH) and a minimal
+// environment; its output goes to standard error, so that ours carries only what we did. The exit
+// status, or -1 when it could not be started or did not exit normally.
+int runProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& word : argv)
+        args.push_back(const_cast<char*>(word.c_str()));
+    args.push_back(nullptr);
+    char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    char* environment[] = {path, nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, args.front(), &actions, nullptr, args.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<std::string> findUdevadm(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0)
+            return path;
+    }
+    return std::nullopt;
+}
+
+// What stands at the rule file's name now.
+struct ExistingRules {
+    enum class Kind { none, ours, foreign, link, notRegular, unreadable } kind = Kind::none;
+    std::string content; // for ours
+    std::string reason;  // for unreadable
+};
+
+ExistingRules inspect(int directory, const char* name) {
+    ExistingRules found;
+    struct stat st {};
+    if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            found.kind = ExistingRules::Kind::unreadable;
+            found.reason = systemError(errno);
+        }
+        return found;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        found.kind = ExistingRules::Kind::link;
+        return found;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        found.kind = ExistingRules::Kind::notRegular;
+        return found;
+    }
+    const int fd = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        found.kind = fd < 0 ? ExistingRules::Kind::unreadable : ExistingRules::Kind::notRegular;
+        found.reason = systemError(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return found;
+    }
+    std::string content;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        content.append(buffer.data(), static_cast<size_t>(n));
+        if (content.size() > maxRuleFileSize)
+            break;
+    }
+    ::close(fd);
+    found.kind = setup_access::isOurs(content) ? ExistingRules::Kind::ours : ExistingRules::Kind::foreign;
+    found.content = std::move(content);
+    return found;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces `name` in the directory with `text` in one step: a new file beside it, mode 0644,
+// synced, renamed over the name, and the directory synced. An empty result means done; otherwise
+// the reason, and the old file (if any) is as it was.
+std::string replaceAtomically(int directory, const char* name, const std::string& text) {
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary = std::string(".") + name + ".new-" + std::to_string(::getpid()) + "-" +
+                                  std::to_string(counter.fetch_add(1));
+    const int fd =
+        ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return "could not create a file in the rules folder: " + systemError(errno);
+    std::string failure;
+    // The umask may have taken bits away: udev and everyone else must be able to read the rule.
+    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, text) || ::fsync(fd) != 0)
+        failure = "could not write the new rule file: " + systemError(errno);
+    if (::close(fd) != 0 && failure.empty())
+        failure = "could not write the new rule file: " + systemError(errno);
+    if (failure.empty() && ::renameat(directory, temporary.c_str(), directory, name) != 0)
+        failure = "could not put the new rule file in place: " + systemError(errno);
+    if (!failure.empty()) {
+        ::unlinkat(directory, temporary.c_str(), 0);
+        return failure;
+    }
+    ::fsync(directory);
+    return {};
+}
+
+struct Dongle {
+    std::string node;
+    std::string note; // said before the rest, when the node was taken without an answer
+};
+
+// The node to set up: the one given, or the one that answers. Without an answer (no rights yet, or
+// busy) a single candidate is still taken where nothing is written: to name the node in the sudo
+// command, or to show the rule of a dry run.
+std::optional<Dongle> locate(const SetupAccessRequest& request, const SetupAccessSystem& system, bool writes,
+                             std::ostream& err) {
+    if (request.port)
+        return Dongle{*request.port, {}};
+    const DiscoveryResult found = DongleDiscovery::listDevices(system.devRoot, system.donglePrefix);
+    if (found.paths.size() == 1)
+        return Dongle{found.paths.front(), {}};
+    if (found.paths.size() > 1) {
+        err << "Several dongles were found:\n";
+        for (const std::string& path : found.paths)
+            err << "  " << path << "\n";
+        err << "Name the one to set up, for example:\n  quorvellane-cli setup-access --port "
+            << setup_access::shellWord(found.paths.front()) << "\nNothing was written.\n";
+        return std::nullopt;
+    }
+    if (!writes && found.unopenable.size() == 1) {
+        const DiscoveryCandidateFailure& only = found.unopenable.front();
+        const char* why = only.reason == OpenFailure::busy ? "it is in use" : "permission was denied";
+        return Dongle{only.path, only.path + " could not be asked whether it is the dongle (" + why +
+                                     "); it is taken as the dongle.\n"};
+    }
+    err << QuorvellaneSwitch::noDongleText(found) << "\n";
+    for (const DiscoveryCandidateFailure& candidate : found.unopenable)
+        err << "  " << candidate.path << "\n";
+    err << "Plug the dongle in and switch the Quorvellane on, or name its node with --port PATH. "
+           "Nothing was written.\n";
+    return std::nullopt;
+}
+
+void explainSeat(std::ostream& out) {
+    out << "TAG+=\"uaccess\" gives the dongle to the person logged in at this computer's own screen and "
+           "keyboard (the local seat), for as long as they are logged in.\n"
+           "For use over SSH, or by an account that is not logged in at the computer, add that account "
+           "to the group dialout instead (sudo usermod -aG dialout NAME) and log in again.\n";
+}
+
+} // namespace
+
+namespace setup_access {
+
+std::string headerLine() {
+    return "# Written by \"quorvellane-cli setup-access\", which replaces this file when it runs again.";
+}
+
+std::string ruleText(uint16_t vendorId, uint16_t productId) {
+    const std::string ids =
+        "ATTRS{idVendor}==\"" + hex4(vendorId) + "\", ATTRS{idProduct}==\"" + hex4(productId) + "\"";
+    return headerLine() + "\n" + "# The Quorvellane dongle (USB " + hex4(vendorId) + ":" + hex4(productId) +
+           "): for the person at this computer, and not for ModemManager.\n" + "SUBSYSTEM==\"tty\", " + ids +
+           ", TAG+=\"uaccess\"\n" + ids + ", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n";
+}
+
+bool isOurs(const std::string& content) {
+    const std::string header = headerLine() + "\n";
+    return content.compare(0, header.size(), header) == 0;
+}
+
+std::string shellWord(const std::string& text) {
+    bool plain = !text.empty();
+    for (const char c : text) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          std::strchr("/._-+:=,@%", c) != nullptr;
+        if (!safe || c == '\0')
+            plain = false;
+    }
+    if (plain)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+} // namespace setup_access
+
+SetupAccessSystem SetupAccessSystem::real() {
+    SetupAccessSystem system;
+    system.donglePrefix = DongleDiscovery::defaultPrefix();
+    system.runsAsRoot = ::geteuid() == 0;
+    return system;
+}
+
+int runSetupAccess(const SetupAccessRequest& request, const SetupAccessSystem& system, std::ostream& out,
+                   std::ostream& err) {
+    using setup_access::shellWord;
+    const bool writes = !request.dryRun && system.runsAsRoot;
+    const std::optional<Dongle> dongle = locate(request, system, writes, err);
+    if (!dongle)
+        return 1;
+    if (!request.dryRun && !system.runsAsRoot) {
+        err << dongle->note << "setup-access writes a udev rule into " << system.rulesDirectory
+            << " and reloads udev, which only root may do. Run it with sudo:\n"
+               "  sudo quorvellane-cli setup-access --port "
+            << shellWord(dongle->node) << "\n"
+            << "(or first see what it would do: quorvellane-cli setup-access --dry-run --port "
+            << shellWord(dongle->node) << ")\n";
+        return 1;
+    }
+    out << dongle->note;
+
+    const UsbLookup lookup = UsbSysfs(system.sysRoot, system.devRoot).lookup(dongle->node);
+    if (!lookup.usb) {
+        err << "Could not find the USB device of " << dongle->node << " in sysfs (" << lookup.reason
+            << "). The rule is made for a USB dongle; nothing was written.\n";
+        return 1;
+    }
+    const UsbFacts& usb = *lookup.usb;
+    if (!usb.vendorId || !usb.productId) {
+        err << "The USB device of " << dongle->node << " (" << usb.deviceDirectory
+            << ") does not give a vendor and a product ID of exactly four hex digits each in idVendor "
+               "and idProduct. No rule can be made from that; nothing was written.\n";
+        return 1;
+    }
+    if (!isPlainTtyName(usb.ttyName)) {
+        err << "The tty of " << dongle->node
+            << " has a name that is not a plain device name; nothing was "
+               "written.\n";
+        return 1;
+    }
+
+    const std::string ids = hex4(*usb.vendorId) + ":" + hex4(*usb.productId);
+    const std::string rule = setup_access::ruleText(*usb.vendorId, *usb.productId);
+    const std::string rulePath = system.rulesDirectory + "/" + setup_access::ruleFileName;
+    const std::optional<std::string> udevadm = findUdevadm(system.udevadmPaths);
+    const std::string udevadmShown = udevadm ? *udevadm : system.udevadmPaths.front();
+    const std::vector<std::vector<std::string>> commands = {
+        {udevadmShown, "control", "--reload-rules"},
+        {udevadmShown, "trigger", "--action=change", "--settle",
+         system.sysRoot + "/class/tty/" + usb.ttyName},
+    };
+
+    if (request.dryRun) {
+        out << "The dongle " << dongle->node << " is USB " << ids << ". setup-access would write " << rulePath
+            << ":\n\n"
+            << rule << "\nand then run:\n";
+        for (const auto& command : commands)
+            out << "  " << commandLine(command) << "\n";
+        out << "(A file of that name is only replaced when it starts with the rule's first line, and "
+               "nothing is run when it already holds this rule.)\n";
+        return 0;
+    }
+
+    const int directory = ::open(system.rulesDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        err << "Could not open the rules folder " << system.rulesDirectory << ": " << systemError(errno)
+            << ". Nothing was written.\n";
+        return 1;
+    }
+    const ExistingRules existing = inspect(directory, setup_access::ruleFileName);
+    const auto refuse = [&](const std::string& what) {
+        ::close(directory);
+        err << rulePath << " " << what << ", so it was left alone and nothing was changed. To give the "
+            << "dongle access, add these lines to a rule file by hand, or remove " << rulePath
+            << " and run setup-access again:\n\n"
+            << rule;
+        return 1;
+    };
+    switch (existing.kind) {
+    case ExistingRules::Kind::link:
+        return refuse("is a symbolic link");
+    case ExistingRules::Kind::notRegular:
+        return refuse("is not a regular file");
+    case ExistingRules::Kind::unreadable:
+        return refuse("could not be read (" + existing.reason + ")");
+    case ExistingRules::Kind::foreign:
+        return refuse("was not written by quorvellane-cli setup-access (its first line is not \"" +
+                      setup_access::headerLine() + "\")");
+    case ExistingRules::Kind::ours:
+        if (existing.content == rule) {
+            ::close(directory);
+            out << rulePath << " already gives the dongle (USB " << ids
+                << ") to the person at this computer; nothing was changed.\n"
+                   "If the dongle still cannot be opened, unplug it and plug it in again.\n";
+            explainSeat(out);
+            return 0;
+        }
+        break;
+    case ExistingRules::Kind::none:
+        break;
+    }
+    if (!udevadm) {
+        ::close(directory);
+        err << "udevadm was not found (looked at";
+        for (const std::string& path : system.udevadmPaths)
+            err << " " << path;
+        err << "), so the rules could not be reloaded. Nothing was written.\n";
+        return 1;
+    }
+    const std::string failure = replaceAtomically(directory, setup_access::ruleFileName, rule);
+    ::close(directory);
+    if (!failure.empty()) {
+        err << "Could not write " << rulePath << ": " << failure << ". Nothing was changed.\n";
+        return 1;
+    }
+    out << (existing.kind == ExistingRules::Kind::ours ? "Replaced " : "Wrote ") << rulePath
+        << ": every dongle with the USB IDs " << ids
+        << " is for the person at this computer, and ModemManager leaves it alone.\n";
+
+    for (const auto& command : commands) {
+        const int status = runProgram(command);
+        if (status != 0) {
+            err << "\"" << commandLine(command) << "\" failed"
+                << (status < 0 ? std::string(" to run") : " with status " + std::to_string(status))
+                << ". The rule is in place: it takes effect when the dongle is unplugged and plugged in "
+                   "again (or after a restart).\n";
+            return 1;
+        }
+    }
+    out << "Reloaded the udev rules and applied them to " << usb.ttyName << " (" << dongle->node << ").\n";
+    explainSeat(out);
+    return 0;
+}
