@@ -109,6 +109,31 @@ TEST(CommandLine, HelpListsTheFlags) {
         EXPECT_TRUE(o.out.contains(QLatin1String(flag))) << flag;
 }
 
+// Help and version need no display and name the program; --help-all is help too, never a window.
+TEST(CommandLine, HelpAndVersionNameTheProgramWithOrWithoutADisplay) {
+    const Environment displays[] = {{}, withoutDisplay()};
+    for (const Environment& env : displays) {
+        SCOPED_TRACE(env.unset.isEmpty() ? "with a display" : "without a display");
+        for (const char* flag : {"--help", "-h", "--help-all"}) {
+            SCOPED_TRACE(flag);
+            const Outcome o = run({QLatin1String(flag)}, env);
+            EXPECT_EQ(o.code, 0) << o.err.toStdString();
+            EXPECT_TRUE(o.out.startsWith(QStringLiteral("Usage: quorvellane-wizard [options]\n")))
+                << o.out.toStdString();
+            EXPECT_FALSE(o.out.contains(QStringLiteral("<executable_name>")));
+            EXPECT_TRUE(o.out.contains(QStringLiteral("--version")));
+            EXPECT_EQ(QString(flag) == QLatin1String("--help-all"),
+                      o.out.contains(QStringLiteral("-platform")));
+            EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+        }
+        for (const char* flag : {"--version", "-v"}) {
+            const Outcome o = run({QLatin1String(flag)}, env);
+            EXPECT_EQ(o.code, 0) << flag;
+            EXPECT_EQ(o.out, QStringLiteral("quorvellane-wizard " QV_VERSION "\n")) << flag;
+        }
+    }
+}
+
 TEST(CommandLine, WithoutADisplayItSaysWhatToDoInsteadOfCrashing) {
     const Outcome o = run({QStringLiteral("--demo")}, withoutDisplay());
     EXPECT_EQ(o.code, 1);

@@ -1,9 +1,11 @@
+#include "CliArgumentParser.h"
 #include "TestProcess.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
@@ -162,11 +166,216 @@ TEST(Packaging, StagedInstallHoldsTheProgramsAndTheDesktopFiles) {
     expectDesktopFileValid(desktop);
     expectMetainfoValid(metainfo);
 
+    // The manual pages, compressed as Debian keeps them, and the licence.
+    for (const char* page : {"quorvellane-cli.1.gz", "quorvellane-wizard.1.gz"}) {
+        const QString installed = root.filePath(QStringLiteral(QV_INSTALL_MANDIR)) + "/man1/" + page;
+        EXPECT_TRUE(QFileInfo(installed).isFile()) << installed.toStdString();
+    }
+    EXPECT_EQ(readAll(root.filePath(QStringLiteral(QV_DOC_DIR)) + "/copyright"),
+              readAll(QStringLiteral(QV_SOURCE_DIR) + "/LICENSE"));
+
     // The installed command-line program runs from its new home.
     const ProcessResult help = runTool(bin + "/quorvellane-cli", {"--help"});
     ASSERT_TRUE(help.finished);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: quorvellane-cli")) << help.out.toStdString();
 }
+
+// A manual page as a person reads it: rendered to plain text without hyphenation, every run of
+// white space made one space, so that a phrase is found wherever the lines broke. groff's
+// warnings (-ww) go to standard error, which must stay empty.
+QString renderedManPage(const char* page) {
+    const QString groff = tool("groff");
+    if (groff.isEmpty())
+        return {};
+    TestProcess process(groff);
+    if (!process.start({"-man", "-Tutf8", "-ww", "-rHY=0", "-rLL=300n", "-P-cbou",
+                        QStringLiteral(QV_MAN_DIR) + "/" + page}))
+        return {};
+    const ProcessResult run = process.finish();
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errText(), "") << page;
+    QString text = QString::fromUtf8(run.out);
+    // Quotation marks and dashes as typed, whatever glyphs groff chose.
+    text.replace(QChar(0x201C), '"').replace(QChar(0x201D), '"').replace(QChar(0x2010), '-');
+    text.replace(QChar(0x2212), '-').replace(QChar(0x2019), '\'');
+    return text.simplified();
+}
+
+// The words of the usage text: each command (the first word of a line under "Commands:") and each
+// option (every word that starts with a dash under "Options:").
+QStringList commandsAndOptions(const QString& usage) {
+    QStringList words;
+    enum { before, commands, options } part = before;
+    for (const QString& line : usage.split('\n')) {
+        if (line == QLatin1String("Commands:")) {
+            part = commands;
+            continue;
+        }
+        if (line == QLatin1String("Options:")) {
+            part = options;
+            continue;
+        }
+        if (!line.startsWith(QLatin1String("  ")) || line.startsWith(QLatin1String("    ")))
+            continue;
+        const QStringList lineWords = line.split(' ', Qt::SkipEmptyParts);
+        if (part == commands && !lineWords.isEmpty())
+            words << lineWords.first();
+        else if (part == options)
+            for (QString word : lineWords)
+                if (word.startsWith('-'))
+                    words << word.remove(',');
+    }
+    return words;
+}
+
+TEST(ManualPages, TheCliPageListsEveryCommandOptionExitStatusAndTheTroubleshooting) {
+    const QString page = renderedManPage("quorvellane-cli.1");
+    ASSERT_FALSE(page.isEmpty());
+    const QStringList words = commandsAndOptions(QString::fromStdString(CliArgumentParser::usageText()));
+    EXPECT_TRUE(words.contains("setup-access")) << words.join(' ').toStdString();
+    EXPECT_TRUE(words.contains("--version")) << words.join(' ').toStdString();
+    for (const QString& word : words)
+        EXPECT_TRUE(
+            page.contains(QRegularExpression("(^|[\\s\\[|(])" + QRegularExpression::escape(word) + "\\b")))
+            << word.toStdString();
+    for (const char* option : {"--seconds N", "--dry-run"})
+        EXPECT_TRUE(page.contains(QLatin1String(option))) << option;
+
+    // Every exit status, under its own heading.
+    const qsizetype exitStatus = page.indexOf(QLatin1String("EXIT STATUS"));
+    ASSERT_GE(exitStatus, 0);
+    const QString statuses =
+        page.mid(exitStatus, page.indexOf(QLatin1String("TROUBLESHOOTING")) - exitStatus);
+    for (const char* status : {" 0 ", " 1 ", " 2 ", "129", "130", "143"})
+        EXPECT_TRUE(statuses.contains(QLatin1String(status))) << status;
+
+    // Each message the README's troubleshooting explains, in the same words.
+    const QString readme = QString::fromUtf8(readAll(QStringLiteral(QV_SOURCE_DIR) + "/README.md"));
+    const qsizetype from = readme.indexOf(QLatin1String("\n## Troubleshooting on Linux"));
+    ASSERT_GE(from, 0);
+    const QString section = readme.mid(from, readme.indexOf(QLatin1String("\n## "), from + 1) - from);
+    QStringList messages;
+    for (const QString& line : section.split('\n'))
+        if (line.startsWith(QLatin1String("### ")))
+            for (const QRegularExpressionMatch& quoted : QRegularExpression("\"([^\"]+)\"").globalMatch(line))
+                messages << quoted.captured(1);
+    EXPECT_GE(messages.size(), 4);
+    for (const QString& message : messages)
+        EXPECT_TRUE(page.contains("\"" + message + "\"")) << message.toStdString();
+    EXPECT_TRUE(page.contains(QLatin1String("sudo quorvellane-cli setup-access")));
+    EXPECT_TRUE(page.contains(QLatin1String("sudo usermod -aG dialout")));
+    EXPECT_TRUE(page.contains(QLatin1String("/etc/udev/rules.d/70-quorvellane.rules")));
+}
+
+TEST(ManualPages, TheWizardPageListsEveryOptionOfItsHelp) {
+    if (!QV_HAVE_WIZARD)
+        GTEST_SKIP() << "no wizard in this build";
+    const QString page = renderedManPage("quorvellane-wizard.1");
+    ASSERT_FALSE(page.isEmpty());
+    const ProcessResult help =
+        runTool(QStringLiteral(QV_BUILD_DIR) + "/app/quorvellane-wizard", {QStringLiteral("--help")});
+    ASSERT_TRUE(help.finished);
+    const QStringList options = QString::fromUtf8(help.out)
+                                    .split(QRegularExpression("[\\s,]+"))
+                                    .filter(QRegularExpression("^--?[a-z]"));
+    EXPECT_TRUE(options.contains("--help-all")) << options.join(' ').toStdString();
+    for (const QString& option : options)
+        EXPECT_TRUE(
+            page.contains(QRegularExpression("(^|[\\s\\[|(])" + QRegularExpression::escape(option) + "\\b")))
+            << option.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("quorvellane-wizard " QV_VERSION)));
+}
+
+#ifdef QV_PACKAGE_TEST
+
+// A field of the package's control file, as dpkg-deb reads it.
+QString controlField(const QString& deb, const char* field) {
+    const ProcessResult run = runTool(tool("dpkg-deb"), {"--field", deb, QLatin1String(field)});
+    EXPECT_TRUE(run.finished);
+    return QString::fromUtf8(run.out).trimmed();
+}
+
+// The Debian package, built by CPack from this build as scripts/package builds it: its name,
+// control fields and contents, and what lintian says of it.
+TEST(DebianPackage, HoldsTheProgramsAndTheirFilesAndLintianFindsNoError) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const ProcessResult cpack =
+        runTool(QStringLiteral(QV_CPACK_COMMAND),
+                {"--config", QStringLiteral(QV_BUILD_DIR) + "/CPackConfig.cmake", "-B", out.path()});
+    ASSERT_TRUE(cpack.finished);
+    ASSERT_EQ(cpack.exitCode, 0) << cpack.out.toStdString();
+
+    const ProcessResult arch = runTool(tool("dpkg"), {"--print-architecture"});
+    const QString architecture = QString::fromUtf8(arch.out).trimmed();
+    ASSERT_FALSE(architecture.isEmpty());
+    const QString deb =
+        out.filePath(QStringLiteral(QV_PACKAGE_NAME "_" QV_VERSION "_") + architecture + ".deb");
+    ASSERT_TRUE(QFileInfo(deb).isFile()) << deb.toStdString() << "\n" << cpack.out.toStdString();
+
+    EXPECT_EQ(controlField(deb, "Package"), QStringLiteral(QV_PACKAGE_NAME));
+    EXPECT_EQ(controlField(deb, "Version"), QStringLiteral(QV_VERSION));
+    EXPECT_EQ(controlField(deb, "Architecture"), architecture);
+    EXPECT_TRUE(controlField(deb, "Maintainer").contains(QRegularExpression(".+ <[^>]+@[^>]+>")));
+    EXPECT_FALSE(controlField(deb, "Description").isEmpty());
+    // What dpkg-shlibdeps found in the binaries, and the platform plugins it cannot see.
+    const QStringList depends = controlField(deb, "Depends").split(QRegularExpression(",\\s*"));
+    for (const char* package : {"qt6-qpa-plugins", "libqt6widgets6", "libqt6core6", "libudev1", "libc6"})
+        EXPECT_TRUE(depends.filter(QRegularExpression(QStringLiteral("^%1( |$)").arg(QLatin1String(package))))
+                        .size() == 1)
+            << package << " in " << depends.join(", ").toStdString();
+
+    const ProcessResult listing = runTool(tool("dpkg-deb"), {"--contents", deb});
+    ASSERT_TRUE(listing.finished);
+    QStringList files;
+    for (const QString& line : QString::fromUtf8(listing.out).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList columns = line.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 6) << line.toStdString();
+        EXPECT_EQ(columns[1], QLatin1String("root/root")) << line.toStdString();
+        if (!columns[0].startsWith('d'))
+            files << columns.last();
+    }
+    const QString doc = "./usr/share/doc/" QV_PACKAGE_NAME "/";
+    QStringList expected{"./usr/bin/quorvellane-cli",
+                         "./usr/share/applications/" + appId + ".desktop",
+                         "./usr/share/metainfo/" + appId + ".metainfo.xml",
+                         "./usr/share/icons/hicolor/256x256/apps/" + appId + ".png",
+                         "./usr/share/man/man1/quorvellane-cli.1.gz",
+                         "./usr/share/man/man1/quorvellane-wizard.1.gz",
+                         doc + "copyright",
+                         doc + "changelog.gz"};
+    if (QV_HAVE_WIZARD)
+        expected << "./usr/bin/quorvellane-wizard";
+    expected.sort();
+    files.sort();
+    // Exactly these: the simulator, a developer's tool, stays out.
+    EXPECT_EQ(files, expected);
+
+    // The licence as Debian's copyright file.
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    const ProcessResult extract = runTool(tool("dpkg-deb"), {"--extract", deb, unpacked.path()});
+    ASSERT_EQ(extract.exitCode, 0) << extract.out.toStdString();
+    EXPECT_EQ(readAll(unpacked.path() + "/usr/share/doc/" QV_PACKAGE_NAME "/copyright"),
+              readAll(QStringLiteral(QV_SOURCE_DIR) + "/LICENSE"));
+    const ProcessResult cliHelp = runTool(unpacked.path() + "/usr/bin/quorvellane-cli", {"--version"});
+    EXPECT_EQ(cliHelp.out.toStdString(), "quorvellane-cli " QV_VERSION "\n");
+
+    const QString lintian = tool("lintian");
+    if (lintian.isEmpty())
+        return;
+    const ProcessResult check = runTool(lintian, {"--no-cfg", "--display-info", deb});
+    ASSERT_TRUE(check.finished);
+    const QString report = QString::fromUtf8(check.out);
+    EXPECT_EQ(check.exitCode, 0) << report.toStdString();
+    EXPECT_FALSE(report.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)))
+        << report.toStdString();
+    // Warnings and remarks are shown, not failed on: they depend on the build type and the compiler.
+    std::printf("lintian on %s:\n%s\n", qPrintable(QFileInfo(deb).fileName()), qPrintable(report));
+}
+
+#endif
 
 } // namespace
