@@ -214,8 +214,6 @@ std::optional<Dongle> locate(const SetupAccessRequest& request, const SetupAcces
                                      "); it is taken as the dongle.\n"};
     }
     err << QuorvellaneSwitch::noDongleText(found) << "\n";
-    for (const DiscoveryCandidateFailure& candidate : found.unopenable)
-        err << "  " << candidate.path << "\n";
     err << "Plug the dongle in and switch the Quorvellane on, or name its node with --port PATH. "
            "Nothing was written.\n";
     return std::nullopt;

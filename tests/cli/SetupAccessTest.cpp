@@ -15,6 +15,8 @@
 #include <map>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -388,6 +390,40 @@ TEST(SetupAccess, FindsTheOneDongleThatAnswers) {
     EXPECT_EQ(readFile(machine.ruleFile()), Rule2341);
     EXPECT_EQ(machine.calls(), machine.expectedCalls("ttyACM7"));
     EXPECT_TRUE(contains(run.out, fake.linkPath())) << run.out;
+}
+
+// A node that cannot be asked (here: held by another program) is never written for, but it is
+// named in the sudo command and shown in a dry run, each time with a word that it was not asked.
+TEST(SetupAccess, ANodeThatCannotBeAskedIsOnlyTakenWhereNothingIsWritten) {
+    FakeMachine machine;
+    FakeQuorvellane fake(machine.dev.string(), "ttyACM0");
+    fake.start();
+    const fs::path classDevice = machine.addUsbTty("ttyACM7", "1-3", Dongle2341);
+    fs::remove(machine.dev / "ttyACM7");
+    machine.addDeviceNumber(fake.slavePath(), classDevice);
+    const int holder = ::open(fake.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    const Outcome dryRun = setupAccess(machine.system(), std::nullopt, true);
+    EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+    EXPECT_TRUE(contains(dryRun.out, "could not be asked whether it is the dongle (it is in use)"))
+        << dryRun.out;
+    EXPECT_TRUE(contains(dryRun.out, Rule2341)) << dryRun.out;
+
+    const Outcome notRoot = setupAccess(machine.system(false), std::nullopt);
+    EXPECT_EQ(notRoot.status, 1);
+    EXPECT_TRUE(contains(notRoot.err, "could not be asked")) << notRoot.err;
+    EXPECT_TRUE(contains(notRoot.err, "sudo quorvellane-cli setup-access --port " + fake.linkPath() + "\n"))
+        << notRoot.err;
+
+    const Outcome root = setupAccess(machine.system(), std::nullopt);
+    EXPECT_EQ(root.status, 1);
+    EXPECT_TRUE(contains(root.err, fake.linkPath())) << root.err; // listed as the node in use
+    EXPECT_TRUE(contains(root.err, "--port PATH")) << root.err;
+    ::close(holder);
+    EXPECT_TRUE(machine.rulesEntries().empty());
+    EXPECT_EQ(machine.calls(), "");
 }
 
 TEST(SetupAccess, AFailedUdevadmLeavesTheRuleAndSaysItTakesEffectOnReplugging) {
