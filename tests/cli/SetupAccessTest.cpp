@@ -4,6 +4,7 @@
 // the real ones.
 #include "SetupAccess.h"
 #include "FakeQuorvellane.h"
+#include "FakeSysfs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-const std::string HubPath = "devices/pci0000:00/0000:00:14.0/usb1";
+using namespace fake_sysfs;
 
 // The rule for a dongle whose USB IDs are 2341:8036, as the file must hold it, byte for byte.
 const std::string Rule2341 =
@@ -34,11 +33,6 @@ const std::string Rule2341 =
     "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"2341\", ATTRS{idProduct}==\"8036\", TAG+=\"uaccess\"\n"
     "ATTRS{idVendor}==\"2341\", ATTRS{idProduct}==\"8036\", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n";
 
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
@@ -46,56 +40,21 @@ std::string readFile(const fs::path& path) {
     return content.str();
 }
 
-void link(const fs::path& at, const std::string& target) {
-    fs::create_directories(at.parent_path());
-    fs::create_symlink(target, at);
-}
-
-using Attributes = std::map<std::string, std::string>;
-
-// A machine in a temporary directory: sysfs, /dev, the rules folder and udevadm.
-class FakeMachine {
+// A machine in a temporary directory: sysfs and /dev (with a root hub whose IDs must never be
+// taken for the dongle's), the rules folder and udevadm.
+class FakeMachine : public FakeTrees {
 public:
-    FakeMachine() : sys(dir.file("sys")), dev(dir.file("dev")), rules(dir.file("rules.d")) {
-        // The root hub has IDs of its own: they must never be taken for the dongle's.
-        writeFile(sys / HubPath / "idVendor", "1d6b\n");
-        writeFile(sys / HubPath / "idProduct", "0002\n");
-        fs::create_directories(dev);
+    FakeMachine() : rules(dir.file("rules.d")) {
         fs::create_directories(rules);
         setUdevadmStatus(0);
     }
 
-    // A USB device on `port` with one ACM interface whose tty is `tty`, and the node <dev>/<tty>
-    // (a plain file: the lookup goes by its name). Returns the tty's class directory.
-    fs::path addUsbTty(const std::string& tty, const std::string& port, const Attributes& attributes) {
-        const fs::path device = sys / HubPath / port;
-        fs::create_directories(device);
-        for (const auto& [name, content] : attributes)
-            writeFile(device / name, content);
-        const std::string interface = port + ":1.0";
-        const fs::path classDevice = device / interface / "tty" / tty;
-        writeFile(classDevice / "dev", "166:0\n");
-        link(classDevice / "device", "../../../" + interface);
-        link(sys / "class/tty" / tty, "../../" + HubPath + "/" + port + "/" + interface + "/tty/" + tty);
-        writeFile(dev / tty, "");
-        return classDevice;
-    }
-
-    // A built-in UART's tty: no USB device above it.
-    void addPlatformTty(const std::string& tty) {
-        const fs::path classDevice = sys / "devices/platform/serial8250/tty" / tty;
-        writeFile(classDevice / "dev", "4:64\n");
-        link(classDevice / "device", "../../../serial8250");
-        link(sys / "class/tty" / tty, "../../devices/platform/serial8250/tty/" + tty);
-        writeFile(dev / tty, "");
-    }
-
+    using FakeTrees::addDeviceNumber;
     // <sys>/dev/char/<major>:<minor> for the character device at `node`, pointing at a class directory.
     void addDeviceNumber(const std::string& node, const fs::path& classDevice) {
         struct stat st {};
         ASSERT_EQ(::stat(node.c_str(), &st), 0) << node;
-        const std::string name = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
-        link(sys / "dev/char" / name, fs::relative(classDevice, sys / "dev/char").string());
+        addDeviceNumber(st.st_rdev, classDevice);
     }
 
     // The fake udevadm writes its arguments, one call a line, and exits with `status`.
@@ -123,7 +82,6 @@ public:
     fs::path callLog() const { return dir.file("udevadm-calls"); }
     std::string calls() const { return fs::exists(callLog()) ? readFile(callLog()) : std::string(); }
     fs::path ruleFile() const { return rules / "70-quorvellane.rules"; }
-    std::string node(const std::string& tty) const { return (dev / tty).string(); }
     // The two calls, as the fake writes them down, for the tty `tty`.
     std::string expectedCalls(const std::string& tty) const {
         return "control --reload-rules\ntrigger --action=change --settle " + sys.string() + "/class/tty/" +
@@ -138,9 +96,6 @@ public:
         return names;
     }
 
-    TempDir dir{"setup-access"};
-    fs::path sys;
-    fs::path dev;
     fs::path rules;
 };
 
