@@ -13,17 +13,19 @@ void QuorvellaneXML::didStartElement(const QString& elementName, const QXmlStrea
 }
 
 void QuorvellaneXML::takeAttribute(const std::string& name, const QString& value) {
-    if (const SettingsAttribute* attribute = SettingsAttributeTable::named(name))
+    if (const SettingsAttribute* attribute = SettingsAttributeTable::named(name)) {
         attribute->take(*this, value);
-    else
+        _given.insert(name);
+    } else
         DiagnosticLog::line("Urecognized key: " + name); // kept: the log has always spelled it so
 }
 
 bool QuorvellaneXML::valid() {
     for (const SettingsAttribute& attribute : SettingsAttributeTable::attributes()) {
         if (!attribute.present(*this)) {
-            _lastError = attribute.missingError;
-            DiagnosticLog::line(attribute.missingLogged);
+            const bool given = _given.count(attribute.name) > 0;
+            _lastError = given ? attribute.invalidError : attribute.missingError;
+            DiagnosticLog::line(given ? attribute.invalidError : attribute.missingLogged);
             return false;
         }
     }

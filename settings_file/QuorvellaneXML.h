@@ -5,6 +5,7 @@
 #include <QString>
 #include <QXmlStreamAttributes>
 #include <optional>
+#include <set>
 #include <string>
 
 // The reader of one settings-file load. The parser hands it every element start; it picks the
@@ -36,7 +37,9 @@ public:
     void didStartElement(const QString& elementName, const QXmlStreamAttributes& attributes);
 
     // Examines the fields in file order; the first empty one sets lastError, logs a line and
-    // makes the result false. Runs afresh on every call; a true result leaves lastError alone.
+    // makes the result false: "Invalid …" when the attribute was in the file with a text that
+    // names no value, "Missing …" when it was not there. Runs afresh on every call; a true result
+    // leaves lastError alone.
     bool valid();
 
     const std::string& lastError() const { return _lastError; }
@@ -45,4 +48,6 @@ private:
     void takeAttribute(const std::string& name, const QString& value);
 
     std::string _lastError;
+    // The names of the attributes that some element carried.
+    std::set<std::string> _given;
 };

@@ -63,7 +63,7 @@ template <auto member, auto... rest> constexpr auto& memberOf(auto& object) {
 // reader keeps it in `readerField`, the settings in the member that `settingsField` leads to.
 template <typename Spelling, auto readerField, auto... settingsField>
 constexpr SettingsAttribute valueAttribute(const char* name, const char* missingError,
-                                           const char* missingLogged) {
+                                           const char* missingLogged, const char* invalidError) {
     return {
         name,
         [](const QuorvellaneSettings& settings) {
@@ -77,6 +77,7 @@ constexpr SettingsAttribute valueAttribute(const char* name, const char* missing
         },
         missingError,
         missingLogged,
+        invalidError,
     };
 }
 
@@ -84,7 +85,8 @@ constexpr SettingsAttribute valueAttribute(const char* name, const char* missing
 // from in `readerText`, for `refusal` to look at the form of the number and to quote it.
 template <auto readerField, auto readerText, auto... settingsField>
 constexpr SettingsAttribute numberAttribute(const char* name, std::string (*refusal)(const QuorvellaneXML&),
-                                            const char* missingError, const char* missingLogged) {
+                                            const char* missingError, const char* missingLogged,
+                                            const char* invalidError) {
     return {
         name,
         [](const QuorvellaneSettings& settings) {
@@ -102,6 +104,7 @@ constexpr SettingsAttribute numberAttribute(const char* name, std::string (*refu
         },
         missingError,
         missingLogged,
+        invalidError,
     };
 }
 
@@ -130,24 +133,30 @@ using Keys = Types::keyList;
 
 constexpr SettingsAttribute table[] = {
     valueAttribute<PathSpelling, &XML::outputPath, &Settings::outputPath>(
-        SettingsAttributes::outputPath, "Missing output path", "Missing output path"),
+        SettingsAttributes::outputPath, "Missing output path", "Missing output path", "Invalid output path"),
     valueAttribute<ModeSpelling, &XML::outputMode, &Settings::outputMode>(
-        SettingsAttributes::outputMode, "Missing output mode", "Missing output mode"),
+        SettingsAttributes::outputMode, "Missing output mode", "Missing output mode", "Invalid output mode"),
     valueAttribute<TruthSpelling, &XML::longEnabled, &Settings::longEnabled>(
-        SettingsAttributes::longOutputEnabled, "Missing long enabled", "Missing long enabled"),
+        SettingsAttributes::longOutputEnabled, "Missing long enabled", "Missing long enabled",
+        "Invalid long enabled"),
     valueAttribute<TruthSpelling, &XML::shortEnabled, &Settings::shortEnabled>(
-        SettingsAttributes::shortOutputEnabled, "Missing short enabled", "Missing short enabled"),
+        SettingsAttributes::shortOutputEnabled, "Missing short enabled", "Missing short enabled",
+        "Invalid short enabled"),
     valueAttribute<KeySpelling, &XML::longOutputKey, &Settings::outputKeys, &Keys::longKey>(
         SettingsAttributes::longOutputKey, "Missing long output key",
-        "Misisng long output key"), // kept: the log has always spelled it so
+        "Misisng long output key", // kept: the log has always spelled it so
+        "Invalid long output key"),
     valueAttribute<KeySpelling, &XML::shortOutputKey, &Settings::outputKeys, &Keys::shortKey>(
-        SettingsAttributes::shortOutputKey, "Missing short output key", "Missing short output key"),
+        SettingsAttributes::shortOutputKey, "Missing short output key", "Missing short output key",
+        "Invalid short output key"),
     valueAttribute<KeySpelling, &XML::directOutputKey, &Settings::outputKeys, &Keys::directKey>(
-        SettingsAttributes::directOutputKey, "Missing direct output key", "Missing direct output key"),
+        SettingsAttributes::directOutputKey, "Missing direct output key", "Missing direct output key",
+        "Invalid direct output key"),
     numberAttribute<&XML::sensitivity, &XML::sensitivityText, &Settings::clarity>(
-        SettingsAttributes::sensitivity, sensitivityRefusal, "Missing sensitivity", "Missing sensitivity"),
+        SettingsAttributes::sensitivity, sensitivityRefusal, "Missing sensitivity", "Missing sensitivity",
+        "Invalid sensitivity"),
     numberAttribute<&XML::cutoff, &XML::cutoffText, &Settings::cutoff>(
-        SettingsAttributes::cutoff, cutoffRefusal, "Missing cutoff", "Missing cutoff"),
+        SettingsAttributes::cutoff, cutoffRefusal, "Missing cutoff", "Missing cutoff", "Invalid cutoff"),
 };
 
 } // namespace

@@ -29,6 +29,9 @@ struct SettingsAttribute {
     // The reader's validation text when the attribute is missing, and the line it logs then.
     const char* missingError;
     const char* missingLogged;
+    // The reader's validation text (also the line it logs) when the attribute is there but its
+    // text names no value of its kind, e.g. OutputMode="direct".
+    const char* invalidError;
 };
 
 namespace SettingsAttributeTable {

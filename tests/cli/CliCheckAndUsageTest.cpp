@@ -75,7 +75,7 @@ TEST(CliCheck, ABrokenFileExitsOneWithTheReason) {
         {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\" "
          "LongOutputKey=\"F1\" ShortOutputKey=\"F1\" DirectOutputKey=\"F1\" Sensitivity=\"0.5\"/>",
          "Missing short enabled"},
-        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"direct\"/>", "Missing output mode"},
+        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"direct\"/>", "Invalid output mode"},
         {"<Other OutputPath=\"Switch\"/>", "Missing output path"},
         {"", "Could not parse XML file. Possibly invalid syntax."},
         {"<VibrationSwitch", "Could not parse XML file. Possibly invalid syntax."},

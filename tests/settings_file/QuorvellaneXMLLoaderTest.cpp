@@ -148,9 +148,9 @@ TEST(QuorvellaneXMLLoader, NumericTextsYieldANumberThatMustBeInRange) {
 
 TEST(QuorvellaneXMLLoader, BadCaseNamesAndKeyTexts) {
     expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("OutputMode", "direct")),
-                  "Missing output mode");
+                  "Invalid output mode");
     expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("OutputPath", "Bluetooth")),
-                  "Missing output path");
+                  "Invalid output path");
     const QuorvellaneXMLLoadResult loaded =
         QuorvellaneXMLLoader::loadFromBytes(withAttribute("LongOutputKey", "Esc"));
     ASSERT_TRUE(loaded.ok) << loaded.error;

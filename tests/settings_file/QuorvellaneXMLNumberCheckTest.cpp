@@ -197,7 +197,7 @@ TEST(QuorvellaneXMLNumberCheck, MissingValuesAreReportedBeforeBadNumbers) {
          "Misisng long output key"},
         {withNumbers("inf", "1").replace(" Cutoff=\"1\"", ""), "Missing cutoff", "Missing cutoff"},
         {withNumbers("1", "0x1p1").replace(" OutputMode=\"LongShort\"", " OutputMode=\"longshort\""),
-         "Missing output mode", "Missing output mode"},
+         "Invalid output mode", "Invalid output mode"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document.toStdString());

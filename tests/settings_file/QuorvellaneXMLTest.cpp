@@ -142,7 +142,67 @@ TEST(QuorvellaneXML, UnknownCaseNameClearsAnEarlierValue) {
     EXPECT_EQ(reader.outputPath, Types::OutputPath::USBKeyboard);
     EXPECT_FALSE(reader.outputMode.has_value());
     EXPECT_FALSE(reader.valid());
-    EXPECT_EQ(reader.lastError(), "Missing output mode");
+    EXPECT_EQ(reader.lastError(), "Invalid output mode");
+}
+
+// An attribute that is there with a text naming no value is invalid, not missing; one that no
+// element carried is missing. The first such attribute in file order is named, and a later
+// element that gives a good value makes it valid again.
+TEST(QuorvellaneXML, AWrongValueIsInvalidAndAnAbsentOneMissing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> first; // replaces or drops fields
+        std::vector<std::pair<const char*, const char*>> later; // a second element, if any
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wrong path", {{"OutputPath", "Relay"}}, {}, "Invalid output path"},
+        {"empty path", {{"OutputPath", ""}}, {}, "Invalid output path"},
+        {"wrong mode", {{"OutputMode", "direct"}}, {}, "Invalid output mode"},
+        {"wrong mode, path missing",
+         {{"OutputMode", "direct"}, {"OutputPath", nullptr}},
+         {},
+         "Missing output path"},
+        {"wrong path, mode missing",
+         {{"OutputPath", "switch"}, {"OutputMode", nullptr}},
+         {},
+         "Invalid output path"},
+        {"wrong path put right later", {{"OutputPath", "switch"}}, {{"OutputPath", "Switch"}}, nullptr},
+        {"good path spoiled later", {}, {{"OutputPath", "Jack"}}, "Invalid output path"},
+        {"missing mode given wrong later",
+         {{"OutputMode", nullptr}},
+         {{"OutputMode", "Long"}},
+         "Invalid output mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QXmlStreamAttributes first;
+        for (const Field& field : fields) {
+            const char* value = field.value;
+            bool dropped = false;
+            for (const auto& [name, replacement] : c.first)
+                if (std::string(name) == field.attribute) {
+                    value = replacement;
+                    dropped = replacement == nullptr;
+                }
+            if (!dropped)
+                first.append(QString::fromUtf8(field.attribute), QString::fromUtf8(value));
+        }
+        QuorvellaneXML reader;
+        reader.didStartElement("VibrationSwitch", first);
+        if (!c.later.empty()) {
+            QXmlStreamAttributes later;
+            for (const auto& [name, value] : c.later)
+                later.append(QString::fromUtf8(name), QString::fromUtf8(value));
+            reader.didStartElement("VibrationSwitch", later);
+        }
+        LogCapture log;
+        EXPECT_EQ(reader.valid(), c.error == nullptr);
+        if (c.error) {
+            EXPECT_EQ(reader.lastError(), c.error);
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.error});
+        }
+    }
 }
 
 TEST(QuorvellaneXML, EveryDisplayStringNamesItsKeyInEachKeyAttribute) {

@@ -67,6 +67,10 @@ TEST(SettingsAttributeTable, EveryNameIsItsOwnAndNamesItsRow) {
         EXPECT_EQ(SettingsAttributeTable::named(std::string(attribute.name) + " "), nullptr);
         EXPECT_NE(std::string(attribute.missingError), "");
         EXPECT_NE(std::string(attribute.missingLogged), "");
+        // A wrong value is told apart from a missing one, for the same attribute.
+        const std::string invalid = attribute.invalidError;
+        EXPECT_EQ(invalid.rfind("Invalid ", 0), 0u) << invalid;
+        EXPECT_EQ(invalid.substr(8), std::string(attribute.missingError).substr(8));
     }
     EXPECT_EQ(SettingsAttributeTable::named(""), nullptr);
 }
