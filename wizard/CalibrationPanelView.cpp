@@ -29,7 +29,7 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     title->setFont(TextStyles::callout());
     column->addWidget(title);
     column->addWidget(
-        new WrappedLabel(QStringLiteral("Please place the device on the user's neck, aligning hte "
+        new WrappedLabel(QStringLiteral("Please place the device on the user's neck, aligning the "
                                         "sensor to their vocal cords."),
                          380, this));
     column->addStretch(1);

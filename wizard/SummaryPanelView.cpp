@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,12 +114,17 @@ QString SummaryPanelView::pathString(const QuorvellaneSwitch& q) {
 }
 
 QString SummaryPanelView::keystrokeString(const QuorvellaneSwitch& q) {
-    // The keys that programming will send: the direct key in direct mode, both keys otherwise.
+    // The keys that the device will send: the direct key in direct mode, otherwise the key of each
+    // output that is on (a key of an output that is off is never sent, so it is not shown).
     const QuorvellaneSwitch::keyList keys = q.outputKeys();
     if (q.outputMode() == QuorvellaneSwitch::OutputMode::Direct)
         return keyText(keys.directKey);
-    return QStringLiteral("Short: ") + keyText(keys.shortKey) + QStringLiteral("; Long: ") +
-           keyText(keys.longKey);
+    QStringList parts;
+    if (q.shortEnabled())
+        parts << QStringLiteral("Short: ") + keyText(keys.shortKey);
+    if (q.longEnabled())
+        parts << QStringLiteral("Long: ") + keyText(keys.longKey);
+    return parts.join(QStringLiteral("; "));
 }
 
 std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSwitch& q) {
@@ -133,8 +139,9 @@ std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSwi
         out.push_back({lineLabels[1], QStringLiteral("Short output: ") + enabled(q.shortEnabled()) +
                                           QStringLiteral("; Long output: ") + enabled(q.longEnabled())});
     out.push_back({lineLabels[2], pathString(q)});
-    if (keyboard)
-        out.push_back({lineLabels[3], keystrokeString(q)});
+    const QString keystrokes = keystrokeString(q);
+    if (keyboard && !keystrokes.isEmpty())
+        out.push_back({lineLabels[3], keystrokes});
     out.push_back({lineLabels[4], QString::fromStdString(ReadingText::clarityOnPageScale(q.clarity()))});
     if (longShort)
         out.push_back({lineLabels[5],

@@ -9,7 +9,7 @@ QString WizardState::label(wizardState state) {
     case wizardState::Mode:
         return QStringLiteral("Mode");
     case wizardState::Output:
-        return QStringLiteral("Ouptut");
+        return QStringLiteral("Output");
     case wizardState::Calibration:
         return QStringLiteral("Calibration");
     case wizardState::Summary:

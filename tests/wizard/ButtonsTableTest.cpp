@@ -153,7 +153,7 @@ TEST(ButtonOptionsSet, SetOperations) {
 }
 
 TEST(WizardStates, OrderRawValuesAndLabels) {
-    const char* labels[] = {"Welcome", "Connect", "Mode", "Ouptut", "Calibration", "Summary"};
+    const char* labels[] = {"Welcome", "Connect", "Mode", "Output", "Calibration", "Summary"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(WizardState::rawValue(WizardState::all[i]), i);
         EXPECT_EQ(WizardState::label(WizardState::all[i]).toStdString(), labels[i]);

@@ -178,14 +178,46 @@ TEST(SummaryPage, LongShortLinesShowTheChosenKeysAndTheCutoff) {
     SummaryPanelView page(q);
     EXPECT_EQ(shown(page),
               "Mode: Long/short mode|Long/Short outputs: Short output: ENABLED; Long output: DISABLED|"
-              "Output: Bluetooth Keyboard|Output Keystroke: Short: ~2; Long: Shift+Tab|Clarity: 5.00|"
+              "Output: Bluetooth Keyboard|Output Keystroke: Short: ~2|Clarity: 5.00|"
               "Long/Short cutoff: 1.20s|");
+    q.setLongEnabled(true);
     q.setOutputKeys({Key::F1, Key::Space, Key::Enter});
     EXPECT_EQ(SummaryPanelView::keystrokeString(q), QStringLiteral("Short: Space; Long: Enter"));
+    q.setLongEnabled(false);
     q.setOutputPath(Path::Switch);
     EXPECT_EQ(shown(page),
               "Mode: Long/short mode|Long/Short outputs: Short output: ENABLED; Long output: DISABLED|"
               "Output: Switch Jack #1|Clarity: 5.00|Long/Short cutoff: 1.20s|");
+}
+
+// Only the keys of the outputs that are on are listed: the device never sends the other one.
+TEST(SummaryPage, TheKeystrokeLineNamesOnlyEnabledOutputs) {
+    struct Row {
+        bool shortOn, longOn;
+        const char* line; // the keystroke line, or none
+    };
+    const Row rows[] = {
+        {true, true, "Output Keystroke: Short: Space; Long: F3|"},
+        {true, false, "Output Keystroke: Short: Space|"},
+        {false, true, "Output Keystroke: Long: F3|"},
+        {false, false, nullptr},
+    };
+    QuorvellaneSwitch q;
+    q.setOutputMode(Mode::LongShort);
+    q.setOutputPath(Path::USBKeyboard);
+    q.setOutputKeys({Key::F7, Key::Space, Key::F3});
+    SummaryPanelView page(q);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.shortOn) + std::to_string(row.longOn));
+        q.setShortEnabled(row.shortOn);
+        q.setLongEnabled(row.longOn);
+        const std::string lines = shown(page);
+        if (row.line)
+            EXPECT_NE(lines.find(row.line), std::string::npos) << lines;
+        else
+            EXPECT_EQ(lines.find("Output Keystroke:"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("F7"), std::string::npos) << lines; // the direct key is not in play
+    }
 }
 
 TEST(SummaryPage, WritingShowsTheBarAndSuccessShowsTheText) {

@@ -521,7 +521,7 @@ TEST_F(PageTest, CalibrationPageShowsItsTextsInOrderAndInTheirStyles) {
     expectTexts(
         page,
         {{{QStringLiteral("It's time to calibrate your Quorvellane"), C}},
-         {{QStringLiteral("Please place the device on the user's neck, aligning hte sensor to their vocal "
+         {{QStringLiteral("Please place the device on the user's neck, aligning the sensor to their vocal "
                           "cords."),
            P}},
          {{QStringLiteral("Clarity:"), C},
