@@ -296,6 +296,8 @@ void ConnectPanelView::loadButtonPressed() {
 void ConnectPanelView::loadFile(const QString& filename) {
     const bool ok = _quorvellane.loadXML(filename);
     reportLoadResult(ok, _quorvellane.lastError());
+    if (ok)
+        emit settingsLoaded(filename);
 }
 
 void ConnectPanelView::reportLoadResult(bool ok, const std::optional<std::string>& reason) {

@@ -64,6 +64,8 @@ signals:
     void dongleActivated();
     // "Fix access…" was pressed for this node.
     void fixAccessRequested(const QString& node);
+    // The settings of this file were loaded into the switch (the container confirms it).
+    void settingsLoaded(const QString& filename);
 
 private:
     void refresh();

@@ -249,6 +249,10 @@ void ContainerView::showPage(wizardState state) {
         page->setWaitingForDongle(_waiting);
         connect(page, &ConnectPanelView::dongleActivated, this, &ContainerView::tryAgainButtonPressed);
         connect(page, &ConnectPanelView::fixAccessRequested, this, &ContainerView::fixAccess);
+        connect(page, &ConnectPanelView::settingsLoaded, this, [this](const QString& file) {
+            DialogFileChooser::rememberFolderOf(file);
+            showNotice(loadedText(file));
+        });
         _panel = page;
         break;
     }

@@ -91,6 +91,9 @@ public:
     void fixAccess(const QString& node);
     AccessFixer& accessFixer() const { return *_accessFixer; }
     static QString otherDeviceText();
+    // The notices after a settings file was loaded or written, naming the file.
+    static QString loadedText(const QString& file);
+    static QString savedText(const QString& file);
 
     // The program is ending: no alert shows any more.
     void shutDownStarted();

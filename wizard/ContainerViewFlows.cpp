@@ -7,12 +7,14 @@
 #include "AccessFixer.h"
 #include "AlertQueue.h"
 #include "DiagnosticLog.h"
+#include "DialogFileChooser.h"
 #include "DongleWatcher.h"
 #include "FileChooser.h"
 #include "NoticeLabel.h"
 #include "WizardWaits.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -224,6 +226,15 @@ void ContainerView::askAboutOtherDevice() {
             self->_notice->hide();
         },
         QStringLiteral("Read Its Settings"), QStringLiteral("Keep My Choices"));
+}
+
+QString ContainerView::loadedText(const QString& file) {
+    return QStringLiteral("Settings loaded from %1. They are written to the Quorvellane when you press Save.")
+        .arg(QDir::toNativeSeparators(file));
+}
+
+QString ContainerView::savedText(const QString& file) {
+    return QStringLiteral("Settings saved to %1.").arg(QDir::toNativeSeparators(file));
 }
 
 void ContainerView::showNotice(const QString& text) {
@@ -449,18 +460,22 @@ void ContainerView::programmingEnded() {
 
 void ContainerView::saveXMLButtonPressed() {
     QPointer<ContainerView> self(this);
-    _files->chooseFileToSave(window(), [self](std::optional<QString> filename) {
-        if (!self || !filename || filename->isEmpty())
-            return;
-        DiagnosticLog::line("URL: " + QUrl::fromLocalFile(*filename).toString().toStdString());
-        if (!self->_quorvellane.writeXML(*filename)) {
-            // A file the user believes saved but that is not there would be found missing only
-            // when it is needed; say so now.
-            self->showGenericAlert(QStringLiteral("Could Not Write File"),
-                                   QStringLiteral("The settings could not be written to the file\n") +
-                                       *filename + QStringLiteral("\n\nPlease choose another location."));
-        }
-    });
+    _files->chooseFileToSave(
+        window(), DialogFileChooser::suggestedSavePath(), [self](std::optional<QString> filename) {
+            if (!self || !filename || filename->isEmpty())
+                return;
+            DiagnosticLog::line("URL: " + QUrl::fromLocalFile(*filename).toString().toStdString());
+            if (self->_quorvellane.writeXML(*filename)) {
+                DialogFileChooser::rememberFolderOf(*filename);
+                self->showNotice(savedText(*filename));
+            } else {
+                // A file the user believes saved but that is not there would be found missing only
+                // when it is needed; say so now.
+                self->showGenericAlert(QStringLiteral("Could Not Write File"),
+                                       QStringLiteral("The settings could not be written to the file\n") +
+                                           *filename + QStringLiteral("\n\nPlease choose another location."));
+            }
+        });
 }
 
 void ContainerView::shutDownStarted() {

@@ -1,16 +1,48 @@
 #include "DialogFileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+// The folder of the last file loaded or saved in this run (GUI thread only).
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString DialogFileChooser::startFolder() {
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString DialogFileChooser::suggestedFileName() {
+    return QStringLiteral("Quorvellane settings.xml");
+}
+
+QString DialogFileChooser::suggestedSavePath() {
+    return QDir(startFolder()).filePath(suggestedFileName());
+}
+
+void DialogFileChooser::rememberFolderOf(const QString& file) {
+    lastFolder() = QFileInfo(file).absolutePath();
+}
 
 void DialogFileChooser::chooseFileToOpen(QWidget* parent, Answer done) {
-    ask(parent, false, std::move(done));
+    ask(parent, false, startFolder(), std::move(done));
 }
 
-void DialogFileChooser::chooseFileToSave(QWidget* parent, Answer done) {
-    ask(parent, true, std::move(done));
+void DialogFileChooser::chooseFileToSave(QWidget* parent, const QString& suggestedPath, Answer done) {
+    ask(parent, true, suggestedPath, std::move(done));
 }
 
-void DialogFileChooser::ask(QWidget* parent, bool save, Answer done) {
+void DialogFileChooser::ask(QWidget* parent, bool save, const QString& start, Answer done) {
     auto* dialog = new QFileDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(save ? QStringLiteral("Save Settings File")
@@ -19,6 +51,13 @@ void DialogFileChooser::ask(QWidget* parent, bool save, Answer done) {
     dialog->setDefaultSuffix(QStringLiteral("xml"));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QFileInfo where(start);
+    if (save) {
+        dialog->setDirectory(where.absolutePath());
+        dialog->selectFile(where.fileName());
+    } else {
+        dialog->setDirectory(start);
+    }
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty() && !files.first().isEmpty())

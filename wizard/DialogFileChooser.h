@@ -3,12 +3,21 @@
 #include "FileChooser.h"
 
 // The file chooser of the running program: a window-modal QFileDialog limited to "*.xml", which
-// adds the suffix xml to a name typed without one.
+// adds the suffix xml to a name typed without one. Both questions start in the folder of the last
+// file loaded or saved in this run, or else in the user's documents folder.
 class DialogFileChooser : public FileChooser {
 public:
     void chooseFileToOpen(QWidget* parent, Answer done) override;
-    void chooseFileToSave(QWidget* parent, Answer done) override;
+    void chooseFileToSave(QWidget* parent, const QString& suggestedPath, Answer done) override;
+
+    // Where a file is looked for and saved first: the folder of the last file used in this run,
+    // else the documents folder (the home folder when there is none).
+    static QString startFolder();
+    // The start folder with the name offered for a new settings file.
+    static QString suggestedSavePath();
+    static QString suggestedFileName();
+    static void rememberFolderOf(const QString& file);
 
 private:
-    static void ask(QWidget* parent, bool save, Answer done);
+    static void ask(QWidget* parent, bool save, const QString& start, Answer done);
 };

@@ -15,5 +15,6 @@ public:
     using Answer = std::function<void(std::optional<QString>)>;
     virtual ~FileChooser() = default;
     virtual void chooseFileToOpen(QWidget* parent, Answer done) = 0;
-    virtual void chooseFileToSave(QWidget* parent, Answer done) = 0;
+    // `suggestedPath`: the folder to start in and the name to offer.
+    virtual void chooseFileToSave(QWidget* parent, const QString& suggestedPath, Answer done) = 0;
 };

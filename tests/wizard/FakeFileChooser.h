@@ -19,13 +19,15 @@ public:
         ++openQuestions;
         done(next());
     }
-    void chooseFileToSave(QWidget*, Answer done) override {
+    void chooseFileToSave(QWidget*, const QString& suggestedPath, Answer done) override {
         ++saveQuestions;
+        lastSuggestion = suggestedPath;
         done(next());
     }
 
     int openQuestions = 0;
     int saveQuestions = 0;
+    QString lastSuggestion; // the path the last save question offered
 
 private:
     struct Prepared {

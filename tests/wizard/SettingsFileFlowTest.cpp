@@ -1,0 +1,70 @@
+// Loading and saving the settings file from the window: where the dialogs start, the name offered,
+// and the notice that says what happened to which file.
+#include "ConnectPanelView.h"
+#include "DialogFileChooser.h"
+#include "WizardTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+
+TEST_F(WizardTest, ALoadedFileIsConfirmedInTheNoticeWithItsName) {
+    launch();
+    connectDevice();
+    q().setClarity(0.8f);
+    const QString path = fileDir.filePath(QStringLiteral("kept.xml"));
+    ASSERT_TRUE(q().writeXML(path));
+    q().setClarity(0.2f);
+    EXPECT_FALSE(c().notice()->isVisible());
+    files.answerWith(path);
+    page<ConnectPanelView>()->loadButton()->click();
+    EXPECT_FLOAT_EQ(q().clarity(), 0.8f);
+    EXPECT_TRUE(c().notice()->isVisible());
+    EXPECT_EQ(c().notice()->text(), ContainerView::loadedText(path));
+    EXPECT_TRUE(c().notice()->text().startsWith(QStringLiteral("Settings loaded from ") + path));
+    EXPECT_EQ(c().notice()->accessibleName(), c().notice()->text());
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr); // no alert in the way
+    // A file that is refused is not confirmed.
+    c().nextButtonPressed();
+    c().backButtonPressed();
+    EXPECT_FALSE(c().notice()->isVisible());
+    files.answerWith(fileDir.filePath(QStringLiteral("absent.xml")));
+    page<ConnectPanelView>()->loadButton()->click();
+    EXPECT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Load XML File")), nullptr);
+    EXPECT_FALSE(c().notice()->isVisible());
+}
+
+TEST_F(WizardTest, TheSaveDialogOffersANameInTheFolderOfTheLastFileOrTheDocuments) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    const QString suggested = DialogFileChooser::suggestedSavePath();
+    const QFileInfo where(suggested);
+    EXPECT_EQ(where.fileName(), QStringLiteral("Quorvellane settings.xml"));
+    EXPECT_TRUE(QFileInfo(where.absolutePath()).isDir()) << suggested.toStdString();
+    const QString path = fileDir.filePath(QStringLiteral("mine.xml"));
+    files.answerWith(path);
+    c().saveXMLButtonPressed();
+    EXPECT_EQ(files.lastSuggestion, suggested);
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    // Where the file went, in the notice.
+    EXPECT_TRUE(c().notice()->isVisible());
+    EXPECT_EQ(c().notice()->text(), QStringLiteral("Settings saved to %1.").arg(path));
+    // The next question starts where this file went.
+    files.answerWith(std::nullopt);
+    c().saveXMLButtonPressed();
+    EXPECT_EQ(QFileInfo(files.lastSuggestion).absolutePath(), QFileInfo(fileDir.path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(files.lastSuggestion).fileName(), QStringLiteral("Quorvellane settings.xml"));
+}
+
+TEST_F(WizardTest, AFileThatCouldNotBeWrittenIsNotReportedAsSaved) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Summary);
+    files.answerWith(fileDir.filePath(QStringLiteral("no/such/folder/settings.xml")));
+    c().saveXMLButtonPressed();
+    EXPECT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Write File")), nullptr);
+    EXPECT_FALSE(c().notice()->isVisible());
+}
