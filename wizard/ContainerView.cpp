@@ -7,9 +7,11 @@
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
 #include "DongleWatcher.h"
+#include "FocusRing.h"
 #include "ModePanelView.h"
 #include "NoticeLabel.h"
 #include "OutputPanelView.h"
+#include "PagePalette.h"
 #include "SummaryPanelView.h"
 #include "TextStyles.h"
 #include "WelcomePanelView.h"
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,20 +53,15 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     }
     _files = files;
 
-    // White page, black text, whatever the desktop's colour scheme.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    pal.setColor(QPalette::ButtonText, Qt::black);
-    setPalette(pal);
+    // The desktop's colours throughout (see applyPalette): the page list and the button row on the
+    // window colour, the page on the base colour.
     setAutoFillBackground(true);
 
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    columns->addWidget(buildPageList());
+    _pageList = buildPageList();
+    columns->addWidget(_pageList);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
@@ -77,10 +75,23 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
                                 TextStyles::padding() / 2);
     _notice->hide();
     right->addWidget(_notice);
-    _pageArea = new QVBoxLayout;
+    // The page scrolls when the window (fitted to a small screen, or made small) is shorter or
+    // narrower than the page needs; the button row below it stays in view.
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("pageScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFocusPolicy(Qt::NoFocus);
+    _pageHost = new QWidget;
+    _pageHost->setObjectName(QStringLiteral("page"));
+    _pageHost->setAutoFillBackground(true);
+    _pageArea = new QVBoxLayout(_pageHost);
     _pageArea->setContentsMargins(0, 0, 0, 0);
-    right->addLayout(_pageArea, 1);
-    auto* row = new QHBoxLayout;
+    _scroll->setWidget(_pageHost);
+    _scroll->viewport()->setAutoFillBackground(true);
+    right->addWidget(_scroll, 1);
+    _buttonRow = new QWidget(this);
+    auto* row = new QHBoxLayout(_buttonRow);
     const int pad = TextStyles::padding();
     row->setContentsMargins(pad, pad, pad, pad);
     row->setSpacing(pad);
@@ -93,8 +104,15 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
         row->addWidget(b);
         _buttons[indexOf(member)] = b;
     }
-    right->addLayout(row);
+    right->addWidget(_buttonRow);
     columns->addLayout(right, 1);
+
+    _focusRing = new FocusRing(this);
+    connect(_focusRing, &FocusRing::focusMoved, this, [this](QWidget* control) {
+        if (_pageHost->isAncestorOf(control))
+            _scroll->ensureWidgetVisible(control, TextStyles::padding(), TextStyles::padding());
+    });
+    applyPalette();
 
     connect(button(ButtonOptions::Cancel), &QPushButton::clicked, this, &ContainerView::cancelButtonPressed);
     connect(button(ButtonOptions::Back), &QPushButton::clicked, this, &ContainerView::backButtonPressed);
@@ -175,17 +193,59 @@ QSize ContainerView::roomForEveryPage() {
     scratch.setLongEnabled(true);
     scratch.setOutputPath(QuorvellaneSwitch::OutputPath::USBKeyboard);
     scratch.setJustSaved(true);
-    QSize room;
+    QSize page;
     ContainerView probe(scratch);
     for (S state : {S::connecting, S::connected, S::writing}) {
         scratch.setConnectionState(state);
-        for (wizardState page : WizardState::all) {
-            probe.showPage(page);
+        for (wizardState shown : WizardState::all) {
+            probe.showPage(shown);
             invalidateAll(probe.layout());
-            room = room.expandedTo(probe.minimumSizeHint()).expandedTo(probe.sizeHint());
+            invalidateAll(probe._pageHost->layout());
+            page =
+                page.expandedTo(probe._pageHost->minimumSizeHint()).expandedTo(probe._pageHost->sizeHint());
         }
     }
-    return room;
+    // The page unscrolled, beside the page list and above the button row.
+    const QSize list = probe._pageList->sizeHint().expandedTo(probe._pageList->minimumSizeHint());
+    const QSize row = probe._buttonRow->sizeHint();
+    return QSize(list.width() + std::max(page.width(), row.width()),
+                 std::max(list.height(), page.height() + row.height()));
+}
+
+void ContainerView::applyPalette() {
+    const QPalette window = palette();
+    const QPalette page = PagePalette::page(window);
+    _pageHost->setPalette(page);
+    _scroll->viewport()->setPalette(page);
+    markCurrentPage();
+}
+
+void ContainerView::markCurrentPage() {
+    const QPalette window = palette();
+    for (wizardState s : WizardState::all) {
+        QLabel* label = pageLabel(s);
+        const bool current = s == _currentState;
+        QPalette pal = window;
+        if (current)
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                // The highlight darkened or lightened where its text would not be legible on it
+                // (Fusion's #308cc6 with white text is 3.6:1).
+                const QColor text = window.color(group, QPalette::HighlightedText);
+                pal.setColor(group, QPalette::Window,
+                             PagePalette::legible(window.color(group, QPalette::Highlight), {text},
+                                                  PagePalette::textContrast));
+                pal.setColor(group, QPalette::WindowText, text);
+            }
+        label->setPalette(pal);
+        label->setAccessibleDescription(current ? QStringLiteral("current page") : QString());
+    }
+}
+
+void ContainerView::changeEvent(QEvent* event) {
+    // The desktop switched between light and dark (or another scheme): the page follows.
+    if (event->type() == QEvent::ApplicationPaletteChange && _pageHost)
+        applyPalette();
+    QWidget::changeEvent(event);
 }
 
 QWidget* ContainerView::buildPageList() {
@@ -278,15 +338,7 @@ void ContainerView::showPage(wizardState state) {
     _pageArea->addWidget(_panel->widget());
     _panel->widget()->show();
 
-    for (wizardState s : WizardState::all) {
-        QLabel* label = pageLabel(s);
-        const bool current = s == state;
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::Window, current ? TextStyles::blue() : QColor(Qt::white));
-        pal.setColor(QPalette::WindowText, current ? QColor(Qt::white) : QColor(Qt::black));
-        label->setPalette(pal);
-        label->setAccessibleDescription(current ? QStringLiteral("current page") : QString());
-    }
+    markCurrentPage();
     refreshButtons();
     orderFocusChain();
     focusFirstControl();
@@ -308,6 +360,14 @@ void ContainerView::refreshButtons() {
     if (!onPage) {
         if (QPushButton* forward = forwardButton())
             forward->setFocus(Qt::OtherFocusReason);
+        else if (!(focus && focus->isVisible() && isAncestorOf(focus)))
+            // Nothing that moves on (e.g. while connecting): the focus stays visible on the row
+            // rather than on a button that went away.
+            for (QPushButton* b : _buttons)
+                if (!b->isHidden()) {
+                    b->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
     }
 }
 

@@ -21,6 +21,8 @@ class QuorvellanePanelView;
 class DongleWatcher;
 class NoticeLabel;
 class QTimer;
+class QScrollArea;
+class FocusRing;
 
 // The whole content of the main window: the page list, the current page and the button row, and
 // the flows that span pages (connecting, programming, saving the settings file, quitting).
@@ -95,6 +97,13 @@ public:
     static QString loadedText(const QString& file);
     static QString savedText(const QString& file);
 
+    // The page's scroll area and the widget that holds the page, the button row, and the focus
+    // ring drawn on the focused control.
+    QScrollArea* pageScroll() const { return _scroll; }
+    QWidget* pageHost() const { return _pageHost; }
+    QWidget* buttonRow() const { return _buttonRow; }
+    FocusRing* focusRing() const { return _focusRing; }
+
     // The program is ending: no alert shows any more.
     void shutDownStarted();
 
@@ -112,9 +121,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildPageList();
+    // The desktop palette for the window, its base colours for the page; the current page in the
+    // list in the highlight colours.
+    void applyPalette();
+    void markCurrentPage();
     void showPage(wizardState state);
     void refreshButtons();
     void orderFocusChain();
@@ -147,6 +161,11 @@ private:
     wizardState _currentState = wizardState::Welcome;
     QuorvellanePanelView* _panel = nullptr;
     QVBoxLayout* _pageArea = nullptr;
+    QWidget* _pageList = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _pageHost = nullptr;
+    QWidget* _buttonRow = nullptr;
+    FocusRing* _focusRing = nullptr;
     std::array<QLabel*, 6> _pageLabels{};
     std::array<QPushButton*, 6> _buttons{};
     ButtonOptions _shownButtons;

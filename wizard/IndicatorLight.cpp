@@ -1,5 +1,6 @@
 #include "IndicatorLight.h"
 
+#include "PagePalette.h"
 #include "TextStyles.h"
 
 #include <QPainter>
@@ -22,6 +23,14 @@ QColor IndicatorLight::color() const {
     return _lit ? TextStyles::green() : TextStyles::grey();
 }
 
+QColor IndicatorLight::shownColor() const {
+    return PagePalette::legible(color(), {PagePalette::behind(this)}, PagePalette::markContrast);
+}
+
+QColor IndicatorLight::checkColor() const {
+    return PagePalette::onMark(shownColor());
+}
+
 void IndicatorLight::updateName() {
     setAccessibleName(_subject + (_lit ? QStringLiteral(": lit") : QStringLiteral(": not lit")));
     setToolTip(accessibleName());
@@ -31,14 +40,14 @@ void IndicatorLight::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(color());
+    painter.setBrush(shownColor());
     painter.drawEllipse(QRectF(rect()));
     if (_lit) {
         QPainterPath check;
         check.moveTo(5.5, 10.5);
         check.lineTo(8.8, 13.8);
         check.lineTo(14.8, 6.6);
-        painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(checkColor(), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(check);
     }

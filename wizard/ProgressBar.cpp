@@ -1,5 +1,6 @@
 #include "ProgressBar.h"
 
+#include "PagePalette.h"
 #include "ProgressBarAccessible.h"
 
 #include <QAccessible>
@@ -124,6 +125,17 @@ QSize ProgressBar::minimumSizeHint() const {
     return QSize(40, 10);
 }
 
+QColor ProgressBar::shownTrackColor() const {
+    return PagePalette::track(palette(), _backgroundColor);
+}
+
+QColor ProgressBar::shownFillColor() const {
+    const QColor page = PagePalette::behind(this);
+    if (!_backgroundEnabled)
+        return PagePalette::legible(_foregroundColor, {page}, PagePalette::markContrast);
+    return PagePalette::legible(_foregroundColor, {page, shownTrackColor()}, PagePalette::markContrast);
+}
+
 void ProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -131,7 +143,7 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     const QRectF track = rect();
     const qreal radius = track.height() / 2.0;
     if (_backgroundEnabled) {
-        painter.setBrush(_backgroundColor);
+        painter.setBrush(shownTrackColor());
         painter.drawRoundedRect(track, radius, radius);
     }
     const qreal fill = shownFraction() * track.width();
@@ -141,7 +153,7 @@ void ProgressBar::paintEvent(QPaintEvent*) {
         QPainterPath clip;
         clip.addRoundedRect(track, radius, radius);
         painter.setClipPath(clip);
-        painter.setBrush(_foregroundColor);
+        painter.setBrush(shownFillColor());
         const qreal fillRadius = std::min(fill, track.height()) / 2.0;
         painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), fillRadius,
                                 fillRadius);

@@ -27,6 +27,11 @@ public:
     bool backgroundEnabled() const { return _backgroundEnabled; }
     QColor backgroundColor() const { return _backgroundColor; }
     QColor foregroundColor() const { return _foregroundColor; }
+    // The colours drawn, after the palette: the track is the background colour on a light page
+    // and a shade of the page on a dark one; the fill keeps the foreground's hue, lightened or
+    // darkened where needed to stand out (3:1) from the track and the page.
+    QColor shownTrackColor() const;
+    QColor shownFillColor() const;
 
     // The part of the width the fill is heading for (0 to 1), and the part it covers now.
     double targetFraction() const;

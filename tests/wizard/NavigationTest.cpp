@@ -1,6 +1,7 @@
 // Back and Next, the page list and button row as drawn, and the one connection attempt.
 #include "ConnectPanelView.h"
 #include "ModePanelView.h"
+#include "PagePalette.h"
 #include "WizardTestSupport.h"
 
 #include <QLabel>
@@ -43,15 +44,21 @@ TEST_F(WizardTest, ThePageListHighlightsTheCurrentPageOnly) {
     connectDevice();
     for (wizardState current : {wizardState::Connect, wizardState::Mode, wizardState::Output}) {
         forwardTo(current);
+        // The desktop's highlight colours mark the current page, its window colours the others.
+        const QPalette desktop = QApplication::palette();
         for (wizardState s : WizardState::all) {
             const QPalette pal = c().pageLabel(s)->palette();
             if (s == current) {
-                EXPECT_EQ(pal.color(QPalette::WindowText), QColor(Qt::white));
-                EXPECT_NE(pal.color(QPalette::Window), QColor(Qt::white));
+                EXPECT_EQ(pal.color(QPalette::WindowText), desktop.color(QPalette::HighlightedText));
+                // The highlight's hue, as dark as its text needs.
+                EXPECT_NEAR(pal.color(QPalette::Window).hue(), desktop.color(QPalette::Highlight).hue(), 3);
+                EXPECT_GE(PagePalette::contrast(pal.color(QPalette::Window), pal.color(QPalette::WindowText)),
+                          PagePalette::textContrast);
                 EXPECT_EQ(c().pageLabel(s)->accessibleDescription(), QStringLiteral("current page"));
             } else {
-                EXPECT_EQ(pal.color(QPalette::WindowText), QColor(Qt::black));
-                EXPECT_EQ(pal.color(QPalette::Window), QColor(Qt::white));
+                EXPECT_EQ(pal.color(QPalette::WindowText), desktop.color(QPalette::WindowText));
+                EXPECT_EQ(pal.color(QPalette::Window), desktop.color(QPalette::Window));
+                EXPECT_EQ(c().pageLabel(s)->accessibleDescription(), QString());
             }
         }
     }

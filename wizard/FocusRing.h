@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Draws a ring of PagePalette::focusRingWidth pixels, in PagePalette::focusRing's colour, just
+// inside the edge of whichever control inside `scope` has the keyboard focus, whatever the style
+// and however the focus got there (the styles' own marks are thin, faint, and shown only after a
+// Tab press). It paints over the control after the control has painted itself, so it needs no
+// widget of its own and changes no layout.
+class FocusRing : public QObject {
+    Q_OBJECT
+public:
+    explicit FocusRing(QWidget* scope);
+
+    // The control the ring is drawn on now; none when the focus is outside the scope.
+    QWidget* target() const { return _target; }
+
+signals:
+    // The focus moved to a control of the scope (e.g. for a scroll area to bring it into view).
+    void focusMoved(QWidget* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow(QWidget* now);
+
+    QWidget* _scope;
+    QPointer<QWidget> _target;
+    bool _painting = false;
+};
