@@ -62,12 +62,57 @@ void AppDelegate::applicationDidFinishLaunching() {
             _window->move(frame.topLeft());
         }
     }
+    fitToScreen();
+    _fitWithFramePending = true;
     _window->show();
     _window->raise();
     _window->activateWindow();
 }
 
+QRect AppDelegate::fitted(const QRect& geometry, const QRect& available, const QMargins& decoration,
+                          const QSize& minimum) {
+    const QRect room = available.marginsRemoved(decoration);
+    const QSize size = geometry.size().boundedTo(room.size()).expandedTo(minimum);
+    QRect result(geometry.topLeft(), size);
+    // Moved in from the right and bottom first, so that when it cannot fit the top left (the
+    // title bar) stays on the screen.
+    if (result.right() > room.right())
+        result.moveRight(room.right());
+    if (result.bottom() > room.bottom())
+        result.moveBottom(room.bottom());
+    if (result.left() < room.left())
+        result.moveLeft(room.left());
+    if (result.top() < room.top())
+        result.moveTop(room.top());
+    return result;
+}
+
+void AppDelegate::fitToScreen() {
+    QScreen* screen = _window->screen() ? _window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect inner = _window->geometry(), outer = _window->frameGeometry();
+    QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    if (decoration.isNull() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal")) {
+        // Before the window manager has framed the window: room for a usual title bar and border.
+        const int title = _window->fontMetrics().height() * 2;
+        decoration = QMargins(4, title, 4, 4);
+    }
+    const QRect geometry =
+        fitted(_window->geometry(), screen->availableGeometry(), decoration, _window->minimumSizeHint());
+    if (geometry != _window->geometry())
+        _window->setGeometry(geometry);
+}
+
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window.get() && _fitWithFramePending &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        _window->frameGeometry() != _window->geometry()) {
+        _fitWithFramePending = false;
+        fitToScreen();
+    }
     if (watched == _window.get() && event->type() == QEvent::Close) {
         // Closing the window ends the program, through the same steps as every other way.
         event->ignore();

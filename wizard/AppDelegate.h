@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -31,7 +33,8 @@ public:
     void setQuitsApplication(bool quits) { _quitsApplication = quits; }
 
     // Builds the window around the container: 480 × 300 (or the content's size when that is
-    // larger), centred, or the frame saved under "Main Window" by an earlier run; then shows it.
+    // larger), centred, or the frame saved under "Main Window" by an earlier run, in either case
+    // fitted to the screen's available area; then shows it.
     void applicationDidFinishLaunching();
     // Starts the shut-down (once; later calls do nothing): debug lines, stop polling and wait for
     // the worker, wait for a running connection attempt and a running write, disconnect.
@@ -45,6 +48,14 @@ public:
 
     static const QString& defaultWindowTitle();
     static QSize initialSize();
+
+    // The window's geometry (without its frame) moved and shrunk as little as needed for the
+    // window with its frame `decoration` to lie inside the screen's available area, but never
+    // below `minimum`.
+    static QRect fitted(const QRect& geometry, const QRect& available, const QMargins& decoration,
+                        const QSize& minimum);
+    // Fits the window to the available area of its screen (with its frame, as far as known).
+    void fitToScreen();
 
 signals:
     void shutDownComplete();
@@ -69,4 +80,6 @@ private:
     bool _shuttingDown = false;
     bool _shutDownFinished = false;
     bool _farewellSaid = false;
+    // The frame arrives from the window manager after the window is shown: fit once more then.
+    bool _fitWithFramePending = false;
 };

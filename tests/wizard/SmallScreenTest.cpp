@@ -1,0 +1,111 @@
+// The window on a small screen (1280 × 800 at scale 2): it fits the available area, also with a
+// frame saved on a larger screen; a page that needs more room scrolls, and the button row stays
+// in view on every page.
+#include "AppDelegate.h"
+#include "CalibrationPanelView.h"
+#include "WizardTestSupport.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+
+namespace {
+
+QRect available() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The button's whole rectangle inside the window's, and the window's frame on the screen.
+void expectButtonsInView(QMainWindow* window, ContainerView& c, const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_TRUE(available().contains(window->frameGeometry())) << where;
+    int shown = 0;
+    for (ButtonOptions member : ButtonOptions::rowOrder()) {
+        QPushButton* b = c.button(member);
+        if (b->isHidden())
+            continue;
+        ++shown;
+        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << b->text().toStdString();
+    }
+    EXPECT_GT(shown, 0);
+}
+
+} // namespace
+
+TEST(SmallScreen, TheScreenIsTheSmallOne) {
+    EXPECT_EQ(available().size(), QSize(640, 400));
+}
+
+TEST(WindowFit, FittedMovesAndShrinksOnlyAsNeeded) {
+    const QRect screen(0, 0, 640, 400);
+    const QMargins frame(2, 20, 2, 2);
+    struct Case {
+        const char* name;
+        QRect geometry;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fits: unchanged", QRect(100, 50, 400, 300), QRect(100, 50, 400, 300)},
+        {"too tall: shrunk, top kept on screen", QRect(100, 0, 400, 820), QRect(100, 20, 400, 378)},
+        {"too wide and too tall", QRect(0, 0, 1024, 820), QRect(2, 20, 636, 378)},
+        {"off the right and bottom: moved in", QRect(500, 300, 400, 300), QRect(238, 98, 400, 300)},
+        {"off the top left: moved in", QRect(-50, -10, 400, 300), QRect(2, 20, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AppDelegate::fitted(c.geometry, screen, frame, QSize(200, 150)), c.expected);
+    }
+    // Never below the window's minimum, even where the screen is smaller.
+    EXPECT_EQ(
+        AppDelegate::fitted(QRect(0, 0, 400, 300), QRect(0, 0, 300, 200), QMargins(), QSize(320, 240)).size(),
+        QSize(320, 240));
+}
+
+TEST_F(WizardTest, TheWindowFitsTheSmallScreenAndEveryPageKeepsItsButtons) {
+    launch();
+    // What the pages need unscrolled is more than the screen has.
+    const QSize room = ContainerView::roomForEveryPage();
+    EXPECT_GT(room.height(), available().height() - 30) << room.height();
+    EXPECT_LE(window()->minimumSizeHint().height(), available().height());
+    expectButtonsInView(window(), c(), "welcome");
+    connectDevice();
+    expectButtonsInView(window(), c(), "connect");
+    for (wizardState next :
+         {wizardState::Mode, wizardState::Output, wizardState::Calibration, wizardState::Summary}) {
+        c().nextButtonPressed();
+        WizardDriver::spin(20);
+        expectButtonsInView(window(), c(), qPrintable(WizardState::label(next)));
+    }
+    c().backButtonPressed();
+    WizardDriver::spin(20);
+    // The calibration page needs more height than there is: it scrolls, and a control below the
+    // fold comes into view when it takes the focus.
+    QScrollBar* bar = c().pageScroll()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    auto* cal = page<CalibrationPanelView>();
+    ASSERT_NE(cal, nullptr);
+    bar->setValue(0);
+    cal->durationButton()->setFocus(Qt::TabFocusReason);
+    WizardDriver::spin(20);
+    QWidget* viewport = c().pageScroll()->viewport();
+    const QRect shown(cal->durationButton()->mapTo(viewport, QPoint(0, 0)), cal->durationButton()->size());
+    EXPECT_TRUE(viewport->rect().contains(shown));
+    cal->clarityButton()->setFocus(Qt::BacktabFocusReason);
+    WizardDriver::spin(20);
+    const QRect top(cal->clarityButton()->mapTo(viewport, QPoint(0, 0)), cal->clarityButton()->size());
+    EXPECT_TRUE(viewport->rect().contains(top));
+}
+
+TEST_F(WizardTest, AFrameSavedOnALargerScreenIsFittedToThisOne) {
+    {
+        QMainWindow big;
+        big.setGeometry(QRect(300, 200, 1024, 820));
+        QSettings().setValue(QStringLiteral("Main Window"), big.saveGeometry());
+    }
+    launch();
+    EXPECT_TRUE(available().contains(window()->frameGeometry()));
+    expectButtonsInView(window(), c(), "restored");
+}
