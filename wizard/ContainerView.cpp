@@ -205,11 +205,13 @@ QSize ContainerView::roomForEveryPage() {
                 page.expandedTo(probe._pageHost->minimumSizeHint()).expandedTo(probe._pageHost->sizeHint());
         }
     }
-    // The page unscrolled, beside the page list and above the button row.
+    // The page unscrolled, beside the page list, below a two-line notice and above the button row.
     const QSize list = probe._pageList->sizeHint().expandedTo(probe._pageList->minimumSizeHint());
     const QSize row = probe._buttonRow->sizeHint();
-    return QSize(list.width() + std::max(page.width(), row.width()),
-                 std::max(list.height(), page.height() + row.height()));
+    const int width = std::max(page.width(), row.width());
+    probe._notice->setText(unpluggedText());
+    const int notice = probe._notice->heightForWidth(width);
+    return QSize(list.width() + width, std::max(list.height(), notice + page.height() + row.height()));
 }
 
 void ContainerView::applyPalette() {

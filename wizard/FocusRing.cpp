@@ -3,9 +3,13 @@
 #include "PagePalette.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QWidget>
+
+#include <algorithm>
 
 FocusRing::FocusRing(QWidget* scope) : QObject(scope), _scope(scope) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
@@ -26,6 +30,17 @@ void FocusRing::follow(QWidget* now) {
     emit focusMoved(_target);
 }
 
+QRect FocusRing::ringRect(const QWidget* control) {
+    // A radio button or check box may be laid out far wider than its mark and text (left
+    // aligned): the ring goes round what it shows.
+    if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control)) {
+        const int width =
+            std::min(control->width(), control->sizeHint().width() + 2 * PagePalette::focusRingWidth);
+        return QRect(0, 0, width, control->height());
+    }
+    return control->rect();
+}
+
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     if (watched != _target || event->type() != QEvent::Paint || _painting)
         return QObject::eventFilter(watched, event);
@@ -41,7 +56,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
         const qreal width = PagePalette::focusRingWidth;
         painter.setPen(QPen(PagePalette::focusRing(control), width));
         painter.setBrush(Qt::NoBrush);
-        const QRectF ring = QRectF(control->rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        const QRectF ring = QRectF(ringRect(control)).adjusted(width / 2, width / 2, -width / 2, -width / 2);
         painter.drawRoundedRect(ring, 3, 3);
     }
     return true;

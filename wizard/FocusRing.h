@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class QWidget;
 
@@ -17,6 +18,8 @@ public:
 
     // The control the ring is drawn on now; none when the focus is outside the scope.
     QWidget* target() const { return _target; }
+    // Where the ring goes on a control, in its own coordinates.
+    static QRect ringRect(const QWidget* control);
 
 signals:
     // The focus moved to a control of the scope (e.g. for a scroll area to bring it into view).

@@ -89,8 +89,10 @@ QColor PagePalette::focusRing(const QWidget* widget) {
 }
 
 QColor PagePalette::track(const QPalette& palette, const QColor& preferred) {
+    // A track that cannot be told from the page would hide how far the bar goes.
     const QColor background = palette.color(QPalette::Window);
-    if (luminance(background) >= 0.5)
+    if (luminance(background) >= 0.5 && luminance(preferred) >= 0.5 &&
+        contrast(preferred, background) >= 1.25)
         return preferred;
     return mix(background, palette.color(QPalette::WindowText), 0.15);
 }

@@ -43,8 +43,8 @@ public:
 
     // The focus ring of a control: the highlight colour, legible against the page and the face.
     static QColor focusRing(const QWidget* widget);
-    // The track of a bar on a background: `preferred` on a light background, on a dark one a
-    // shade of the background towards its text.
+    // The track of a bar on a background: `preferred` where it is light on a light background
+    // and stands out from it a little (1.25:1), else a shade of the background towards its text.
     static QColor track(const QPalette& palette, const QColor& preferred);
     // The check mark on a lamp of this colour: white or black, whichever stands out more.
     static QColor onMark(const QColor& mark);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
 
@@ -214,6 +215,20 @@ TEST_P(ThemeTest, TheFocusedControlShowsARing) {
     EXPECT_EQ(c().focusRing()->target(), close);
     EXPECT_EQ(edge(close, 0), PagePalette::focusRing(close));
     EXPECT_NE(edge(next, 0), ring);
+}
+
+// A radio button laid out across the page gets its ring round its mark and text only.
+TEST(FocusRingShape, ARadioButtonsRingHugsWhatItShows) {
+    QWidget page;
+    auto* radio = new QRadioButton(QStringLiteral("Long/Short Mode"), &page);
+    radio->resize(radio->sizeHint().width() + 300, radio->sizeHint().height());
+    const QRect ring = FocusRing::ringRect(radio);
+    EXPECT_GE(ring.width(), radio->sizeHint().width());
+    EXPECT_LT(ring.width(), radio->width());
+    EXPECT_EQ(ring.height(), radio->height());
+    QPushButton button(QStringLiteral("Next"));
+    button.resize(120, 30);
+    EXPECT_EQ(FocusRing::ringRect(&button), button.rect());
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values("light", "dark"),
