@@ -1,6 +1,8 @@
 // Renders every page of the wizard in its main states to PNG files, driving the real widgets
 // against a simulated device: quorvellane-screenshots <directory>. Run it on the offscreen
-// platform, once as it is and once with QT_SCALE_FACTOR=2.
+// platform, once as it is and once with QT_SCALE_FACTOR=2. QV_SCREENSHOT_PALETTE=light or dark
+// puts the test palettes (Fusion's, Adwaita-dark's) in place of the platform's; without it the
+// desktop's own palette is used (e.g. under Xvfb with the GTK 3 platform theme).
 #include "AppDelegate.h"
 #include "CalibrationPanelView.h"
 #include "ConnectPanelView.h"
@@ -12,12 +14,14 @@
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
 #include "QuorvellaneSwitch.h"
+#include "TestPalettes.h"
 #include "WizardDriver.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -41,6 +45,21 @@ void shoot(QWidget* widget, const QString& name) {
         ++failures;
     } else {
         std::printf("%s  (%dx%d)\n", qPrintable(file), widget->width(), widget->height());
+    }
+}
+
+// On a real display, the whole screen as well: the window with its frame, where the window
+// manager put it.
+void shootScreen(const QString& name) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    WizardDriver::spin(300);
+    const QString file = QDir(outputDir).filePath(name + QStringLiteral(".png"));
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(file)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        ++failures;
+    } else {
+        std::printf("%s  (screen)\n", qPrintable(file));
     }
 }
 
@@ -70,6 +89,7 @@ void happyRun(FakeQuorvellane& device) {
     QMainWindow* window = delegate.window();
     ContainerView& c = *delegate.container();
     shoot(window, QStringLiteral("01-welcome"));
+    shootScreen(QStringLiteral("00-screen-welcome"));
 
     device.setAnswerDelay(std::chrono::milliseconds(300));
     c.nextButtonPressed();
@@ -80,6 +100,14 @@ void happyRun(FakeQuorvellane& device) {
     device.setAnswerDelay(std::chrono::nanoseconds(0));
     expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }), "connected");
     shoot(window, QStringLiteral("03-connect-connected"));
+    {
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("Quorvellane settings.xml"));
+        q.writeXML(file);
+        files.answerWith(file);
+        dynamic_cast<ConnectPanelView*>(c.currentPanel())->loadButton()->click();
+        shoot(window, QStringLiteral("03b-connect-loaded"));
+    }
 
     c.nextButtonPressed();
     q.setOutputMode(Mode::Direct);
@@ -117,6 +145,7 @@ void happyRun(FakeQuorvellane& device) {
     q.setCutoff(1.2f);
     q.setClarity(0.35f);
     shoot(window, QStringLiteral("10-calibration-longshort"));
+    shootScreen(QStringLiteral("00-screen-calibration"));
     device.setClarity(0.62f);
     cal->clarityButton()->click();
     expect(WizardDriver::waitFor([&] { return q.detectedClarity() > 0.6; }), "clarity reading");
@@ -155,7 +184,11 @@ void happyRun(FakeQuorvellane& device) {
     shootAlert(c, QStringLiteral("Write Configuration File?"), QStringLiteral("18-alert-write-file"));
     device.setAnswerDelay(std::chrono::nanoseconds(0));
     shoot(window, QStringLiteral("19-summary-saved"));
-    WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("No"));
+    QTemporaryDir saveDir;
+    files.answerWith(QDir(saveDir.path()).filePath(QStringLiteral("Quorvellane settings.xml")));
+    WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("Yes"));
+    c.button(ButtonOptions::Close)->setFocus(Qt::TabFocusReason);
+    shoot(window, QStringLiteral("19b-summary-file-saved"));
     c.backButtonPressed();
     c.nextButtonPressed();
     q.setOutputMode(Mode::Direct);
@@ -291,6 +324,11 @@ int main(int argc, char** argv) {
     // A settings store of its own, so no saved window frame from a real run is used.
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    const QByteArray palette = qgetenv("QV_SCREENSHOT_PALETTE");
+    if (palette == "light")
+        QApplication::setPalette(TestPalettes::light());
+    else if (palette == "dark")
+        QApplication::setPalette(TestPalettes::dark());
     ProgressBar::setAnimationDuration(0);
     DiagnosticLog::setSink(DiagnosticLog::discard());
 
