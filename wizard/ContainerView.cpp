@@ -339,6 +339,7 @@ void ContainerView::showPage(wizardState state) {
     }
     _pageArea->addWidget(_panel->widget());
     _panel->widget()->show();
+    _focusRing->outlineMarks(_panel->widget());
 
     markCurrentPage();
     refreshButtons();

@@ -88,6 +88,11 @@ QColor PagePalette::focusRing(const QWidget* widget) {
     return legible(widget->palette().color(QPalette::Highlight), {page, face(widget)}, markContrast);
 }
 
+QColor PagePalette::markOutline(const QWidget* widget) {
+    const QColor page = behind(widget);
+    return legible(mix(page, widget->palette().color(QPalette::WindowText), 0.55), {page}, markContrast);
+}
+
 QColor PagePalette::track(const QPalette& palette, const QColor& preferred) {
     // A track that cannot be told from the page would hide how far the bar goes.
     const QColor background = palette.color(QPalette::Window);

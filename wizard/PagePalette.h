@@ -43,6 +43,9 @@ public:
 
     // The focus ring of a control: the highlight colour, legible against the page and the face.
     static QColor focusRing(const QWidget* widget);
+    // The outline of a radio button's or check box's mark: a shade between the page and its text
+    // that stands out (3:1) from the page.
+    static QColor markOutline(const QWidget* widget);
     // The track of a bar on a background: `preferred` where it is light on a light background
     // and stands out from it a little (1.25:1), else a shade of the background towards its text.
     static QColor track(const QPalette& palette, const QColor& preferred);

@@ -53,6 +53,12 @@ int expectLegible(QWidget* window) {
             EXPECT_GE(PagePalette::contrast(fg, bg), PagePalette::textContrast)
                 << what << ": " << fg.name().toStdString() << " on " << bg.name().toStdString();
         }
+        if (!FocusRing::markRect(w).isEmpty()) {
+            ++checked;
+            EXPECT_GE(PagePalette::contrast(PagePalette::markOutline(w), PagePalette::behind(w)),
+                      PagePalette::markContrast)
+                << what << " mark outline";
+        }
         if (auto* bar = qobject_cast<ProgressBar*>(w)) {
             ++checked;
             const QColor fill = bar->shownFillColor();
@@ -229,6 +235,34 @@ TEST(FocusRingShape, ARadioButtonsRingHugsWhatItShows) {
     QPushButton button(QStringLiteral("Next"));
     button.resize(120, 30);
     EXPECT_EQ(FocusRing::ringRect(&button), button.rect());
+}
+
+// The round and square marks of radio buttons and check boxes that are not chosen show against
+// the page: somewhere on each mark a pixel stands out 3:1 from the page.
+TEST_P(ThemeTest, UnchosenMarksShowOnThePage) {
+    launch();
+    connectDevice();
+    c().nextButtonPressed();
+    q().setOutputMode(OutputMode::LongShort);
+    q().setShortEnabled(false);
+    q().setLongEnabled(false);
+    WizardDriver::spin(20);
+    int marks = 0;
+    for (QAbstractButton* b : c().currentPanel()->widget()->findChildren<QAbstractButton*>()) {
+        const QRect mark = FocusRing::markRect(b);
+        if (mark.isEmpty() || b->isChecked() || !b->isVisible())
+            continue;
+        ++marks;
+        const QImage image = b->grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        const QColor page = PagePalette::behind(b);
+        double best = 1.0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                best = std::max(best, PagePalette::contrast(image.pixelColor(QPoint(x, y) * scale), page));
+        EXPECT_GE(best, PagePalette::markContrast) << describe(b);
+    }
+    EXPECT_EQ(marks, 3); // Direct Mode and the two outputs
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values("light", "dark"),
