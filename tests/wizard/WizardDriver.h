@@ -39,9 +39,11 @@ public:
         return found;
     }
 
+    // The alert's button with this label; a platform theme may mark a mnemonic in a standard
+    // button's label ("&OK" with the GTK 3 theme), which does not count.
     static QAbstractButton* alertButton(QMessageBox* box, const QString& text) {
         for (QAbstractButton* b : box->buttons())
-            if (b->text() == text)
+            if (b->text() == text || QString(b->text()).remove(QLatin1Char('&')) == text)
                 return b;
         return nullptr;
     }
