@@ -74,10 +74,11 @@ int expectLegible(QWidget* window) {
                 EXPECT_GE(PagePalette::contrast(light->shownColor(), PagePalette::behind(light)),
                           PagePalette::markContrast)
                     << what << (lit ? " lit" : " not lit");
-                if (lit)
+                if (lit) {
                     EXPECT_GE(PagePalette::contrast(light->checkColor(), light->shownColor()),
                               PagePalette::markContrast)
                         << what;
+                }
             }
             light->setLit(was);
         }
