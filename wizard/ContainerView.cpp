@@ -43,6 +43,14 @@ void invalidateAll(QLayout* layout) {
     layout->invalidate();
 }
 
+// What holds the page inside the scroll area. Its height is the page's height for the width it
+// is given: the pages' wrapped texts ask, as their minimum, for the height they need at their
+// narrowest, which would make the page scroll even where, laid out wider, it fits.
+class PageHost : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return QSize(QWidget::minimumSizeHint().width(), 0); }
+};
+
 } // namespace
 
 ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files, QWidget* parent)
@@ -82,7 +90,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setFocusPolicy(Qt::NoFocus);
-    _pageHost = new QWidget;
+    _pageHost = new PageHost;
     _pageHost->setObjectName(QStringLiteral("page"));
     _pageHost->setAutoFillBackground(true);
     _pageArea = new QVBoxLayout(_pageHost);
@@ -201,8 +209,8 @@ QSize ContainerView::roomForEveryPage() {
             probe.showPage(shown);
             invalidateAll(probe.layout());
             invalidateAll(probe._pageHost->layout());
-            page =
-                page.expandedTo(probe._pageHost->minimumSizeHint()).expandedTo(probe._pageHost->sizeHint());
+            page = page.expandedTo(probe._pageHost->layout()->minimumSize())
+                       .expandedTo(probe._pageHost->sizeHint());
         }
     }
     // The page unscrolled, beside the page list, below a two-line notice and above the button row.

@@ -5,6 +5,7 @@
 #include "CalibrationPanelView.h"
 #include "WizardTestSupport.h"
 
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -71,6 +72,23 @@ TEST_F(WizardTest, TheWindowFitsTheSmallScreenAndEveryPageKeepsItsButtons) {
     EXPECT_GT(room.height(), available().height() - 30) << room.height();
     EXPECT_LE(window()->minimumSizeHint().height(), available().height());
     expectButtonsInView(window(), c(), "welcome");
+    // A page that fits at the width it has does not scroll, though its wrapped texts ask for more
+    // height at their narrowest: the window made wide, and just high enough for the page laid out
+    // at that width.
+    QWidget* host = c().pageHost();
+    QWidget* view = c().pageScroll()->viewport();
+    window()->move(available().topLeft() + QPoint(8, 30));
+    window()->resize(available().width() - 20, window()->height());
+    WizardDriver::spin(20);
+    const int fits = host->heightForWidth(view->width());
+    const int narrowest = host->layout()->minimumSize().height();
+    ASSERT_LT(fits, narrowest);
+    window()->resize(window()->width(), window()->height() + (fits + narrowest) / 2 - view->height());
+    WizardDriver::spin(20);
+    ASSERT_GE(view->height(), fits);
+    EXPECT_EQ(c().pageScroll()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(host->height(), view->height());
+    expectButtonsInView(window(), c(), "welcome, wide");
     connectDevice();
     expectButtonsInView(window(), c(), "connect");
     for (wizardState next :
