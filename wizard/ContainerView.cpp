@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -223,6 +224,7 @@ QSize ContainerView::roomForEveryPage() {
 }
 
 void ContainerView::applyPalette() {
+    const QScopedValueRollback<bool> applying(_applyingPalette, true);
     const QPalette window = palette();
     const QPalette page = PagePalette::page(window);
     _pageHost->setPalette(page);
@@ -252,8 +254,10 @@ void ContainerView::markCurrentPage() {
 }
 
 void ContainerView::changeEvent(QEvent* event) {
-    // The desktop switched between light and dark (or another scheme): the page follows.
-    if (event->type() == QEvent::ApplicationPaletteChange && _pageHost)
+    // The desktop switched between light and dark (or another scheme): the page follows. The
+    // window hears of it, and the container then of its own (inherited) palette's change.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) &&
+        _pageHost && !_applyingPalette)
         applyPalette();
     QWidget::changeEvent(event);
 }

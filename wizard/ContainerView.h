@@ -166,6 +166,7 @@ private:
     QWidget* _pageHost = nullptr;
     QWidget* _buttonRow = nullptr;
     FocusRing* _focusRing = nullptr;
+    bool _applyingPalette = false;
     std::array<QLabel*, 6> _pageLabels{};
     std::array<QPushButton*, 6> _buttons{};
     ButtonOptions _shownButtons;

@@ -269,6 +269,28 @@ TEST_P(ThemeTest, UnchosenMarksShowOnThePage) {
 INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values("light", "dark"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The desktop switching between light and dark while the window is open: the page, the page
+// list and the current page follow at once.
+TEST_F(WizardTest, ThePageFollowsADesktopPaletteChangeWhileOpen) {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(TestPalettes::light());
+    launch();
+    connectDevice();
+    c().nextButtonPressed();
+    for (const QPalette& desktop : {TestPalettes::dark(), TestPalettes::light()}) {
+        QApplication::setPalette(desktop);
+        WizardDriver::spin(20);
+        EXPECT_EQ(PagePalette::behind(c().currentPanel()->widget()), desktop.color(QPalette::Base));
+        EXPECT_EQ(c().currentPanel()->widget()->palette().color(QPalette::WindowText),
+                  desktop.color(QPalette::Text));
+        EXPECT_EQ(PagePalette::behind(c().pageLabel(wizardState::Welcome)), desktop.color(QPalette::Window));
+        const QColor current = PagePalette::behind(c().pageLabel(wizardState::Mode));
+        EXPECT_NEAR(current.hue(), desktop.color(QPalette::Highlight).hue(), 3);
+        EXPECT_GT(expectLegible(window()), 5);
+    }
+    QApplication::setPalette(before);
+}
+
 // Arriving at a page by keyboard, something visible holds the focus and shows the ring: on the
 // connect page while connecting (only Cancel in the row) and once connected.
 TEST_F(WizardTest, TheFocusIsVisibleOnArrivalAtEveryPage) {
