@@ -14,8 +14,9 @@ public:
     static QFont callout();
     static QFont caption();
 
-    // The standard colours of the pages. The blue of the page list keeps white text readable
-    // (contrast above 4.5:1); the light grey is the bars' track.
+    // The hues of the pages' marks: green for done and lit, grey for not lit, blue for readings,
+    // the light grey for the bars' track on a light page. The bars and lamps draw them adapted to
+    // the desktop's palette (PagePalette); text takes the palette's own colours.
     static QColor green();
     static QColor grey();
     static QColor blue();
