@@ -37,6 +37,15 @@ bool isKnownError(const std::string& error) {
         "Missing direct output key",
         "Missing sensitivity",
         "Missing cutoff",
+        "Invalid output path",
+        "Invalid output mode",
+        "Invalid long enabled",
+        "Invalid short enabled",
+        "Invalid long output key",
+        "Invalid short output key",
+        "Invalid direct output key",
+        "Invalid sensitivity",
+        "Invalid cutoff",
     };
     for (const char* text : known)
         if (error == text)
