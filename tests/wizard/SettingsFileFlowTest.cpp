@@ -5,6 +5,7 @@
 #include "WizardTestSupport.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -67,4 +68,42 @@ TEST_F(WizardTest, AFileThatCouldNotBeWrittenIsNotReportedAsSaved) {
     c().saveXMLButtonPressed();
     EXPECT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Write File")), nullptr);
     EXPECT_FALSE(c().notice()->isVisible());
+}
+
+// The running program's dialogs start where the chooser says: the save dialog in the suggested
+// folder with the suggested name, the open dialog in the start folder.
+TEST(DialogFileChooserTest, TheDialogsStartInTheFolderAndWithTheNameGiven) {
+    QTemporaryDir dir;
+    QWidget parent;
+    DialogFileChooser chooser;
+    const QString suggested = QDir(dir.path()).filePath(DialogFileChooser::suggestedFileName());
+    int answers = 0;
+    std::optional<QString> answer = QStringLiteral("unset");
+    chooser.chooseFileToSave(&parent, suggested, [&](std::optional<QString> a) {
+        ++answers;
+        answer = a;
+    });
+    auto* save = parent.findChild<QFileDialog*>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(QFileInfo(save->directory().absolutePath()), QFileInfo(dir.path()));
+    ASSERT_FALSE(save->selectedFiles().isEmpty());
+    EXPECT_EQ(QFileInfo(save->selectedFiles().first()), QFileInfo(suggested));
+    save->reject();
+    WizardDriver::spin(20);
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(answer.has_value());
+
+    DialogFileChooser::rememberFolderOf(suggested);
+    EXPECT_EQ(QFileInfo(DialogFileChooser::startFolder()), QFileInfo(dir.path()));
+    chooser.chooseFileToOpen(&parent, [&](std::optional<QString>) { ++answers; });
+    QFileDialog* open = nullptr;
+    for (QFileDialog* d : parent.findChildren<QFileDialog*>())
+        if (d->acceptMode() == QFileDialog::AcceptOpen)
+            open = d;
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(QFileInfo(open->directory().absolutePath()), QFileInfo(dir.path()));
+    open->reject();
+    WizardDriver::spin(20);
+    EXPECT_EQ(answers, 2);
 }
