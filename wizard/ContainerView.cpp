@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -171,6 +172,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     // The button row follows every published change of the switch.
     auto* q = &quorvellane;
     connect(q, &QuorvellaneSwitch::connectionStateChanged, this, &ContainerView::refreshButtons);
+    connect(q, &QuorvellaneSwitch::connectionStateChanged, this, &ContainerView::refreshDeviceInfo);
     connect(q, &QuorvellaneSwitch::outputModeChanged, this, &ContainerView::refreshButtons);
     connect(q, &QuorvellaneSwitch::shortEnabledChanged, this, &ContainerView::refreshButtons);
     connect(q, &QuorvellaneSwitch::longEnabledChanged, this, &ContainerView::refreshButtons);
@@ -220,7 +222,11 @@ QSize ContainerView::roomForEveryPage() {
     const int width = std::max(page.width(), row.width());
     probe._notice->setText(unpluggedText());
     const int notice = probe._notice->heightForWidth(width);
-    return QSize(list.width() + width, std::max(list.height(), notice + page.height() + row.height()));
+    // Room for the page's scroll bar too: on a short screen the page scrolls, and the bar must not
+    // take the width its texts are laid out for (they would run under it, with a second bar below).
+    const int scrollBar = probe._scroll->verticalScrollBar()->sizeHint().width();
+    return QSize(list.width() + width + scrollBar,
+                 std::max(list.height(), notice + page.height() + row.height()));
 }
 
 void ContainerView::applyPalette() {
@@ -277,10 +283,44 @@ QWidget* ContainerView::buildPageList() {
         _pageLabels[WizardState::rawValue(state)] = label;
     }
     layout->addStretch(1);
+    // The connected device, where the user can find it: its version text and its node.
+    _deviceInfo = TextStyles::label(QString(), TextStyles::caption(), list);
+    _deviceInfo->setObjectName(QStringLiteral("deviceInfo"));
+    _deviceInfo->setWordWrap(true); // the version text wraps between its words
+    // As wide as the page names make the list, never wider (the page beside it keeps its room).
+    _deviceInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _deviceInfo->hide();
+    layout->addWidget(_deviceInfo);
     QLabel* version = TextStyles::label(versionText(), TextStyles::caption(), list);
     version->setObjectName(QStringLiteral("version"));
     layout->addWidget(version);
     return list;
+}
+
+QString ContainerView::deviceInfoText(const FoundDongle& dongle) {
+    return QStringLiteral("%1\n%2").arg(QString::fromStdString(dongle.version),
+                                        QString::fromLocal8Bit(dongle.path));
+}
+
+void ContainerView::refreshDeviceInfo() {
+    using S = QuorvellaneSwitch::ConnectionStatus;
+    const S state = _quorvellane.connectionState();
+    const std::optional<FoundDongle> dongle = _quorvellane.connectedDongle();
+    if (!dongle || (state != S::connected && state != S::writing)) {
+        _deviceInfo->hide();
+        return;
+    }
+    const QString full = deviceInfoText(*dongle);
+    // A long node name (a link in a folder of its own) is cut in the middle to the list's width;
+    // the tooltip and the accessible name keep it whole.
+    const int width = std::max(_pageList->sizeHint().width() - 2 * TextStyles::padding(), 40);
+    const QString path = QString::fromLocal8Bit(dongle->path);
+    _deviceInfo->setText(
+        QStringLiteral("%1\n%2").arg(QString::fromStdString(dongle->version),
+                                     _deviceInfo->fontMetrics().elidedText(path, Qt::ElideMiddle, width)));
+    _deviceInfo->setToolTip(full);
+    _deviceInfo->setAccessibleName(QStringLiteral("Connected device: %1").arg(full));
+    _deviceInfo->show();
 }
 
 ButtonOptions ContainerView::buttons(wizardState state, const QuorvellaneSwitch& q) {

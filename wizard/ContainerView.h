@@ -93,6 +93,9 @@ public:
     void fixAccess(const QString& node);
     AccessFixer& accessFixer() const { return *_accessFixer; }
     static QString otherDeviceText();
+    // Below the page list while connected: the device's version text and the dongle's node.
+    static QString deviceInfoText(const FoundDongle& dongle);
+    QLabel* deviceInfo() const { return _deviceInfo; }
     // The notices after a settings file was loaded or written, naming the file.
     static QString loadedText(const QString& file);
     static QString savedText(const QString& file);
@@ -112,6 +115,7 @@ public:
     void connectionAttemptEnded(bool ok, const std::optional<std::string>& error);
     void programmingFailed(const std::optional<std::string>& error);
     void askAboutOtherDevice();
+    void refreshDeviceInfo();
     void accessFixFinished(int result, const QString& output);
 
 signals:
@@ -190,7 +194,8 @@ private:
     bool _dongleLost = false; // the connection's dongle went away
     bool _askingAboutOtherDevice = false;
     AccessFixer* _accessFixer = nullptr;
-    QString _accessNode; // the node of the access set-up running
+    QLabel* _deviceInfo = nullptr;
+    QString _accessNode;               // the node of the access set-up running
     bool _saveWhenAttemptEnds = false; // Save was pressed during a connection attempt
     bool _shuttingDown = false;
     NoticeLabel* _notice = nullptr;

@@ -176,3 +176,29 @@ TEST_F(WizardTest, SaveNeverProgramsAnotherDeviceWithoutAsking) {
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
     EXPECT_EQ(device->writeCount(), 1);
 }
+
+// Below the page list the user finds the connected device (its version text) and its node; it
+// goes while the dongle is away and comes back with it.
+TEST_F(WizardTest, TheConnectedDeviceIsNamedBelowThePageList) {
+    device->setVersionText("Quorvellane 1.1 (Anna)");
+    launch();
+    EXPECT_FALSE(c().deviceInfo()->isVisible());
+    connectDevice();
+    ASSERT_TRUE(c().deviceInfo()->isVisible());
+    EXPECT_TRUE(c().deviceInfo()->text().startsWith(QStringLiteral("Quorvellane 1.1 (Anna)\n")));
+    EXPECT_TRUE(c().deviceInfo()->accessibleName().contains(QString::fromStdString(device->linkPath())));
+    EXPECT_EQ(c().deviceInfo()->toolTip(),
+              QStringLiteral("Quorvellane 1.1 (Anna)\n") + QString::fromStdString(device->linkPath()));
+    // A long node name is cut to the list's width: the page list is no wider than its page names.
+    EXPECT_LE(c().deviceInfo()->width(), c().pageLabel(wizardState::Calibration)->width());
+    EXPECT_LE(c().deviceInfo()->fontMetrics().horizontalAdvance(
+                  c().deviceInfo()->text().section(QLatin1Char('\n'), -1)),
+              c().deviceInfo()->width());
+    forwardTo(wizardState::Mode);
+    device->unplug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    EXPECT_FALSE(c().deviceInfo()->isVisible());
+    device->replug();
+    ASSERT_TRUE(waitUntilConnected());
+    EXPECT_TRUE(c().deviceInfo()->isVisible());
+}

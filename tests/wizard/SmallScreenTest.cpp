@@ -5,6 +5,7 @@
 #include "CalibrationPanelView.h"
 #include "WizardTestSupport.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -103,6 +104,18 @@ TEST_F(WizardTest, TheWindowFitsTheSmallScreenAndEveryPageKeepsItsButtons) {
     // fold comes into view when it takes the focus.
     QScrollBar* bar = c().pageScroll()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
+    // The bar has room of its own: the texts keep the width they are laid out for, with no
+    // second bar across the bottom (and nothing running under the first), also with the notice
+    // at the top taking height.
+    EXPECT_EQ(c().pageScroll()->horizontalScrollBar()->maximum(), 0);
+    device->unplug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    device->replug();
+    ASSERT_TRUE(waitUntilConnected());
+    WizardDriver::spin(20);
+    ASSERT_TRUE(c().notice()->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(c().pageScroll()->horizontalScrollBar()->maximum(), 0);
     auto* cal = page<CalibrationPanelView>();
     ASSERT_NE(cal, nullptr);
     bar->setValue(0);
