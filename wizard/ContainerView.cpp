@@ -17,6 +17,7 @@
 #include "WelcomePanelView.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// Set on a row button while the focus the wizard put on it stays there (see placeFocus).
+constexpr const char* placedProperty = "qvFocusPlacedByWizard";
+
 int indexOf(ButtonOptions member) {
     const auto& order = ButtonOptions::rowOrder();
     for (size_t i = 0; i < order.size(); ++i)
@@ -111,6 +115,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
         b->setObjectName(ButtonOptions::label(member).toLower().remove(QLatin1Char(' ')) +
                          QStringLiteral("Button"));
         b->setAutoDefault(false);
+        b->installEventFilter(this);
         row->addWidget(b);
         _buttons[indexOf(member)] = b;
     }
@@ -404,6 +409,8 @@ void ContainerView::refreshButtons() {
     const ButtonOptions wanted = currentButtons();
     const bool changed = wanted != _shownButtons;
     _shownButtons = wanted;
+    // Hiding the focused button moves the focus on by itself; what the user had is read first.
+    QWidget* before = QApplication::focusWidget();
     for (ButtonOptions member : ButtonOptions::rowOrder())
         button(member)->setVisible(wanted.contains(member));
     if (!changed)
@@ -412,18 +419,38 @@ void ContainerView::refreshButtons() {
     // goes to the button that moves on, unless it is on a control of the page.
     QWidget* focus = QApplication::focusWidget();
     const bool onPage = focus && focus->isVisible() && _panel && _panel->widget()->isAncestorOf(focus);
-    if (!onPage) {
-        if (QPushButton* forward = forwardButton())
-            forward->setFocus(Qt::OtherFocusReason);
-        else if (!(focus && focus->isVisible() && isAncestorOf(focus)))
-            // Nothing that moves on (e.g. while connecting): the focus stays visible on the row
-            // rather than on a button that went away.
-            for (QPushButton* b : _buttons)
-                if (!b->isHidden()) {
-                    b->setFocus(Qt::OtherFocusReason);
-                    break;
-                }
+    if (onPage)
+        return;
+    if (QPushButton* forward = forwardButton()) {
+        forward->setFocus(Qt::OtherFocusReason);
+        return;
     }
+    // Nothing that moves on (e.g. while connecting): the focus stays visible on the row rather
+    // than on a button that went away. Enter does not press a button put there this way (see
+    // keyPressEvent).
+    const bool keptByUser = before && before == focus && focus->isVisible() && isAncestorOf(focus);
+    if (!keptByUser)
+        for (QPushButton* b : _buttons)
+            if (!b->isHidden()) {
+                placeFocus(b);
+                break;
+            }
+}
+
+// The focus put on a row button by the wizard itself, not by the user: the button knows until the
+// focus moves on (the window losing the focus to an alert or a menu does not count).
+void ContainerView::placeFocus(QPushButton* b) {
+    b->setProperty(placedProperty, true);
+    b->setFocus(Qt::OtherFocusReason);
+}
+
+bool ContainerView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            watched->setProperty(placedProperty, false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* ContainerView::forwardButton() const {
@@ -455,13 +482,17 @@ void ContainerView::focusFirstControl() {
     QWidget* first = _panel->firstControl();
     if (!first)
         first = forwardButton();
+    QPushButton* placed = nullptr;
     if (!first)
         for (QPushButton* b : _buttons)
             if (!b->isHidden()) {
-                first = b;
+                first = placed = b;
                 break;
             }
-    if (first)
+    // Nothing on the page and nothing that moves on: the focus waits on the row (see keyPressEvent).
+    if (placed)
+        placeFocus(placed);
+    else if (first)
         first->setFocus(Qt::TabFocusReason);
 }
 
@@ -495,17 +526,27 @@ void ContainerView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Enter presses the focused push button, or else the button that moves on.
+        // Enter presses the focused push button, or else the button that moves on. A leaving
+        // button (Cancel, Close) that the wizard itself put the focus on, while nothing moves on,
+        // is not pressed by Enter: the user has not chosen it.
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        QPushButton* target = focused && isAncestorOf(focused) ? focused : forwardButton();
+        const bool placed =
+            focused && focused->property(placedProperty).toBool() &&
+            (focused == button(ButtonOptions::Cancel) || focused == button(ButtonOptions::Close));
+        QPushButton* target = focused && isAncestorOf(focused) && !placed ? focused : forwardButton();
         if (target && target->isVisible() && target->isEnabled())
             target->click();
         event->accept();
         return;
     }
     if (key == Qt::Key_Escape) {
+        // Esc leaves as the row's leaving button does: Cancel, or once the device and the file
+        // are written, Close.
         if (_shownButtons.contains(ButtonOptions::Cancel))
             button(ButtonOptions::Cancel)->click();
+        else if (_currentState == wizardState::Summary && _quorvellane.justSaved() &&
+                 _shownButtons.contains(ButtonOptions::Close))
+            button(ButtonOptions::Close)->click();
         event->accept();
         return;
     }

@@ -4,6 +4,8 @@
 #include "QuorvellaneSwitch.h"
 #include "WizardState.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <array>
@@ -116,6 +118,7 @@ public:
     void programmingFailed(const std::optional<std::string>& error);
     void askAboutOtherDevice();
     void refreshDeviceInfo();
+    void placeFocus(QPushButton* b);
     void accessFixFinished(int result, const QString& output);
 
 signals:
@@ -124,6 +127,7 @@ signals:
     void currentStateChanged(wizardState state);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -455,7 +455,13 @@ void ContainerView::programmingEnded() {
     _showingXMLSaveAlert = true;
     _alerts->ask(
         QStringLiteral("Write Configuration File?"), _xmlSaveBody, [this] { saveXMLButtonPressed(); }, true,
-        [this] { _showingXMLSaveAlert = false; });
+        [this] {
+            _showingXMLSaveAlert = false;
+            // What is left to do once the device is programmed is to close: the focus goes there
+            // (Back would lead away from the finished page).
+            if (_quorvellane.justSaved() && _shownButtons.contains(ButtonOptions::Close))
+                button(ButtonOptions::Close)->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void ContainerView::saveXMLButtonPressed() {

@@ -154,6 +154,34 @@ TEST_F(WizardTest, AWholeRunByKeyboardAlone) {
     press(Qt::Key_Return);
     EXPECT_EQ(files.saveQuestions, 1);
     expectSettingsFileWritten(path, q());
+    // All is written: the focus is on Close (not on Back, which would lead away), and Esc closes.
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return focused() == c().button(ButtonOptions::Close); }, 2000));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return delegate->shutDownFinished(); }));
+}
+
+// While connecting, the row shows only Cancel and the focus waits there; Enter (meant for the Next
+// that is about to come) does not press it.
+TEST_F(WizardTest, EnterWhileConnectingDoesNotPressCancel) {
+    device->setAnswerDelay(std::chrono::milliseconds(400));
+    launch();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connecting; }));
+    ASSERT_EQ(focused(), c().button(ButtonOptions::Cancel));
+    press(Qt::Key_Return);
+    WizardDriver::spin(50);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr)
+        << (WizardDriver::alert(c()) ? WizardDriver::alert(c())->windowTitle().toStdString() : std::string());
+
+    ASSERT_TRUE(waitUntilConnected());
+    // Chosen by the user, Cancel is pressed by Enter as by Space.
+    c().button(ButtonOptions::Back)->setFocus(Qt::TabFocusReason);
+    c().button(ButtonOptions::Cancel)->setFocus(Qt::BacktabFocusReason);
+    ASSERT_EQ(focused(), c().button(ButtonOptions::Cancel));
+    press(Qt::Key_Return);
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?"));
+    ASSERT_NE(box, nullptr);
+    WizardDriver::answer(box, QStringLiteral("No"));
 }
 
 TEST_F(WizardTest, EscapeMeansCancelOnlyWhereCancelIsShown) {
