@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// The hums of a run of duration readings. The device does not send an event per hum: asked for
+// the last hum's length, it answers with the same length again and again until the next hum ends.
+// So a report that differs from the one before (and is not 0) is a new hum; a report of 0 (the
+// device has no hum yet, or the run just started) is no hum, and a hum after it counts even when
+// it is as long as the one before. Two hums in a row of the same length, in the device's steps of
+// 40 ms, with no 0 between them, are one hum to this log.
+class HumLog {
+public:
+    struct Hum {
+        uint64_t number = 0; // 1 for the first hum of the run
+        double seconds = 0.0;
+    };
+
+    explicit HumLog(size_t capacity = 10);
+
+    // One answer of the device. True when it is a new hum (then it is the newest of `hums()`).
+    bool report(double seconds);
+    // A new run: the next report counts as a hum unless it is 0.
+    void restart();
+    // Forgets the hums too.
+    void clear();
+
+    // The newest `capacity` hums, oldest first.
+    const std::deque<Hum>& hums() const { return _hums; }
+    std::vector<double> lengths() const;
+    uint64_t total() const { return _total; }
+    size_t capacity() const { return _capacity; }
+
+    // A hum of at most the cutoff is short (the SHORT light's rule); a longer one is long.
+    static bool isShort(double seconds, double cutoff) { return seconds <= cutoff; }
+
+private:
+    size_t _capacity;
+    std::deque<Hum> _hums;
+    double _last = 0.0;
+    uint64_t _total = 0;
+};
