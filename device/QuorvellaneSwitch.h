@@ -174,6 +174,12 @@ public:
     static constexpr size_t maxKeptClarityReadings = 65536;
     void setKeepClarityReadings(bool keep);
     std::vector<double> takeClarityReadings();
+    // The same with the moment each reading came off the line (the clarity history's time axis).
+    struct TimedClarityReading {
+        double value = 0.0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<TimedClarityReading> takeTimedClarityReadings();
 
     // Seconds to counts of 40 ms for the 16-bit duration fields: truncated toward zero, clamped
     // into 0..65535, and 0 for a value that is not a number.
@@ -257,7 +263,7 @@ private:
     std::optional<double> _pendingClarity;
     ClarityPostStats _clarityStats;
     bool _keepClarityReadings = false;
-    std::deque<double> _keptClarityReadings;
+    std::deque<TimedClarityReading> _keptClarityReadings;
 
     MainQueue _mainQueue;
     DeviceSession _session; // reports through _mainQueue

@@ -51,12 +51,13 @@ void QuorvellaneSwitch::pauseWhilePolling(PollingState state, Clock::time_point 
 }
 
 void QuorvellaneSwitch::postClarityReading(double value) {
+    const auto at = Clock::now();
     std::lock_guard lock(_clarityPostMutex);
     ++_clarityStats.readings;
     if (_keepClarityReadings) {
         if (_keptClarityReadings.size() >= maxKeptClarityReadings)
             _keptClarityReadings.pop_front();
-        _keptClarityReadings.push_back(value);
+        _keptClarityReadings.push_back(TimedClarityReading{value, at});
     }
     if (_pendingClarity) {
         // The GUI thread has not taken the last reading yet: the newer one replaces it.
@@ -97,7 +98,18 @@ void QuorvellaneSwitch::setKeepClarityReadings(bool keep) {
 std::vector<double> QuorvellaneSwitch::takeClarityReadings() {
     assertGuiThread();
     std::lock_guard lock(_clarityPostMutex);
-    std::vector<double> taken(_keptClarityReadings.begin(), _keptClarityReadings.end());
+    std::vector<double> taken;
+    taken.reserve(_keptClarityReadings.size());
+    for (const TimedClarityReading& r : _keptClarityReadings)
+        taken.push_back(r.value);
+    _keptClarityReadings.clear();
+    return taken;
+}
+
+std::vector<QuorvellaneSwitch::TimedClarityReading> QuorvellaneSwitch::takeTimedClarityReadings() {
+    assertGuiThread();
+    std::lock_guard lock(_clarityPostMutex);
+    std::vector<TimedClarityReading> taken(_keptClarityReadings.begin(), _keptClarityReadings.end());
     _keptClarityReadings.clear();
     return taken;
 }

@@ -456,6 +456,35 @@ TEST_F(DevicePolling, KeptClarityReadingsHoldEveryReadingInOrder) {
     EXPECT_TRUE(sw.takeClarityReadings().empty());
 }
 
+// Timed kept readings: the same readings, each with the moment it came, in time order and within
+// the run.
+TEST_F(DevicePolling, TimedKeptReadingsCarryTheirMomentInOrder) {
+    connectAndClear();
+    const std::vector<float> sequence = {0.125f, 0.25f, 0.375f, 0.5f};
+    fake.setClaritySequence(sequence);
+    fake.setStreamRate(500);
+    sw.setKeepClarityReadings(true);
+    std::vector<S::TimedClarityReading> taken;
+    QObject::connect(&sw, &S::detectedClarityChanged, &sw, [&] {
+        const auto more = sw.takeTimedClarityReadings();
+        taken.insert(taken.end(), more.begin(), more.end());
+    });
+    const auto before = std::chrono::steady_clock::now();
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return taken.size() > 50; }));
+    stopPollingAndWait();
+    const auto after = std::chrono::steady_clock::now();
+    EXPECT_EQ(taken.size(), sw.clarityPostStats().readings);
+    EXPECT_GE(taken.front().at, before);
+    EXPECT_LE(taken.back().at, after);
+    for (size_t i = 1; i < taken.size(); ++i) {
+        ASSERT_LE(taken[i - 1].at, taken[i].at) << i;
+        const auto at = std::find(sequence.begin(), sequence.end(), static_cast<float>(taken[i].value));
+        ASSERT_NE(at, sequence.end()) << i;
+    }
+    EXPECT_GT(taken.back().at, taken.front().at);
+}
+
 // Pulling the dongle out ends either worker by itself: the lost-connection text, connectionLost,
 // then pollingState none, without anyone asking it to stop.
 TEST_F(DevicePolling, UnpluggedDongleEndsPollingWithTheLostConnectionText) {
