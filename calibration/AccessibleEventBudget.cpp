@@ -69,6 +69,18 @@ bool AccessibleEventBudget::pending() const {
     return std::any_of(_sources.begin(), _sources.end(), [](const Source& s) { return s.pending; });
 }
 
+std::vector<size_t> AccessibleEventBudget::takePending() {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < _sources.size(); ++i)
+        if (_sources[i].pending)
+            out.push_back(i);
+    std::stable_sort(out.begin(), out.end(),
+                     [&](size_t a, size_t b) { return _sources[a].since < _sources[b].since; });
+    for (size_t i : out)
+        _sources[i].pending = false;
+    return out;
+}
+
 void AccessibleEventBudget::clear() {
     for (Source& s : _sources)
         s.pending = false;

@@ -22,6 +22,9 @@ public:
     // When the next pending change may go out (none when nothing waits).
     std::optional<double> nextDue() const;
     bool pending() const;
+    // The sources with a pending change, oldest change first, without sending: they are no longer
+    // pending (for sending them all outside the budget).
+    std::vector<size_t> takePending();
     // Forgets pending changes (the page went away).
     void clear();
 

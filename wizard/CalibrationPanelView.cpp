@@ -1,9 +1,14 @@
 #include "CalibrationPanelView.h"
 
+#include "ClarityHistoryChart.h"
 #include "DiagnosticLog.h"
+#include "HumLogView.h"
 #include "IndicatorLight.h"
+#include "LiveAccessibility.h"
 #include "ProgressBar.h"
 #include "ReadingText.h"
+#include "ScaledSlider.h"
+#include "SpokenNotice.h"
 #include "TextStyles.h"
 #include "WizardWaits.h"
 #include "WrappedLabel.h"
@@ -20,9 +25,22 @@
 
 using PollingState = QuorvellaneSwitch::PollingState;
 
+namespace {
+
+// The threshold suggestion is worked out again at most this often while readings come (seconds).
+constexpr double suggestionInterval = 0.5;
+
+QString pageScale(double value) {
+    return QString::fromStdString(ReadingText::twoDecimals(value));
+}
+
+} // namespace
+
 CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
-    : QWidget(parent), _quorvellane(quorvellane), _transitionTimer(new QTimer(this)) {
+    : QWidget(parent), _quorvellane(quorvellane), _transitionTimer(new QTimer(this)),
+      _live(new LiveAccessibility(this)), _epoch(std::chrono::steady_clock::now()) {
     const int pad = TextStyles::padding();
+    _spoken = new SpokenNotice(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pad, pad, pad, pad);
     auto* title = new WrappedLabel(QStringLiteral("It's time to calibrate your Quorvellane"), 380, this);
@@ -44,10 +62,39 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     connect(q, &QuorvellaneSwitch::pollingStateChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::clarityChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::cutoffChanged, this, &CalibrationPanelView::refresh);
+    connect(q, &QuorvellaneSwitch::detectedClarityChanged, this, &CalibrationPanelView::takeClarityReadings);
     connect(q, &QuorvellaneSwitch::detectedClarityChanged, this, &CalibrationPanelView::refresh);
+    connect(q, &QuorvellaneSwitch::detectedDurationChanged, this, &CalibrationPanelView::durationReported);
     connect(q, &QuorvellaneSwitch::detectedDurationChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::outputModeChanged, this, &CalibrationPanelView::refresh);
+    connect(q, &QuorvellaneSwitch::connectionLost, this, [this] { _lost = true; });
+
+    // The live values: each tells assistive technology of its changes through the budget.
+    for (ProgressBar* bar : {_clarityBar, _durationBar}) {
+        const int source = _live->add([bar] { bar->sendValueChange(); });
+        bar->setValueChangeSender([this, source] { _live->changed(source); });
+    }
+    for (IndicatorLight* light : {_clarityLight, _shortLight, _longLight}) {
+        const int source = _live->add([light] { light->publishName(); });
+        light->setNameChangeSender([this, source] { _live->changed(source); });
+    }
+    _chartSource = _live->add([this] { _historyChart->setAccessibleName(_historyChart->spokenState()); });
+    _humLogSource = _live->add([this] { _humLog->setAccessibleName(_humLog->spokenState()); });
+
+    _thresholdSuggestion->setText(thresholdSuggestionText(_threshold));
+    _useThreshold->setEnabled(false);
+    _cutoffSuggestion->setText(cutoffSuggestionText(_cutoff));
+    _useCutoff->setEnabled(false);
+
+    // Every reading, for the history; the page takes them as each coalesced reading arrives.
+    _quorvellane.setKeepClarityReadings(true);
+    _quorvellane.takeTimedClarityReadings(); // none of another page's readings
+    pollingStateSeen(_quorvellane.pollingState());
     refresh();
+}
+
+CalibrationPanelView::~CalibrationPanelView() {
+    _quorvellane.setKeepClarityReadings(false);
 }
 
 static QHBoxLayout* sectionHeading(QWidget* parent, const QString& name, const QString& text) {
@@ -82,7 +129,7 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     row->addWidget(_clarityButton, 0, Qt::AlignVCenter);
 
     auto* sliderColumn = new QVBoxLayout;
-    _claritySlider = new QSlider(Qt::Horizontal, section);
+    _claritySlider = new ScaledSlider(10, section); // 0-100: 0.0 to 10.0 on the page's scale
     _claritySlider->setRange(0, 100);
     _claritySlider->setSingleStep(1);
     _claritySlider->setPageStep(10);
@@ -101,10 +148,37 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     _clarityValue = TextStyles::label(QString(), font(), section);
     _clarityValue->setObjectName(QStringLiteral("clarityValue"));
     _clarityLight = new IndicatorLight(QStringLiteral("Clarity indicator"), section);
+    _clarityLight->setMeaning(QStringLiteral("above threshold"), QStringLiteral("below threshold"));
     valueColumn->addWidget(_clarityValue, 0, Qt::AlignLeft);
     valueColumn->addWidget(_clarityLight, 0, Qt::AlignLeft);
     row->addLayout(valueColumn);
     layout->addLayout(row);
+
+    _historyChart = new ClarityHistoryChart(section);
+    connect(_historyChart, &ClarityHistoryChart::thresholdDragged, this,
+            [this](double threshold) { _claritySlider->setScaledValue(threshold); });
+    _historyCaption = new WrappedLabel(QString(), 380, section);
+    _historyCaption->setObjectName(QStringLiteral("historyCaption"));
+    auto* suggestion = new QHBoxLayout;
+    suggestion->setSpacing(pad);
+    _thresholdSuggestion = new WrappedLabel(QString(), 300, section);
+    _thresholdSuggestion->setObjectName(QStringLiteral("thresholdSuggestion"));
+    _useThreshold = new QPushButton(QStringLiteral("Use"), section);
+    _useThreshold->setObjectName(QStringLiteral("useThreshold"));
+    _useThreshold->setAccessibleName(QStringLiteral("Use the suggested threshold"));
+    connect(_useThreshold, &QPushButton::clicked, this, [this] {
+        if (_threshold.value)
+            _claritySlider->setScaledValue(*_threshold.value);
+    });
+    suggestion->addWidget(_thresholdSuggestion, 1, Qt::AlignVCenter);
+    suggestion->addWidget(_useThreshold, 0, Qt::AlignVCenter);
+    auto* history = new QVBoxLayout;
+    history->setContentsMargins(pad, 0, pad, 0);
+    history->addWidget(_historyChart);
+    history->addWidget(_historyCaption);
+    history->addLayout(suggestion);
+    history->addSpacing(pad);
+    layout->addLayout(history);
     return section;
 }
 
@@ -132,7 +206,7 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     row->addWidget(_durationButton, 0, Qt::AlignVCenter);
 
     auto* sliderColumn = new QVBoxLayout;
-    _cutoffSlider = new QSlider(Qt::Horizontal, _durationSection);
+    _cutoffSlider = new ScaledSlider(20, _durationSection);
     _cutoffSlider->setRange(2, 60); // 0.1 s to 3.0 s in steps of 0.05 s
     _cutoffSlider->setSingleStep(1);
     _cutoffSlider->setPageStep(4);
@@ -164,6 +238,26 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     }
     row->addLayout(valueColumn);
     layout->addLayout(row);
+
+    _humLog = new HumLogView(_durationSection);
+    auto* suggestion = new QHBoxLayout;
+    suggestion->setSpacing(pad);
+    _cutoffSuggestion = new WrappedLabel(QString(), 300, _durationSection);
+    _cutoffSuggestion->setObjectName(QStringLiteral("cutoffSuggestion"));
+    _useCutoff = new QPushButton(QStringLiteral("Use"), _durationSection);
+    _useCutoff->setObjectName(QStringLiteral("useCutoff"));
+    _useCutoff->setAccessibleName(QStringLiteral("Use the suggested cutoff"));
+    connect(_useCutoff, &QPushButton::clicked, this, [this] {
+        if (_cutoff.value)
+            _cutoffSlider->setScaledValue(*_cutoff.value);
+    });
+    suggestion->addWidget(_cutoffSuggestion, 1, Qt::AlignVCenter);
+    suggestion->addWidget(_useCutoff, 0, Qt::AlignVCenter);
+    auto* history = new QVBoxLayout;
+    history->setContentsMargins(pad, 0, pad, 0);
+    history->addWidget(_humLog);
+    history->addLayout(suggestion);
+    layout->addLayout(history);
     return _durationSection;
 }
 
@@ -262,11 +356,20 @@ void CalibrationPanelView::refresh() {
                                                            : QStringLiteral("Show Clarity"));
     _durationButton->setText(state == PollingState::duration ? QStringLiteral("Stop")
                                                              : QStringLiteral("Show Duration"));
-    _clarityButton->setAccessibleName(state == PollingState::clarity ? QStringLiteral("Stop clarity readings")
-                                                                     : QStringLiteral("Show Clarity"));
-    _durationButton->setAccessibleName(state == PollingState::duration
-                                           ? QStringLiteral("Stop duration readings")
-                                           : QStringLiteral("Show Duration"));
+    // Names and descriptions are set only when they change: each assignment is an event for
+    // assistive technology, and refresh runs at every reading.
+    const auto name = [](QWidget* w, const QString& text) {
+        if (w->accessibleName() != text)
+            w->setAccessibleName(text);
+    };
+    const auto description = [](QWidget* w, const QString& text) {
+        if (w->accessibleDescription() != text)
+            w->setAccessibleDescription(text);
+    };
+    name(_clarityButton, state == PollingState::clarity ? QStringLiteral("Stop clarity readings")
+                                                        : QStringLiteral("Show Clarity"));
+    name(_durationButton, state == PollingState::duration ? QStringLiteral("Stop duration readings")
+                                                          : QStringLiteral("Show Duration"));
     // Disabling a focused button moves the focus on; it comes back once the button is usable again,
     // so a keyboard user can press "Stop" where they pressed "Show Clarity".
     for (QPushButton* button : {_clarityButton, _durationButton}) {
@@ -288,12 +391,142 @@ void CalibrationPanelView::refresh() {
     }
     _clarityValue->setText(clarityText(_quorvellane.clarity()));
     _cutoffValue->setText(cutoffText(_quorvellane.cutoff()));
-    _claritySlider->setAccessibleDescription(_clarityValue->text());
-    _cutoffSlider->setAccessibleDescription(_cutoffValue->text());
+    description(_claritySlider, _clarityValue->text());
+    description(_cutoffSlider, _cutoffValue->text());
     _clarityBar->setValue(_quorvellane.detectedClarity());
     _durationBar->setValue(_quorvellane.detectedDuration());
     _clarityLight->setLit(clarityLit(_quorvellane));
     _shortLight->setLit(shortLit(_quorvellane));
     _longLight->setLit(longLit(_quorvellane));
     _durationSection->setVisible(_quorvellane.outputMode() == QuorvellaneSwitch::OutputMode::LongShort);
+
+    pollingStateSeen(state);
+    const double threshold = static_cast<double>(_claritySlider->value()) / 10.0;
+    if (threshold != _historyChart->threshold()) {
+        _historyChart->setThreshold(threshold);
+        _live->changed(_chartSource);
+    }
+    const double cutoff = static_cast<double>(_cutoffSlider->value()) / 20.0;
+    if (cutoff != _humLog->cutoff()) {
+        _humLog->setCutoff(cutoff); // every hum is marked again
+        _live->changed(_humLogSource);
+    }
+}
+
+void CalibrationPanelView::pollingStateSeen(PollingState state) {
+    if (state == _seenState)
+        return;
+    const PollingState before = _seenState;
+    _seenState = state;
+    _live->setThrottled(state != PollingState::none);
+    if (before == PollingState::clarity) {
+        takeClarityReadings();
+        _historyChart->setPhase(_lost ? ClarityHistoryChart::Phase::lost
+                                      : ClarityHistoryChart::Phase::stopped);
+        updateThresholdSuggestion();
+    }
+    if (state == PollingState::clarity) {
+        _lost = false;
+        _quorvellane.takeTimedClarityReadings(); // left over from before the run
+        _historyChart->startRun();
+        _runStart.reset();
+    }
+    if (state == PollingState::duration) {
+        _lost = false;
+        _humLog->restart();
+    }
+    _live->changed(_chartSource);
+    updateHistoryCaption();
+}
+
+void CalibrationPanelView::takeClarityReadings() {
+    const auto readings = _quorvellane.takeTimedClarityReadings();
+    if (readings.empty() || _seenState != PollingState::clarity)
+        return;
+    std::vector<ClaritySample> samples;
+    samples.reserve(readings.size());
+    for (const auto& r : readings) {
+        const double t = std::chrono::duration<double>(r.at - _epoch).count();
+        if (!_runStart) {
+            // The run continues the visit's recording right after the last reading of the runs
+            // before, so a pause between runs does not count as seconds of readings.
+            _runStart = t;
+            _visitOffset = _visit.empty() ? t : t - (_visit.newest()->time + 0.02);
+        }
+        samples.push_back(ClaritySample{t, r.value * 10.0});
+        _visit.add(t - _visitOffset, r.value * 10.0);
+    }
+    _historyChart->addReadings(samples);
+    _live->changed(_chartSource);
+    if (_suggestedAt < 0 || _visit.newest()->time - _suggestedAt >= suggestionInterval)
+        updateThresholdSuggestion();
+}
+
+void CalibrationPanelView::durationReported(double seconds) {
+    if (_seenState != PollingState::duration)
+        return;
+    if (_humLog->report(seconds)) {
+        _live->changed(_humLogSource);
+        updateCutoffSuggestion();
+    }
+}
+
+QString CalibrationPanelView::thresholdSuggestionText(const Suggestions::Threshold& t) {
+    using Suggestions::Missing;
+    if (t.value)
+        return QStringLiteral("Suggested threshold: %1, halfway between the quiet level (%2) and the "
+                              "hums' peaks (%3).")
+            .arg(pageScale(*t.value), pageScale(t.quiet), pageScale(t.medianPeak));
+    if (t.missing == Missing::time)
+        return QStringLiteral("Keep going: a few more seconds of readings are needed for a suggestion.");
+    return QStringLiteral("Hum a few times, with pauses in between, for a suggested threshold.");
+}
+
+QString CalibrationPanelView::cutoffSuggestionText(const Suggestions::Cutoff& c) {
+    using Suggestions::Missing;
+    if (c.value)
+        return QStringLiteral("Suggested cutoff: %1, between the short and the long hums.")
+            .arg(QString::fromStdString(ReadingText::secondsText(*c.value)));
+    if (c.missing == Missing::spread)
+        return QStringLiteral(
+            "Make the short hums clearly shorter than the long ones for a suggested cutoff.");
+    return QStringLiteral("Hum at least 4 times, some short and some long, for a suggested cutoff.");
+}
+
+void CalibrationPanelView::updateThresholdSuggestion() {
+    if (_visit.empty())
+        return;
+    _suggestedAt = _visit.newest()->time;
+    _threshold = Suggestions::suggestThreshold(_visit.recording());
+    const QString text = thresholdSuggestionText(_threshold);
+    if (_thresholdSuggestion->text() != text)
+        _thresholdSuggestion->setText(text);
+    _historyChart->setSuggestion(_threshold.value);
+    _useThreshold->setEnabled(_threshold.value.has_value());
+    if (_threshold.value && !_thresholdSpoken) {
+        // Once per visit, when it first appears; later changes are only shown.
+        _thresholdSpoken = true;
+        _spoken->speak(
+            QStringLiteral("Suggested threshold %1. Press Use to set it.").arg(pageScale(*_threshold.value)));
+    }
+}
+
+void CalibrationPanelView::updateCutoffSuggestion() {
+    _cutoff = Suggestions::suggestCutoff(_humLog->log().lengths());
+    const QString text = cutoffSuggestionText(_cutoff);
+    if (_cutoffSuggestion->text() != text)
+        _cutoffSuggestion->setText(text);
+    _humLog->setSuggestion(_cutoff.value);
+    _useCutoff->setEnabled(_cutoff.value.has_value());
+    if (_cutoff.value && !_cutoffSpoken) {
+        _cutoffSpoken = true;
+        _spoken->speak(QStringLiteral("Suggested cutoff %1. Press Use to set it.")
+                           .arg(QString::fromStdString(ReadingText::secondsText(*_cutoff.value))));
+    }
+}
+
+void CalibrationPanelView::updateHistoryCaption() {
+    const QString text = _historyChart->caption();
+    if (_historyCaption->text() != text)
+        _historyCaption->setText(text);
 }

@@ -8,7 +8,28 @@
 
 IndicatorLight::IndicatorLight(const QString& subject, QWidget* parent) : QWidget(parent), _subject(subject) {
     setFixedSize(20, 20);
-    updateName();
+    publishName();
+}
+
+void IndicatorLight::setMeaning(const QString& whenLit, const QString& whenNotLit) {
+    _whenLit = whenLit;
+    _whenNotLit = whenNotLit;
+    publishName();
+}
+
+QString IndicatorLight::spokenName() const {
+    QString name = _subject + (_lit ? QStringLiteral(": lit") : QStringLiteral(": not lit"));
+    const QString& meaning = _lit ? _whenLit : _whenNotLit;
+    if (!meaning.isEmpty())
+        name += QStringLiteral(", ") + meaning;
+    return name;
+}
+
+void IndicatorLight::publishName() {
+    const QString name = spokenName();
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    setToolTip(name);
 }
 
 void IndicatorLight::setLit(bool lit) {
@@ -32,8 +53,10 @@ QColor IndicatorLight::checkColor() const {
 }
 
 void IndicatorLight::updateName() {
-    setAccessibleName(_subject + (_lit ? QStringLiteral(": lit") : QStringLiteral(": not lit")));
-    setToolTip(accessibleName());
+    if (_nameChangeSender)
+        _nameChangeSender();
+    else
+        publishName();
 }
 
 void IndicatorLight::paintEvent(QPaintEvent*) {

@@ -33,9 +33,16 @@ void ProgressBar::setValue(double value) {
     moveFill();
     if (changed) {
         emit valueChanged(value);
-        QAccessibleValueChangeEvent event(this, value);
-        QAccessible::updateAccessibility(&event);
+        if (_valueChangeSender)
+            _valueChangeSender();
+        else
+            sendValueChange();
     }
+}
+
+void ProgressBar::sendValueChange() {
+    QAccessibleValueChangeEvent event(this, _value);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ProgressBar::setMaxValue(double maxValue) {

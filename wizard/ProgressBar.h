@@ -45,6 +45,13 @@ public:
     QString valueText() const;
     void setValueFormatter(std::function<QString(double value, double maxValue)> formatter);
 
+    // Who tells assistive technology that the value changed: by default the bar sends the value
+    // change itself, at every change; a live bar's page sends it no more often than a screen
+    // reader can follow (LiveAccessibility).
+    void setValueChangeSender(std::function<void()> sender) { _valueChangeSender = std::move(sender); }
+    // The value change event, as the bar sends it by default.
+    void sendValueChange();
+
     // Animations last this long (ms); 0 moves the fill at once (used by the screenshot renderer).
     static void setAnimationDuration(int milliseconds);
 
@@ -77,4 +84,5 @@ private:
     double _target = 0.0;
     std::vector<Move> _moves;
     std::function<QString(double, double)> _formatter;
+    std::function<void()> _valueChangeSender;
 };

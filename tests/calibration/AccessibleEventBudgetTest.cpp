@@ -57,6 +57,10 @@ TEST(AccessibleEventBudget, AFirstChangeGoesOutAtOnceAndClearDropsWhatWaits) {
     EXPECT_EQ(budget.due(100.0), (std::vector<size_t>{3}));
     budget.changed(3, 100.1);
     EXPECT_TRUE(budget.due(100.2).empty());
+    budget.changed(1, 100.15);
+    EXPECT_EQ(budget.takePending(), (std::vector<size_t>{3, 1}));
+    EXPECT_FALSE(budget.pending());
+    budget.changed(3, 100.3);
     budget.clear();
     EXPECT_FALSE(budget.pending());
     EXPECT_TRUE(budget.due(101.0).empty());

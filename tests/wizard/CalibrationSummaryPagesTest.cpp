@@ -77,9 +77,9 @@ TEST(CalibrationPage, IndicatorsLightByTheRulesAndSayWhichIsLit) {
         EXPECT_EQ(page.shortLight()->accessibleName(), row.shortLit
                                                            ? QStringLiteral("SHORT indicator: lit")
                                                            : QStringLiteral("SHORT indicator: not lit"));
-        EXPECT_EQ(page.clarityLight()->accessibleName(), row.clarityLit
-                                                             ? QStringLiteral("Clarity indicator: lit")
-                                                             : QStringLiteral("Clarity indicator: not lit"));
+        EXPECT_EQ(page.clarityLight()->accessibleName(),
+                  row.clarityLit ? QStringLiteral("Clarity indicator: lit, above threshold")
+                                 : QStringLiteral("Clarity indicator: not lit, below threshold"));
     }
     // The bars follow the readings; a duration past the bar's maximum fills it and no more.
     q.setDetectedDuration(4.0);

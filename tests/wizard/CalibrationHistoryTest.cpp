@@ -1,0 +1,269 @@
+// The calibration page's history, hum log and suggestions against the simulated device streaming
+// a hum pattern, and what assistive technology sees of them: slider values as the page shows them,
+// names that say the state, and live values that tell of their changes no more often than a
+// screen reader can follow.
+#include "CalibrationPanelView.h"
+#include "ClarityHistoryChart.h"
+#include "HumLogView.h"
+#include "IndicatorLight.h"
+#include "LiveAccessibility.h"
+#include "ProgressBar.h"
+#include "SpokenNotice.h"
+#include "WizardTestSupport.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Clarity readings of a person humming, at 50 a second on the file's 0-1 scale: 0.6 s of hum at
+// about 0.8 and 1.4 s of quiet at about 0.2, with a little variation.
+std::vector<float> humPattern() {
+    std::vector<float> readings;
+    for (int i = 0; i < 100; ++i) {
+        const float wobble = static_cast<float>((i * 7) % 5) * 0.01f;
+        readings.push_back(i < 30 ? 0.78f + wobble : 0.18f + wobble);
+    }
+    return readings;
+}
+
+// What the device answers to the polls of the last hum's length, one entry per poll (40 ms):
+// hums of 0.40 s, 1.20 s, 0.48 s and 1.28 s, each repeated as the device repeats the last length.
+std::vector<HumLength> humLengths() {
+    std::vector<HumLength> out;
+    for (uint16_t counts : {10, 30, 12, 32})
+        for (int i = 0; i < 5; ++i)
+            out.push_back(HumLength{counts, true});
+    return out;
+}
+
+} // namespace
+
+class CalibrationHistoryTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        launch();
+        connectDevice();
+        q().setOutputMode(OutputMode::LongShort);
+        forwardTo(wizardState::Calibration);
+        cal = page<CalibrationPanelView>();
+        ASSERT_NE(cal, nullptr);
+    }
+    bool settled() { return !cal->workerInTransition() && q().pollingState() == PollingState::none; }
+    void stop(QPushButton* button) {
+        button->click();
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    }
+
+    CalibrationPanelView* cal = nullptr;
+};
+
+TEST_F(CalibrationHistoryTest, TheChartFillsTheSuggestionAppearsAndUseSetsTheSlider) {
+    device->setClaritySequence(humPattern());
+    q().setClarity(0.3f);
+    EXPECT_EQ(cal->historyChart()->phase(), ClarityHistoryChart::Phase::empty);
+    EXPECT_FALSE(cal->useThresholdButton()->isEnabled());
+    EXPECT_EQ(cal->thresholdSuggestion()->text(),
+              QStringLiteral("Hum a few times, with pauses in between, for a suggested threshold."));
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return cal->thresholdSuggestionNow().value.has_value(); }, 20000))
+        << cal->thresholdSuggestion()->text().toStdString();
+
+    // Every reading reached the chart (none lost to the coalescing of detectedClarity), on the
+    // page's scale, with the peak-hold mark at a hum's top.
+    const ClarityHistory& history = cal->historyChart()->history();
+    EXPECT_EQ(cal->historyChart()->phase(), ClarityHistoryChart::Phase::live);
+    EXPECT_GT(history.window().size(), 250u);
+    ASSERT_TRUE(history.peak().has_value());
+    EXPECT_NEAR(history.peak()->value, 8.2, 0.05);
+    EXPECT_DOUBLE_EQ(cal->historyChart()->threshold(), 3.0);
+
+    // Quiet near 2.2, hums near 8: the threshold halfway, and nothing changed until "Use".
+    const double suggested = *cal->thresholdSuggestionNow().value;
+    EXPECT_GE(suggested, 4.6);
+    EXPECT_LE(suggested, 5.4);
+    EXPECT_EQ(cal->historyChart()->suggestion(), suggested);
+    EXPECT_TRUE(cal->thresholdSuggestion()->text().startsWith(QStringLiteral("Suggested threshold: ")));
+    EXPECT_FLOAT_EQ(q().clarity(), 0.3f);
+    EXPECT_EQ(cal->spokenNotice()->lastText(),
+              QStringLiteral("Suggested threshold %1. Press Use to set it.").arg(suggested, 0, 'f', 2));
+    ASSERT_TRUE(cal->useThresholdButton()->isEnabled());
+    cal->useThresholdButton()->click();
+    EXPECT_EQ(cal->claritySlider()->value(), static_cast<int>(std::lround(suggested * 10)));
+    EXPECT_NEAR(q().clarity(), suggested / 10.0, 1e-6);
+    EXPECT_DOUBLE_EQ(cal->historyChart()->threshold(), suggested); // the line follows the slider
+
+    // After Stop the chart stays, frozen, and says over how long.
+    const size_t kept = history.window().size();
+    stop(cal->clarityButton());
+    EXPECT_EQ(cal->historyChart()->phase(), ClarityHistoryChart::Phase::stopped);
+    EXPECT_GE(history.window().size(), kept);
+    EXPECT_TRUE(cal->historyCaption()->text().startsWith(QStringLiteral("Stopped: the last ")))
+        << cal->historyCaption()->text().toStdString();
+    EXPECT_EQ(q().detectedClarity(), 0.0); // the bar still empties, as before
+    EXPECT_TRUE(cal->useThresholdButton()->isEnabled());
+
+    // A new run starts the chart afresh.
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::clarity; }));
+    EXPECT_EQ(cal->historyChart()->phase(), ClarityHistoryChart::Phase::live);
+    EXPECT_LT(history.window().size(), kept);
+    stop(cal->clarityButton());
+}
+
+TEST_F(CalibrationHistoryTest, DraggingTheThresholdLineMovesTheSlider) {
+    ClarityHistoryChart* chart = cal->historyChart();
+    q().setClarity(0.5f);
+    const QPoint grip(static_cast<int>(chart->plotRect().center().x()), static_cast<int>(chart->yOf(5.0)));
+    const QPoint to(grip.x(), static_cast<int>(chart->yOf(7.0)));
+    QTest::mousePress(chart, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), chart->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+    EXPECT_NEAR(q().clarity(), 0.7f, 0.011f);
+    EXPECT_NEAR(chart->threshold(), 7.0, 0.11);
+    // A press away from the line changes nothing.
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(grip.x(), static_cast<int>(chart->yOf(2.0))));
+    EXPECT_NEAR(q().clarity(), 0.7f, 0.011f);
+}
+
+TEST_F(CalibrationHistoryTest, AfterAnUnplugTheChartStaysAndSaysTheReadingsStopped) {
+    device->setClaritySequence(humPattern());
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return cal->historyChart()->history().window().size() > 20; }));
+    device->unplug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled() && q().runningBackgroundTasks() == 0; }));
+    EXPECT_EQ(cal->historyChart()->phase(), ClarityHistoryChart::Phase::lost);
+    EXPECT_GT(cal->historyChart()->history().window().size(), 20u);
+    EXPECT_TRUE(cal->historyCaption()->text().startsWith(
+        QStringLiteral("Readings stopped: the dongle was disconnected.")))
+        << cal->historyCaption()->text().toStdString();
+    EXPECT_TRUE(cal->historyChart()->accessibleName().contains(QStringLiteral("dongle disconnected")))
+        << cal->historyChart()->accessibleName().toStdString();
+}
+
+TEST_F(CalibrationHistoryTest, TheHumLogListsEachHumMarkedAgainstTheCutoffAndSuggestsOne) {
+    device->setHumLengths(humLengths(), true);
+    q().setCutoff(1.0f);
+    cal->durationButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return cal->humLog()->log().total() >= 6; }, 15000));
+    stop(cal->durationButton());
+    const HumLog& log = cal->humLog()->log();
+    // Each hum once, in order, however many polls repeated it.
+    const std::vector<double> cycle = {0.40, 1.20, 0.48, 1.28};
+    ASSERT_GE(log.hums().size(), 6u);
+    const auto first = std::find_if(cycle.begin(), cycle.end(), [&](double s) {
+        return std::abs(s - log.hums().front().seconds) < 1e-9;
+    });
+    ASSERT_NE(first, cycle.end());
+    for (size_t i = 0; i < log.hums().size(); ++i)
+        EXPECT_NEAR(log.hums()[i].seconds, cycle[(static_cast<size_t>(first - cycle.begin()) + i) % 4], 1e-9)
+            << i;
+    for (size_t i = 0; i < log.hums().size(); ++i)
+        EXPECT_EQ(cal->humLog()->marks()[static_cast<qsizetype>(i)],
+                  log.hums()[i].seconds <= 1.0 ? QStringLiteral("SHORT") : QStringLiteral("LONG"));
+
+    // Moving the cutoff marks them again at once.
+    cal->cutoffSlider()->setValue(6); // 0.30 s
+    EXPECT_EQ(cal->humLog()->marks().count(QStringLiteral("LONG")),
+              static_cast<qsizetype>(log.hums().size()));
+    cal->cutoffSlider()->setValue(60); // 3.00 s
+    EXPECT_EQ(cal->humLog()->marks().count(QStringLiteral("SHORT")),
+              static_cast<qsizetype>(log.hums().size()));
+    EXPECT_TRUE(cal->humLog()->accessibleName().startsWith(QStringLiteral("Hum log: last hum ")))
+        << cal->humLog()->accessibleName().toStdString();
+    EXPECT_TRUE(cal->humLog()->accessibleName().contains(QStringLiteral(", short;")));
+
+    // 0.40 0.48 | 1.20 1.28: the middle of the gap, 0.84, on the slider's 0.05 s: 0.85 s.
+    ASSERT_TRUE(cal->cutoffSuggestionNow().value.has_value())
+        << cal->cutoffSuggestion()->text().toStdString();
+    EXPECT_NEAR(*cal->cutoffSuggestionNow().value, 0.85, 1e-9);
+    EXPECT_EQ(cal->cutoffSuggestion()->text(),
+              QStringLiteral("Suggested cutoff: 0.85s, between the short and the long hums."));
+    EXPECT_FLOAT_EQ(q().cutoff(), 3.0f);
+    cal->useCutoffButton()->click();
+    EXPECT_EQ(cal->cutoffSlider()->value(), 17);
+    EXPECT_FLOAT_EQ(q().cutoff(), 0.85f);
+    EXPECT_EQ(cal->humLog()->marks().count(QStringLiteral("SHORT")),
+              cal->humLog()->marks().count(QStringLiteral("LONG")));
+}
+
+TEST(CalibrationAccessibility, SlidersExposeTheValueThePageShows) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
+    CalibrationPanelView page(q);
+    q.setClarity(0.5f);
+    q.setCutoff(1.2f);
+    QAccessibleInterface* clarity = QAccessible::queryAccessibleInterface(page.claritySlider());
+    ASSERT_NE(clarity, nullptr);
+    EXPECT_EQ(clarity->role(), QAccessible::Slider);
+    ASSERT_NE(clarity->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(clarity->valueInterface()->currentValue().toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(clarity->valueInterface()->minimumValue().toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(clarity->valueInterface()->maximumValue().toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(clarity->valueInterface()->minimumStepSize().toDouble(), 0.1);
+    EXPECT_EQ(clarity->text(QAccessible::Description), QStringLiteral("5.00"));
+    EXPECT_EQ(clarity->text(QAccessible::Name), QStringLiteral("Clarity threshold"));
+    QAccessibleInterface* cutoff = QAccessible::queryAccessibleInterface(page.cutoffSlider());
+    EXPECT_DOUBLE_EQ(cutoff->valueInterface()->currentValue().toDouble(), 1.2);
+    EXPECT_DOUBLE_EQ(cutoff->valueInterface()->minimumValue().toDouble(), 0.1);
+    EXPECT_DOUBLE_EQ(cutoff->valueInterface()->maximumValue().toDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(cutoff->valueInterface()->minimumStepSize().toDouble(), 0.05);
+    EXPECT_EQ(cutoff->text(QAccessible::Description), QStringLiteral("1.20s"));
+    // Set through assistive technology, in the page's numbers.
+    clarity->valueInterface()->setCurrentValue(6.2);
+    EXPECT_FLOAT_EQ(q.clarity(), 0.62f);
+    cutoff->valueInterface()->setCurrentValue(0.8);
+    EXPECT_FLOAT_EQ(q.cutoff(), 0.8f);
+    EXPECT_EQ(cutoff->text(QAccessible::Description), QStringLiteral("0.80s"));
+}
+
+TEST_F(CalibrationHistoryTest, LiveValuesTellOfTheirChangesAtMostTwiceASecondEach) {
+    // Fast readings, changing at every frame: without the budget, each would be an event.
+    std::vector<float> alternating;
+    for (int i = 0; i < 20; ++i)
+        alternating.push_back(i % 2 ? 0.8f : 0.2f);
+    device->setClaritySequence(alternating);
+    device->setStreamRate(200);
+    q().setClarity(0.5f);
+    LiveAccessibility* live = cal->liveAccessibility();
+    int sentBefore = live->sentCount();
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::clarity; }));
+    EXPECT_TRUE(live->throttled());
+    sentBefore = live->sentCount();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().clarityPostStats().readings > 400; }, 15000));
+    const int sent = live->sentCount() - sentBefore;
+    const auto readings = q().clarityPostStats().readings;
+    stop(cal->clarityButton());
+    EXPECT_FALSE(live->throttled());
+    // Three live values (bar, light, chart) changed with every reading: the events are a small
+    // part of them, and some came.
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(static_cast<uint64_t>(sent) * 10, readings)
+        << sent << " events for " << readings << " readings";
+    // After the stop, the names say the final state (what waited went out).
+    EXPECT_EQ(cal->clarityLight()->accessibleName(), cal->clarityLight()->spokenName());
+    EXPECT_EQ(cal->historyChart()->accessibleName(), cal->historyChart()->spokenState());
+}
+
+TEST(CalibrationAccessibility, TheLampsAndTheChartSayTheirState) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
+    CalibrationPanelView page(q);
+    q.setClarity(0.5f);
+    q.setDetectedClarity(0.62);
+    EXPECT_EQ(page.clarityLight()->accessibleName(),
+              QStringLiteral("Clarity indicator: lit, above threshold"));
+    q.setDetectedClarity(0.3);
+    EXPECT_EQ(page.clarityLight()->accessibleName(),
+              QStringLiteral("Clarity indicator: not lit, below threshold"));
+    EXPECT_EQ(page.historyChart()->accessibleName(), QStringLiteral("Clarity history: no readings yet"));
+    EXPECT_EQ(page.humLog()->accessibleName(), QStringLiteral("Hum log: no hums yet"));
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(page.spokenNotice());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->role(), QAccessible::Notification);
+}

@@ -1,0 +1,287 @@
+#include "ClarityHistoryChart.h"
+
+#include "ReadingText.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString pageScale(double value) {
+    return QString::fromStdString(ReadingText::twoDecimals(value));
+}
+
+QString oneDecimal(double seconds) {
+    return QString::number(seconds, 'f', 1);
+}
+
+constexpr double grabDistance = 6.0; // pixels around the threshold line that take a drag
+
+} // namespace
+
+ClarityHistoryChart::ClarityHistoryChart(QWidget* parent) : QWidget(parent), _repaint(new QTimer(this)) {
+    setObjectName(QStringLiteral("clarityHistory"));
+    setAccessibleName(spokenState());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+    _repaint->setSingleShot(true);
+    _repaint->setInterval(repaintInterval);
+    connect(_repaint, &QTimer::timeout, this, [this] {
+        if (_dirty)
+            update();
+    });
+}
+
+QSize ClarityHistoryChart::sizeHint() const {
+    return QSize(360, minimumSizeHint().height());
+}
+
+QSize ClarityHistoryChart::minimumSizeHint() const {
+    const int line = fontMetrics().height();
+    return QSize(200, 96 + line);
+}
+
+void ClarityHistoryChart::addReadings(const std::vector<ClaritySample>& readings) {
+    for (const ClaritySample& s : readings)
+        _history.add(s.time, s.value);
+    if (!readings.empty())
+        scheduleRepaint();
+}
+
+void ClarityHistoryChart::startRun() {
+    _history.clear();
+    _phase = Phase::live;
+    update();
+}
+
+void ClarityHistoryChart::setPhase(Phase phase) {
+    if (phase == _phase)
+        return;
+    _phase = phase;
+    update();
+}
+
+void ClarityHistoryChart::setThreshold(double threshold) {
+    if (threshold == _threshold)
+        return;
+    _threshold = threshold;
+    update();
+}
+
+void ClarityHistoryChart::setSuggestion(std::optional<double> value) {
+    if (value == _suggestion)
+        return;
+    _suggestion = value;
+    update();
+}
+
+void ClarityHistoryChart::scheduleRepaint() {
+    // Painting is coalesced: at most one repaint per interval, whatever the rate of readings.
+    _dirty = true;
+    if (!_repaint->isActive())
+        _repaint->start();
+}
+
+QString ClarityHistoryChart::caption() const {
+    switch (_phase) {
+    case Phase::empty:
+        return QStringLiteral(
+            "Clarity history: press \"Show Clarity\" to see the last 10 seconds of readings.");
+    case Phase::live:
+        return QStringLiteral("Clarity history: the last 10 seconds, newest on the right.");
+    case Phase::stopped:
+        return QStringLiteral("Stopped: the last %1 s of readings before Stop.")
+            .arg(oneDecimal(_history.windowSpan()));
+    case Phase::lost:
+        return QStringLiteral("Readings stopped: the dongle was disconnected. Shown: the last %1 s before.")
+            .arg(oneDecimal(_history.windowSpan()));
+    }
+    return QString();
+}
+
+QString ClarityHistoryChart::spokenState() const {
+    QString state;
+    switch (_phase) {
+    case Phase::empty:
+        return QStringLiteral("Clarity history: no readings yet");
+    case Phase::live:
+        state = QStringLiteral("readings running");
+        break;
+    case Phase::stopped:
+        state = QStringLiteral("stopped");
+        break;
+    case Phase::lost:
+        state = QStringLiteral("readings stopped, dongle disconnected");
+        break;
+    }
+    QString text =
+        QStringLiteral("Clarity history: %1, last %2 s").arg(state, oneDecimal(_history.windowSpan()));
+    if (const auto peak = _history.peak())
+        text += QStringLiteral(", peak %1").arg(pageScale(peak->value));
+    text += QStringLiteral(", %1 readings at or above the threshold %2")
+                .arg(_history.countAtOrAbove(_threshold))
+                .arg(pageScale(_threshold));
+    return text;
+}
+
+QRectF ClarityHistoryChart::plotRect() const {
+    const QFontMetrics fm(font());
+    const double left = fm.horizontalAdvance(QStringLiteral("10")) + 6;
+    const double top = fm.height() / 2.0 + 2;
+    const double bottom = height() - fm.height() - 4;
+    return QRectF(left, top, std::max(10.0, width() - left - 2), std::max(10.0, bottom - top));
+}
+
+double ClarityHistoryChart::yOf(double value) const {
+    const QRectF plot = plotRect();
+    return plot.bottom() - std::clamp(value, 0.0, 10.0) / 10.0 * plot.height();
+}
+
+double ClarityHistoryChart::thresholdAt(double y) const {
+    const QRectF plot = plotRect();
+    const double value = (plot.bottom() - y) / plot.height() * 10.0;
+    return std::clamp(std::round(value * 10.0) / 10.0, 0.0, 10.0);
+}
+
+bool ClarityHistoryChart::nearThreshold(double y) const {
+    return std::abs(y - yOf(_threshold)) <= grabDistance;
+}
+
+void ClarityHistoryChart::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        plotRect().adjusted(0, -grabDistance, 0, grabDistance).contains(event->position()) &&
+        nearThreshold(event->position().y())) {
+        _dragging = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ClarityHistoryChart::mouseMoveEvent(QMouseEvent* event) {
+    if (_dragging) {
+        emit thresholdDragged(thresholdAt(event->position().y()));
+        event->accept();
+        return;
+    }
+    setCursor(nearThreshold(event->position().y()) ? Qt::SizeVerCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ClarityHistoryChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (_dragging && event->button() == Qt::LeftButton) {
+        _dragging = false;
+        emit thresholdDragged(thresholdAt(event->position().y()));
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ClarityHistoryChart::paintEvent(QPaintEvent*) {
+    ++_paints;
+    _dirty = false;
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QRectF plot = plotRect();
+    const QFontMetrics fm(font());
+
+    p.fillRect(plot, pal.color(QPalette::Base));
+    // The grid: 0, 2.5, 5, 7.5 and 10, labelled at 0, 5 and 10.
+    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    for (double v : {0.0, 2.5, 5.0, 7.5, 10.0})
+        p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
+    p.setPen(pal.color(QPalette::Text));
+    for (double v : {0.0, 5.0, 10.0}) {
+        const QString label = QString::number(static_cast<int>(v));
+        p.drawText(QRectF(0, yOf(v) - fm.height() / 2.0, plot.left() - 4, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+
+    const auto& window = _history.window();
+    if (!window.empty()) {
+        // The right edge is the newest reading; ten seconds span the width.
+        const double end = window.back().time;
+        const double span = _history.windowSeconds();
+        const auto xOf = [&](double t) { return plot.right() - (end - t) / span * plot.width(); };
+        // One column per pixel: the lowest and highest reading that falls in it, so a fast stream
+        // costs no more to draw than a slow one.
+        const int columns = std::max(1, static_cast<int>(plot.width()));
+        std::vector<double> lo(static_cast<size_t>(columns), 11.0), hi(static_cast<size_t>(columns), -1.0);
+        for (const ClaritySample& s : window) {
+            const int c = std::clamp(static_cast<int>(xOf(s.time) - plot.left()), 0, columns - 1);
+            lo[static_cast<size_t>(c)] = std::min(lo[static_cast<size_t>(c)], s.value);
+            hi[static_cast<size_t>(c)] = std::max(hi[static_cast<size_t>(c)], s.value);
+        }
+        QColor band = pal.color(QPalette::Highlight);
+        band.setAlpha(110);
+        const QColor line = pal.color(QPalette::Text);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QPolygonF trace;
+        for (int c = 0; c < columns; ++c) {
+            const size_t i = static_cast<size_t>(c);
+            if (hi[i] < 0)
+                continue;
+            const double x = plot.left() + c + 0.5;
+            if (hi[i] >= _threshold) // at or above the threshold: a band from the line up
+                p.fillRect(QRectF(x - 0.5, yOf(hi[i]), 1.0, yOf(_threshold) - yOf(hi[i])), band);
+            trace << QPointF(x, yOf((lo[i] + hi[i]) / 2.0));
+            if (hi[i] - lo[i] > 0.05) {
+                p.setPen(QPen(line, 1));
+                p.drawLine(QPointF(x, yOf(lo[i])), QPointF(x, yOf(hi[i])));
+            }
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(line, 1.5));
+        p.drawPolyline(trace);
+
+        if (const auto peak = _history.peak()) {
+            // Peak hold: a small triangle above the highest reading, with its value.
+            const QPointF at(std::clamp(xOf(peak->time), plot.left() + 4, plot.right() - 4),
+                             yOf(peak->value));
+            QPainterPath mark;
+            mark.moveTo(at.x() - 4, at.y() - 8);
+            mark.lineTo(at.x() + 4, at.y() - 8);
+            mark.lineTo(at.x(), at.y() - 2);
+            mark.closeSubpath();
+            p.fillPath(mark, pal.color(QPalette::Text));
+            const QString text = QStringLiteral("peak %1").arg(pageScale(peak->value));
+            const double w = fm.horizontalAdvance(text) + 4;
+            const double x = std::clamp(at.x() - w / 2, plot.left(), plot.right() - w);
+            const double y = std::max(plot.top(), at.y() - 8 - fm.height());
+            p.setPen(pal.color(QPalette::Text));
+            p.drawText(QRectF(x, y, w, fm.height()), Qt::AlignCenter, text);
+        }
+    }
+
+    if (_suggestion) {
+        p.setPen(QPen(pal.color(QPalette::Text), 1.5, Qt::DashLine));
+        p.drawLine(QPointF(plot.left(), yOf(*_suggestion)), QPointF(plot.right(), yOf(*_suggestion)));
+    }
+    // The threshold: a solid line in the highlight colour with a grip at the right end.
+    const double ty = yOf(_threshold);
+    p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+    p.drawLine(QPointF(plot.left(), ty), QPointF(plot.right(), ty));
+    p.setBrush(pal.color(QPalette::Highlight));
+    p.drawRoundedRect(QRectF(plot.right() - 14, ty - 4, 12, 8), 3, 3);
+    p.setBrush(Qt::NoBrush);
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    p.drawRect(plot);
+
+    // Under the frame: the time axis.
+    p.setPen(pal.color(QPalette::Text));
+    const double axis = plot.bottom() + 2;
+
+    const bool live = _phase == Phase::live;
+    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("−10 s"));
+    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignRight | Qt::AlignTop,
+               live || _phase == Phase::empty ? QStringLiteral("now") : QStringLiteral("last reading"));
+}

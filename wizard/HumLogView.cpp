@@ -1,0 +1,138 @@
+#include "HumLogView.h"
+
+#include "ReadingText.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString seconds(double s) {
+    return QString::fromStdString(ReadingText::secondsText(s));
+}
+
+} // namespace
+
+HumLogView::HumLogView(QWidget* parent) : QWidget(parent), _log(10) {
+    setObjectName(QStringLiteral("humLog"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(spokenState());
+}
+
+QSize HumLogView::sizeHint() const {
+    return QSize(360, minimumSizeHint().height());
+}
+
+QSize HumLogView::minimumSizeHint() const {
+    return QSize(10 * (fontMetrics().horizontalAdvance(QStringLiteral("SHORT")) + 6) + 30,
+                 80 + 3 * fontMetrics().height());
+}
+
+bool HumLogView::report(double s) {
+    const bool added = _log.report(s);
+    if (added)
+        update();
+    return added;
+}
+
+void HumLogView::setCutoff(double cutoff) {
+    if (cutoff == _cutoff)
+        return;
+    _cutoff = cutoff;
+    update();
+}
+
+void HumLogView::setSuggestion(std::optional<double> cutoff) {
+    if (cutoff == _suggestion)
+        return;
+    _suggestion = cutoff;
+    update();
+}
+
+QStringList HumLogView::marks() const {
+    QStringList out;
+    for (const HumLog::Hum& h : _log.hums())
+        out << (HumLog::isShort(h.seconds, _cutoff) ? QStringLiteral("SHORT") : QStringLiteral("LONG"));
+    return out;
+}
+
+QString HumLogView::spokenState() const {
+    const auto& hums = _log.hums();
+    if (hums.empty())
+        return QStringLiteral("Hum log: no hums yet");
+    const double last = hums.back().seconds;
+    const auto shorts = std::count_if(
+        hums.begin(), hums.end(), [&](const HumLog::Hum& h) { return HumLog::isShort(h.seconds, _cutoff); });
+    return QStringLiteral("Hum log: last hum %1, %2; %3 hums: %4 short, %5 long")
+        .arg(seconds(last), HumLog::isShort(last, _cutoff) ? QStringLiteral("short") : QStringLiteral("long"))
+        .arg(hums.size())
+        .arg(shorts)
+        .arg(static_cast<long long>(hums.size()) - shorts);
+}
+
+double HumLogView::scaleTop() const {
+    double top = 3.0;
+    for (const HumLog::Hum& h : _log.hums())
+        top = std::max(top, h.seconds);
+    return top;
+}
+
+void HumLogView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QFontMetrics fm(font());
+    const double left = fm.horizontalAdvance(QStringLiteral("3s")) + 6;
+    const QRectF plot(left, fm.height() / 2.0 + 2, std::max(10.0, width() - left - 2),
+                      std::max(10.0, height() - 2.5 * fm.height() - 6));
+    const double top = scaleTop();
+    const auto yOf = [&](double s) { return plot.bottom() - std::clamp(s, 0.0, top) / top * plot.height(); };
+
+    p.fillRect(plot, pal.color(QPalette::Base));
+    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    for (double s = 1.0; s < top; s += 1.0)
+        p.drawLine(QPointF(plot.left(), yOf(s)), QPointF(plot.right(), yOf(s)));
+    p.setPen(pal.color(QPalette::Text));
+    for (double s : {0.0, top}) {
+        const QString label = QStringLiteral("%1s").arg(static_cast<int>(std::round(s)));
+        p.drawText(QRectF(0, yOf(s) - fm.height() / 2.0, plot.left() - 4, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+
+    const auto& hums = _log.hums();
+    const double slot = plot.width() / static_cast<double>(_log.capacity());
+    if (hums.empty()) {
+        p.drawText(plot.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("Press \"Show Duration\" and hum: each hum appears here."));
+    }
+    const QColor bar = pal.color(QPalette::Text);
+    for (size_t i = 0; i < hums.size(); ++i) {
+        const double s = hums[i].seconds;
+        const bool isShort = HumLog::isShort(s, _cutoff);
+        const double x = plot.left() + static_cast<double>(i) * slot;
+        const QRectF body(x + slot * 0.2, yOf(s), slot * 0.6, plot.bottom() - yOf(s));
+        if (isShort) {
+            p.setPen(QPen(bar, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(body.adjusted(0.75, 0.75, -0.75, 0));
+        } else {
+            p.fillRect(body, bar);
+        }
+        p.setPen(pal.color(QPalette::Text));
+        const QRectF under(x, plot.bottom() + 2, slot, fm.height());
+        p.drawText(under, Qt::AlignHCenter | Qt::AlignTop, seconds(s));
+        p.drawText(under.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                   isShort ? QStringLiteral("SHORT") : QStringLiteral("LONG"));
+    }
+
+    if (_suggestion) {
+        p.setPen(QPen(pal.color(QPalette::Text), 1.5, Qt::DashLine));
+        p.drawLine(QPointF(plot.left(), yOf(*_suggestion)), QPointF(plot.right(), yOf(*_suggestion)));
+    }
+    p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+    p.drawLine(QPointF(plot.left(), yOf(_cutoff)), QPointF(plot.right(), yOf(_cutoff)));
+    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot);
+}

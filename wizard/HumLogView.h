@@ -1,0 +1,46 @@
+#pragma once
+
+#include "HumLog.h"
+
+#include <QWidget>
+
+#include <optional>
+
+// The hum log as a chart: one bar per hum of the last ten, oldest on the left, its height its
+// length in seconds against the cutoff line (solid, in the highlight colour), each with its
+// length and SHORT or LONG under it; short hums are drawn hollow, long ones filled, so the marks
+// do not rest on colour alone. The suggested cutoff is a dashed line. Moving the cutoff re-marks
+// every bar at once. Drawn with the widget's palette.
+class HumLogView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HumLogView(QWidget* parent = nullptr);
+
+    // A new answer of the device; true when it was a new hum.
+    bool report(double seconds);
+    void restart() { _log.restart(); }
+    const HumLog& log() const { return _log; }
+    void setCutoff(double cutoff);
+    double cutoff() const { return _cutoff; }
+    void setSuggestion(std::optional<double> cutoff);
+    std::optional<double> suggestion() const { return _suggestion; }
+
+    // "SHORT" or "LONG" for each hum of the log, oldest first, against the current cutoff.
+    QStringList marks() const;
+    // For assistive technology: "Hum log: last hum 0.80s, short; 3 hums: 1 short, 2 long".
+    QString spokenState() const;
+
+    // The top of the chart's scale in seconds: 3, or the longest hum shown.
+    double scaleTop() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HumLog _log;
+    double _cutoff = 1.0;
+    std::optional<double> _suggestion;
+};

@@ -1,0 +1,34 @@
+#include "SpokenNotice.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include <mutex>
+
+namespace {
+
+QAccessibleInterface* spokenNoticeFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("SpokenNotice") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace
+
+SpokenNotice::SpokenNotice(QWidget* parent) : QWidget(parent) {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(spokenNoticeFactory); });
+    setFixedSize(1, 1);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void SpokenNotice::speak(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return;
+    hide();
+    setAccessibleName(text);
+    show();
+    raise();
+}
