@@ -12,6 +12,7 @@
 #include "NoticeLabel.h"
 #include "OutputPanelView.h"
 #include "PagePalette.h"
+#include "SpokenNotice.h"
 #include "SummaryPanelView.h"
 #include "TextStyles.h"
 #include "WelcomePanelView.h"
@@ -89,6 +90,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
                                 TextStyles::padding() / 2);
     _notice->hide();
     right->addWidget(_notice);
+    _spoken = new SpokenNotice(this);
     // The page scrolls when the window (fitted to a small screen, or made small) is shorter or
     // narrower than the page needs; the button row below it stays in view.
     _scroll = new QScrollArea(this);
@@ -183,6 +185,25 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     connect(q, &QuorvellaneSwitch::longEnabledChanged, this, &ContainerView::refreshButtons);
     connect(q, &QuorvellaneSwitch::pollingStateChanged, this, &ContainerView::refreshButtons);
     connect(q, &QuorvellaneSwitch::justSavedChanged, this, &ContainerView::refreshButtons);
+    // A screen reader hears a page's main text when it appears, when the connection stands and
+    // when the settings were written (after the page has updated its labels).
+    const auto speakPage = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (_panel)
+                _spoken->speak(SpokenNotice::pageText(_panel->widget()));
+        });
+    };
+    connect(q, &QuorvellaneSwitch::connectionStateChanged, this,
+            [this, speakPage](QuorvellaneSwitch::ConnectionStatus state) {
+                if (state == QuorvellaneSwitch::ConnectionStatus::connected &&
+                    _currentState == wizardState::Connect)
+                    speakPage();
+            });
+    connect(q, &QuorvellaneSwitch::justSavedChanged, this, [speakPage](bool saved) {
+        if (saved)
+            speakPage();
+    });
+    connect(this, &ContainerView::currentStateChanged, this, speakPage);
     // Readings stop by themselves when the dongle goes away; the user learns why at once instead
     // of watching a reading that no longer changes.
     connect(q, &QuorvellaneSwitch::connectionLost, this, [this] {

@@ -22,6 +22,7 @@ class QVBoxLayout;
 class QuorvellanePanelView;
 class DongleWatcher;
 class NoticeLabel;
+class SpokenNotice;
 class QTimer;
 class QScrollArea;
 class FocusRing;
@@ -203,6 +204,7 @@ private:
     bool _saveWhenAttemptEnds = false; // Save was pressed during a connection attempt
     bool _shuttingDown = false;
     NoticeLabel* _notice = nullptr;
+    SpokenNotice* _spoken = nullptr; // speaks a page's main text when it appears or changes
     bool _programmingRunning = false;
     int _connectionAttempts = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
+#include <QStringList>
 
 #include <mutex>
 
@@ -31,4 +33,22 @@ void SpokenNotice::speak(const QString& text) {
     setAccessibleName(text);
     show();
     raise();
+}
+
+QString SpokenNotice::pageText(QWidget* page) {
+    QStringList parts;
+    if (!page)
+        return QString();
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled())
+            break;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            const QString text = label->text().simplified();
+            if (!text.isEmpty() && label->textFormat() != Qt::RichText)
+                parts << text;
+        }
+    }
+    return parts.join(QLatin1Char(' '));
 }

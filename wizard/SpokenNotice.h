@@ -11,4 +11,8 @@ public:
     explicit SpokenNotice(QWidget* parent = nullptr);
     void speak(const QString& text);
     QString lastText() const { return accessibleName(); }
+
+    // A page's main text: the visible labels before its first control (all of them on a page
+    // without controls), in the order they were made, one sentence after the other.
+    static QString pageText(QWidget* page);
 };

@@ -267,3 +267,38 @@ TEST(CalibrationAccessibility, TheLampsAndTheChartSayTheirState) {
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->role(), QAccessible::Notification);
 }
+
+// A page change speaks the page's main text through the container's notification object.
+TEST_F(WizardTest, APageChangeSpeaksThePagesMainText) {
+    launch();
+    SpokenNotice* spoken = nullptr;
+    for (SpokenNotice* s : c().findChildren<SpokenNotice*>())
+        if (s->parentWidget() == &c())
+            spoken = s;
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(spoken)->role(), QAccessible::Notification);
+    connectDevice();
+    ASSERT_TRUE(WizardDriver::waitFor([&] {
+        return spoken->lastText().contains(QStringLiteral("Connection successful."));
+    })) << spoken->lastText().toStdString();
+    EXPECT_TRUE(spoken->lastText().startsWith(QStringLiteral("It's time to connect to the Quorvellane.")))
+        << spoken->lastText().toStdString();
+    forwardTo(wizardState::Calibration);
+    ASSERT_TRUE(WizardDriver::waitFor([&] {
+        return spoken->lastText().startsWith(QStringLiteral("It's time to calibrate your Quorvellane"));
+    })) << spoken->lastText().toStdString();
+    c().nextButtonPressed();
+    ASSERT_TRUE(WizardDriver::waitFor(
+        [&] { return !spoken->lastText().startsWith(QStringLiteral("It's time to calibrate")); }));
+    const QString summary = spoken->lastText();
+    EXPECT_FALSE(summary.isEmpty());
+    // The summary lines, as the page shows them (the clarity on the page's 0-10 scale).
+    EXPECT_TRUE(summary.startsWith(
+        QStringLiteral("You have configured your Quorvellane with the following parameters:")))
+        << summary.toStdString();
+    EXPECT_TRUE(
+        summary.contains(QStringLiteral("Clarity: ") + CalibrationPanelView::clarityText(q().clarity())))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("cutoff: ") + CalibrationPanelView::cutoffText(q().cutoff())))
+        << summary.toStdString();
+}
