@@ -2,6 +2,7 @@
 
 #include "ClarityHistoryChart.h"
 #include "DiagnosticLog.h"
+#include "HumLog.h"
 #include "HumLogView.h"
 #include "IndicatorLight.h"
 #include "LiveAccessibility.h"
@@ -71,6 +72,7 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
 
     // The live values: each tells assistive technology of its changes through the budget.
     for (ProgressBar* bar : {_clarityBar, _durationBar}) {
+        bar->setLiveReading(true);
         const int source = _live->add([bar] { bar->sendValueChange(); });
         bar->setValueChangeSender([this, source] { _live->changed(source); });
     }
@@ -467,6 +469,11 @@ void CalibrationPanelView::durationReported(double seconds) {
         return;
     if (_humLog->report(seconds)) {
         _live->changed(_humLogSource);
+        // Each hum is heard as it ends (hums are seconds apart, well within what a screen reader
+        // follows): its length and whether it counts as short or long.
+        _spoken->speak(QStringLiteral("%1, %2").arg(
+            QString::fromStdString(ReadingText::secondsText(seconds)),
+            HumLog::isShort(seconds, _humLog->cutoff()) ? QStringLiteral("short") : QStringLiteral("long")));
         updateCutoffSuggestion();
     }
 }

@@ -41,6 +41,11 @@ void ProgressBar::setValue(double value) {
 }
 
 void ProgressBar::sendValueChange() {
+    if (_liveReading) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
     QAccessibleValueChangeEvent event(this, _value);
     QAccessible::updateAccessibility(&event);
 }

@@ -49,8 +49,14 @@ public:
     // change itself, at every change; a live bar's page sends it no more often than a screen
     // reader can follow (LiveAccessibility).
     void setValueChangeSender(std::function<void()> sender) { _valueChangeSender = std::move(sender); }
-    // The value change event, as the bar sends it by default.
+    // The value change event, as the bar sends it by default (for a live reading: the name change).
     void sendValueChange();
+    // A bar that shows a live reading (not the progress of a task) is presented to assistive
+    // technology as a line of text that says its value ("Clarity reading 5.80"), not as a progress
+    // bar: a screen reader speaks a progress bar's changes as a percentage of its range, which
+    // says nothing right about a clarity or a length in seconds.
+    void setLiveReading(bool live) { _liveReading = live; }
+    bool isLiveReading() const { return _liveReading; }
 
     // Animations last this long (ms); 0 moves the fill at once (used by the screenshot renderer).
     static void setAnimationDuration(int milliseconds);
@@ -85,4 +91,5 @@ private:
     std::vector<Move> _moves;
     std::function<QString(double, double)> _formatter;
     std::function<void()> _valueChangeSender;
+    bool _liveReading = false;
 };

@@ -27,7 +27,13 @@ ProgressBar* ProgressBarAccessible::bar() const {
 QString ProgressBarAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
         return bar()->valueText();
+    if (t == QAccessible::Name && bar()->isLiveReading())
+        return QAccessibleWidget::text(t) + QLatin1Char(' ') + bar()->valueText();
     return QAccessibleWidget::text(t);
+}
+
+QAccessible::Role ProgressBarAccessible::role() const {
+    return bar()->isLiveReading() ? QAccessible::StaticText : QAccessible::ProgressBar;
 }
 
 void* ProgressBarAccessible::interface_cast(QAccessible::InterfaceType t) {

@@ -1,7 +1,9 @@
 // Screen-reader names on every control, bar and indicator; the focus order; the alert queue.
 #include "AlertQueue.h"
 #include "CalibrationPanelView.h"
+#include "ClarityHistoryChart.h"
 #include "ConnectPanelView.h"
+#include "HumLogView.h"
 #include "IndicatorLight.h"
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
@@ -20,7 +22,8 @@ namespace {
 
 bool announced(QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) || qobject_cast<ProgressBar*>(w) ||
-           qobject_cast<IndicatorLight*>(w);
+           qobject_cast<IndicatorLight*>(w) || qobject_cast<ClarityHistoryChart*>(w) ||
+           qobject_cast<HumLogView*>(w);
 }
 
 // Every control, bar and indicator under `root` has a name for assistive technology.
@@ -80,14 +83,20 @@ TEST(Accessibility, BarsAreProgressBarsWithAValueText) {
     q.setDetectedDuration(1.2);
     QAccessibleInterface* clarity = QAccessible::queryAccessibleInterface(page.clarityBar());
     ASSERT_NE(clarity, nullptr);
-    EXPECT_EQ(clarity->role(), QAccessible::ProgressBar);
-    EXPECT_EQ(clarity->text(QAccessible::Name), QStringLiteral("Clarity reading"));
+    // Live readings are text that says the value; Orca would speak a progress bar's value as a
+    // percentage of its range ("35 percent" for a clarity of 3.50).
+    EXPECT_EQ(clarity->role(), QAccessible::StaticText);
+    EXPECT_EQ(clarity->text(QAccessible::Name), QStringLiteral("Clarity reading 3.50"));
     EXPECT_EQ(clarity->text(QAccessible::Value), QStringLiteral("3.50"));
     ASSERT_NE(clarity->valueInterface(), nullptr);
     EXPECT_DOUBLE_EQ(clarity->valueInterface()->currentValue().toDouble(), 0.35);
     EXPECT_DOUBLE_EQ(clarity->valueInterface()->maximumValue().toDouble(), 1.0);
     QAccessibleInterface* duration = QAccessible::queryAccessibleInterface(page.durationBar());
     EXPECT_EQ(duration->text(QAccessible::Value), QStringLiteral("1.20s"));
+    EXPECT_EQ(duration->text(QAccessible::Name), QStringLiteral("Last hum duration 1.20s"));
+    // A bar of a task's progress stays a progress bar.
+    ProgressBar task(2, 5, true, Qt::gray, Qt::green);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&task)->role(), QAccessible::ProgressBar);
     // The indicators say which is lit in their name, not only by colour.
     q.setCutoff(1.5f);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(page.shortLight())->text(QAccessible::Name),

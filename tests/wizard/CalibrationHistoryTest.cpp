@@ -152,6 +152,11 @@ TEST_F(CalibrationHistoryTest, TheHumLogListsEachHumMarkedAgainstTheCutoffAndSug
     ASSERT_TRUE(WizardDriver::waitFor([&] { return cal->humLog()->log().total() >= 6; }, 15000));
     stop(cal->durationButton());
     const HumLog& log = cal->humLog()->log();
+    // Each hum is spoken as it ends: the last one is what the notification says now.
+    const double last = log.hums().back().seconds;
+    EXPECT_EQ(cal->spokenNotice()->lastText(),
+              CalibrationPanelView::cutoffText(static_cast<float>(last)) +
+                  (last <= 1.0 ? QStringLiteral(", short") : QStringLiteral(", long")));
     // Each hum once, in order, however many polls repeated it.
     const std::vector<double> cycle = {0.40, 1.20, 0.48, 1.28};
     ASSERT_GE(log.hums().size(), 6u);
