@@ -157,6 +157,11 @@ TEST(CliUsageText, NamesEveryCommandAndOption) {
           "setup-access [--dry-run]", "--port PATH", "--dev-dir DIR", "--verbose", "--version"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.rfind("Usage: quorvellane-cli", 0), 0u);
+    // Which clarity scale the CLI prints, and how it relates to the wizard's.
+    EXPECT_NE(usage.find("clarity on the settings file's\n                            0 to 1 scale (the "
+                         "wizard shows ten times that, 0 to 10)"),
+              std::string::npos)
+        << usage;
 }
 
 struct SecondsCase {
