@@ -250,10 +250,12 @@ void ClarityHistoryChart::paintEvent(QPaintEvent*) {
             mark.lineTo(at.x(), at.y() - 2);
             mark.closeSubpath();
             p.fillPath(mark, pal.color(QPalette::Text));
+            // Its value beside the mark: to the right, or to the left near the right edge.
             const QString text = QStringLiteral("peak %1").arg(pageScale(peak->value));
             const double w = fm.horizontalAdvance(text) + 4;
-            const double x = std::clamp(at.x() - w / 2, plot.left(), plot.right() - w);
-            const double y = std::max(plot.top(), at.y() - 8 - fm.height());
+            const double x = at.x() + 6 + w <= plot.right() ? at.x() + 6 : at.x() - 6 - w;
+            const double y =
+                std::clamp(at.y() - 5 - fm.height() / 2.0, plot.top(), plot.bottom() - fm.height());
             p.setPen(pal.color(QPalette::Text));
             p.drawText(QRectF(x, y, w, fm.height()), Qt::AlignCenter, text);
         }

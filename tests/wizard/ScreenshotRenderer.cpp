@@ -5,11 +5,13 @@
 // desktop's own palette is used (e.g. under Xvfb with the GTK 3 platform theme).
 #include "AppDelegate.h"
 #include "CalibrationPanelView.h"
+#include "ClarityHistoryChart.h"
 #include "ConnectPanelView.h"
 #include "ContainerView.h"
 #include "DiagnosticLog.h"
 #include "FakeFileChooser.h"
 #include "FakeQuorvellane.h"
+#include "HumLogView.h"
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
@@ -309,6 +311,77 @@ void failureRuns(FakeQuorvellane& device) {
     }
 }
 
+// The calibration page's history: the clarity chart live and after Stop, with its suggestion, the
+// hum log, and the same in a dark palette.
+void historyRun(FakeQuorvellane& device) {
+    AppDelegate delegate;
+    delegate.setQuitsApplication(false);
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
+    delegate.applicationDidFinishLaunching();
+    ContainerView& c = *delegate.container();
+    c.nextButtonPressed();
+    expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
+           "connected for the history");
+    q.setOutputMode(Mode::LongShort);
+    for (int i = 0; i < 3; ++i)
+        c.nextButtonPressed();
+    auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
+    q.setClarity(0.35f);
+    q.setCutoff(1.0f);
+    // A person humming: 0.6 s of hum and 1.4 s of quiet, over and over.
+    std::vector<float> hums;
+    for (int i = 0; i < 100; ++i)
+        hums.push_back(i < 30 ? 0.74f + static_cast<float>(i % 4) * 0.03f
+                              : 0.16f + static_cast<float>(i % 5) * 0.02f);
+    device.setClaritySequence(hums);
+    cal->clarityButton()->click();
+    expect(WizardDriver::waitFor([&] { return cal->thresholdSuggestionNow().value.has_value(); }, 20000),
+           "a suggested threshold");
+    WizardDriver::spin(1500);
+    shoot(delegate.window(), QStringLiteral("28-calibration-history-live"));
+    cal->clarityButton()->click();
+    expect(WizardDriver::waitFor([&] {
+               return !cal->workerInTransition() && q.pollingState() == QuorvellaneSwitch::PollingState::none;
+           }),
+           "clarity stop for the history");
+    std::vector<HumLength> lengths;
+    for (uint16_t counts : {11, 31, 9, 35, 12, 29, 10})
+        for (int i = 0; i < 4; ++i)
+            lengths.push_back(HumLength{counts, true});
+    device.setHumLengths(lengths);
+    cal->durationButton()->click();
+    expect(WizardDriver::waitFor([&] { return cal->cutoffSuggestionNow().value.has_value(); }),
+           "a suggested cutoff");
+    WizardDriver::spin(600);
+    cal->durationButton()->click();
+    expect(WizardDriver::waitFor([&] {
+               return !cal->workerInTransition() && q.pollingState() == QuorvellaneSwitch::PollingState::none;
+           }),
+           "duration stop for the history");
+    shoot(delegate.window(), QStringLiteral("29-calibration-history-stopped"));
+    shoot(cal->historyChart(), QStringLiteral("30-clarity-history-chart"));
+    shoot(cal->humLog(), QStringLiteral("31-hum-log"));
+
+    // The same drawn with a dark palette: the charts take their colours from it.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Mid, QColor(0x60, 0x60, 0x60));
+    dark.setColor(QPalette::Highlight, QColor(0x4a, 0x9e, 0xff));
+    cal->setPalette(dark);
+    cal->setAutoFillBackground(true);
+    shoot(cal, QStringLiteral("32-calibration-history-dark"));
+    device.setGeneratedClarity();
+    device.setHumLengths({});
+    delegate.applicationShouldTerminate();
+    WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -336,5 +409,6 @@ int main(int argc, char** argv) {
     device.start();
     happyRun(device);
     failureRuns(device);
+    historyRun(device);
     return failures == 0 ? 0 : 1;
 }
