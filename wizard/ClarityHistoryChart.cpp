@@ -183,6 +183,49 @@ void ClarityHistoryChart::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
+// The parts that do not change with the readings: the plot's background, the grid with its labels,
+// the frame and the time axis, drawn once per size, palette and phase.
+const QPixmap& ClarityHistoryChart::staticLayer() {
+    const qreal ratio = devicePixelRatioF();
+    const bool live = _phase == Phase::live || _phase == Phase::empty;
+    const QString key = QStringLiteral("%1x%2@%3/%4/%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(palette().cacheKey())
+                            .arg(live);
+    if (key == _staticKey)
+        return _static;
+    _staticKey = key;
+    _static = QPixmap((QSizeF(size()) * ratio).toSize());
+    _static.setDevicePixelRatio(ratio);
+    _static.fill(Qt::transparent);
+    QPainter p(&_static);
+    const QPalette& pal = palette();
+    const QRectF plot = plotRect();
+    const QFontMetrics fm(font());
+    p.setFont(font());
+    p.fillRect(plot, pal.color(QPalette::Base));
+    // The grid: 0, 2.5, 5, 7.5 and 10, labelled at 0, 5 and 10.
+    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    for (double v : {0.0, 2.5, 5.0, 7.5, 10.0})
+        p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
+    p.drawRect(plot);
+    p.setPen(pal.color(QPalette::Text));
+    for (double v : {0.0, 5.0, 10.0}) {
+        const QString label = QString::number(static_cast<int>(v));
+        p.drawText(QRectF(0, yOf(v) - fm.height() / 2.0, plot.left() - 4, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+    // Under the frame: the time axis.
+    const double axis = plot.bottom() + 2;
+    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("−10 s"));
+    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignRight | Qt::AlignTop,
+               live ? QStringLiteral("now") : QStringLiteral("last reading"));
+    return _static;
+}
+
 void ClarityHistoryChart::paintEvent(QPaintEvent*) {
     ++_paints;
     _dirty = false;
@@ -190,18 +233,10 @@ void ClarityHistoryChart::paintEvent(QPaintEvent*) {
     const QPalette& pal = palette();
     const QRectF plot = plotRect();
     const QFontMetrics fm(font());
-
-    p.fillRect(plot, pal.color(QPalette::Base));
-    // The grid: 0, 2.5, 5, 7.5 and 10, labelled at 0, 5 and 10.
-    p.setPen(QPen(pal.color(QPalette::Mid), 1));
-    for (double v : {0.0, 2.5, 5.0, 7.5, 10.0})
-        p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
-    p.setPen(pal.color(QPalette::Text));
-    for (double v : {0.0, 5.0, 10.0}) {
-        const QString label = QString::number(static_cast<int>(v));
-        p.drawText(QRectF(0, yOf(v) - fm.height() / 2.0, plot.left() - 4, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, label);
-    }
+    p.drawPixmap(0, 0, staticLayer());
+    // Everything below is drawn without antialiasing, in straight lines, rectangles and one line
+    // of text: the rasteriser's fast paths, so a paint costs little at any rate of readings.
+    p.setRenderHint(QPainter::Antialiasing, false);
 
     const auto& window = _history.window();
     if (!window.empty()) {
@@ -218,38 +253,42 @@ void ClarityHistoryChart::paintEvent(QPaintEvent*) {
             lo[static_cast<size_t>(c)] = std::min(lo[static_cast<size_t>(c)], s.value);
             hi[static_cast<size_t>(c)] = std::max(hi[static_cast<size_t>(c)], s.value);
         }
-        QColor band = pal.color(QPalette::Highlight);
-        band.setAlpha(110);
-        const QColor line = pal.color(QPalette::Text);
-        p.setRenderHint(QPainter::Antialiasing, false);
+        // All columns in three calls: the bands, the spread lines, the trace.
+        QVector<QRectF> bands;
+        QVector<QLineF> spreads;
         QPolygonF trace;
+        const double thresholdY = yOf(_threshold);
         for (int c = 0; c < columns; ++c) {
             const size_t i = static_cast<size_t>(c);
             if (hi[i] < 0)
                 continue;
             const double x = plot.left() + c + 0.5;
             if (hi[i] >= _threshold) // at or above the threshold: a band from the line up
-                p.fillRect(QRectF(x - 0.5, yOf(hi[i]), 1.0, yOf(_threshold) - yOf(hi[i])), band);
+                bands << QRectF(x - 0.5, yOf(hi[i]), 1.0, thresholdY - yOf(hi[i]));
             trace << QPointF(x, yOf((lo[i] + hi[i]) / 2.0));
-            if (hi[i] - lo[i] > 0.05) {
-                p.setPen(QPen(line, 1));
-                p.drawLine(QPointF(x, yOf(lo[i])), QPointF(x, yOf(hi[i])));
-            }
+            if (yOf(lo[i]) - yOf(hi[i]) > 1.5) // readings spread over more than a pixel
+                spreads << QLineF(x, yOf(lo[i]), x, yOf(hi[i]));
         }
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(line, 1.5));
+        QColor band = pal.color(QPalette::Highlight);
+        band.setAlpha(110);
+        p.setPen(Qt::NoPen);
+        p.setBrush(band);
+        p.drawRects(bands);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(pal.color(QPalette::Text), 1));
+        p.drawLines(spreads);
         p.drawPolyline(trace);
 
         if (const auto peak = _history.peak()) {
             // Peak hold: a small triangle above the highest reading, with its value.
             const QPointF at(std::clamp(xOf(peak->time), plot.left() + 4, plot.right() - 4),
                              yOf(peak->value));
-            QPainterPath mark;
-            mark.moveTo(at.x() - 4, at.y() - 8);
-            mark.lineTo(at.x() + 4, at.y() - 8);
-            mark.lineTo(at.x(), at.y() - 2);
-            mark.closeSubpath();
-            p.fillPath(mark, pal.color(QPalette::Text));
+            const QPointF mark[3] = {
+                {at.x() - 4, at.y() - 8}, {at.x() + 4, at.y() - 8}, {at.x(), at.y() - 2}};
+            p.setPen(Qt::NoPen);
+            p.setBrush(pal.color(QPalette::Text));
+            p.drawPolygon(mark, 3);
+            p.setBrush(Qt::NoBrush);
             // Its value beside the mark: to the right, or to the left near the right edge.
             const QString text = QStringLiteral("peak %1").arg(pageScale(peak->value));
             const double w = fm.horizontalAdvance(text) + 4;
@@ -257,33 +296,19 @@ void ClarityHistoryChart::paintEvent(QPaintEvent*) {
             const double y =
                 std::clamp(at.y() - 5 - fm.height() / 2.0, plot.top(), plot.bottom() - fm.height());
             p.setPen(pal.color(QPalette::Text));
-            p.drawText(QRectF(x, y, w, fm.height()), Qt::AlignCenter, text);
+            p.drawText(QPointF(x + 2, y + fm.ascent()), text);
         }
     }
 
     if (_suggestion) {
-        p.setPen(QPen(pal.color(QPalette::Text), 1.5, Qt::DashLine));
-        p.drawLine(QPointF(plot.left(), yOf(*_suggestion)), QPointF(plot.right(), yOf(*_suggestion)));
+        QPen dashed(pal.color(QPalette::Text), 2, Qt::CustomDashLine, Qt::FlatCap);
+        dashed.setDashPattern({3, 2});
+        p.setPen(dashed);
+        const double y = std::round(yOf(*_suggestion));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
     // The threshold: a solid line in the highlight colour with a grip at the right end.
-    const double ty = yOf(_threshold);
-    p.setPen(QPen(pal.color(QPalette::Highlight), 2));
-    p.drawLine(QPointF(plot.left(), ty), QPointF(plot.right(), ty));
-    p.setBrush(pal.color(QPalette::Highlight));
-    p.drawRoundedRect(QRectF(plot.right() - 14, ty - 4, 12, 8), 3, 3);
-    p.setBrush(Qt::NoBrush);
-
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(pal.color(QPalette::Mid), 1));
-    p.drawRect(plot);
-
-    // Under the frame: the time axis.
-    p.setPen(pal.color(QPalette::Text));
-    const double axis = plot.bottom() + 2;
-
-    const bool live = _phase == Phase::live;
-    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("−10 s"));
-    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignRight | Qt::AlignTop,
-               live || _phase == Phase::empty ? QStringLiteral("now") : QStringLiteral("last reading"));
+    const double ty = std::round(yOf(_threshold));
+    p.fillRect(QRectF(plot.left(), ty - 1, plot.width(), 2), pal.color(QPalette::Highlight));
+    p.fillRect(QRectF(plot.right() - 14, ty - 4, 12, 8), pal.color(QPalette::Highlight));
 }

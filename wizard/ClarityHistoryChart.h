@@ -2,6 +2,7 @@
 
 #include "ClarityHistory.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -48,7 +49,7 @@ public:
     double yOf(double value) const;
     QRectF plotRect() const;
 
-    static constexpr int repaintInterval = 20;
+    static constexpr int repaintInterval = 40;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -66,6 +67,7 @@ protected:
 private:
     void scheduleRepaint();
     bool nearThreshold(double y) const;
+    const QPixmap& staticLayer();
 
     ClarityHistory _history;
     Phase _phase = Phase::empty;
@@ -75,4 +77,6 @@ private:
     bool _dirty = false;
     bool _dragging = false;
     int _paints = 0;
+    QPixmap _static;
+    QString _staticKey;
 };
