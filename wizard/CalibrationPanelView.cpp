@@ -81,9 +81,16 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
         light->setNameChangeSender([this, source] { _live->changed(source); });
     }
     _chartSource = _live->add([this] { _historyChart->setAccessibleName(_historyChart->spokenState()); });
+    // The suggestion's words change as readings come (the quiet level and the peaks it names):
+    // its name follows through the budget, and its text changes send no event of their own.
+    _thresholdSource = _live->add([this] {
+        if (_thresholdSuggestion->accessibleName() != _thresholdSuggestion->text())
+            _thresholdSuggestion->setAccessibleName(_thresholdSuggestion->text());
+    });
     _humLogSource = _live->add([this] { _humLog->setAccessibleName(_humLog->spokenState()); });
 
     _thresholdSuggestion->setText(thresholdSuggestionText(_threshold));
+    _thresholdSuggestion->setAccessibleName(_thresholdSuggestion->text());
     _useThreshold->setEnabled(false);
     _cutoffSuggestion->setText(cutoffSuggestionText(_cutoff));
     _useCutoff->setEnabled(false);
@@ -506,10 +513,13 @@ void CalibrationPanelView::updateThresholdSuggestion() {
     _suggestedAt = _visit.newest()->time;
     _threshold = Suggestions::suggestThreshold(_visit.recording());
     const QString text = thresholdSuggestionText(_threshold);
-    if (_thresholdSuggestion->text() != text)
+    if (_thresholdSuggestion->text() != text) {
         _thresholdSuggestion->setText(text);
+        _live->changed(_thresholdSource);
+    }
     _historyChart->setSuggestion(_threshold.value);
-    _useThreshold->setEnabled(_threshold.value.has_value());
+    if (_useThreshold->isEnabled() != _threshold.value.has_value())
+        _useThreshold->setEnabled(_threshold.value.has_value());
     if (_threshold.value && !_thresholdSpoken) {
         // Once per visit, when it first appears; later changes are only shown.
         _thresholdSpoken = true;
@@ -524,7 +534,8 @@ void CalibrationPanelView::updateCutoffSuggestion() {
     if (_cutoffSuggestion->text() != text)
         _cutoffSuggestion->setText(text);
     _humLog->setSuggestion(_cutoff.value);
-    _useCutoff->setEnabled(_cutoff.value.has_value());
+    if (_useCutoff->isEnabled() != _cutoff.value.has_value())
+        _useCutoff->setEnabled(_cutoff.value.has_value());
     if (_cutoff.value && !_cutoffSpoken) {
         _cutoffSpoken = true;
         _spoken->speak(QStringLiteral("Suggested cutoff %1. Press Use to set it.")

@@ -127,6 +127,7 @@ private:
     LiveAccessibility* _live = nullptr;
     int _chartSource = -1;
     int _humLogSource = -1;
+    int _thresholdSource = -1;
 
     // The readings of the visit for the suggestions, on a time axis without the pauses between
     // runs (each run continues where the one before ended).

@@ -23,8 +23,7 @@ void LiveAccessibility::changed(int source) {
     if (source < 0 || source >= static_cast<int>(_senders.size()))
         return;
     if (!_throttled) {
-        ++_sent;
-        _senders[static_cast<size_t>(source)]();
+        send(static_cast<size_t>(source));
         return;
     }
     _budget.changed(static_cast<size_t>(source), now());
@@ -38,22 +37,24 @@ void LiveAccessibility::setThrottled(bool throttled) {
     if (!throttled) {
         // What waited goes out now, each once.
         _timer->stop();
-        for (size_t source : _budget.takePending()) {
-            ++_sent;
-            _senders[source]();
-        }
+        for (size_t source : _budget.takePending())
+            send(source);
     }
 }
 
 void LiveAccessibility::sendDue() {
     const double t = now();
-    for (size_t source : _budget.due(t)) {
-        ++_sent;
-        _senders[source]();
-    }
+    for (size_t source : _budget.due(t))
+        send(source);
     if (const auto next = _budget.nextDue()) {
         const int ms = static_cast<int>(std::ceil(std::max(0.0, *next - now()) * 1000.0));
         if (!_timer->isActive() || _timer->remainingTime() > ms)
             _timer->start(ms);
     }
+}
+
+void LiveAccessibility::send(size_t source) {
+    ++_sent;
+    _senders[source]();
+    emit eventSent();
 }

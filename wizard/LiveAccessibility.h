@@ -10,8 +10,9 @@
 class QTimer;
 
 // Tells assistive technology of changes of live values no more often than a screen reader can
-// follow (AccessibleEventBudget: 2 a second per control, 8 a second in all). Each control adds
-// itself with the function that sends its event (e.g. sets its accessible name, or sends a value
+// follow (AccessibleEventBudget: 2 a second per control, 6 a second in all, which leaves room
+// within 8 a second for the window's other events: a suggestion that appears, a focus move). Each control
+// adds itself with the function that sends its event (e.g. sets its accessible name, or sends a value
 // change); a change is then reported with `changed`, and the event goes out at once or later,
 // once, with the value of that moment. While not throttled (no readings run), every change goes
 // out at once; switching the throttle off sends what waits.
@@ -27,11 +28,16 @@ public:
     // Events sent through this object since it was made.
     int sentCount() const { return _sent; }
 
+signals:
+    // An event went out (for measuring).
+    void eventSent();
+
 private:
+    void send(size_t source);
     double now() const;
     void sendDue();
 
-    AccessibleEventBudget _budget;
+    AccessibleEventBudget _budget{0.5, 6};
     std::vector<std::function<void()>> _senders;
     QTimer* _timer;
     bool _throttled = false;

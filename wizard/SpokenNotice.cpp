@@ -9,9 +9,21 @@
 
 namespace {
 
+// Its name is the text to speak, read when asked: setting the text sends no event by itself, so
+// each text costs assistive technology one event (the appearance, or the name change).
+class SpokenNoticeAccessible : public QAccessibleWidget {
+public:
+    explicit SpokenNoticeAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return static_cast<SpokenNotice*>(widget())->lastText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* spokenNoticeFactory(const QString& key, QObject* object) {
     if (key == QLatin1String("SpokenNotice") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+        return new SpokenNoticeAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -29,8 +41,16 @@ SpokenNotice::SpokenNotice(QWidget* parent) : QWidget(parent) {
 void SpokenNotice::speak(const QString& text) {
     if (text.trimmed().isEmpty())
         return;
-    hide();
-    setAccessibleName(text);
+    // A new name of a shown notification is spoken as well as its appearance: one event. The
+    // same text again needs the appearance.
+    if (isVisible() && text != _text) {
+        _text = text;
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    _text = text;
+    setVisible(false);
     show();
     raise();
 }

@@ -10,9 +10,12 @@ class SpokenNotice : public QWidget {
 public:
     explicit SpokenNotice(QWidget* parent = nullptr);
     void speak(const QString& text);
-    QString lastText() const { return accessibleName(); }
+    QString lastText() const { return _text; }
 
     // A page's main text: the visible labels before its first control (all of them on a page
     // without controls), in the order they were made, one sentence after the other.
     static QString pageText(QWidget* page);
+
+private:
+    QString _text;
 };
