@@ -29,6 +29,7 @@ ClarityHistoryChart::ClarityHistoryChart(QWidget* parent) : QWidget(parent), _re
     setAccessibleName(spokenState());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     _repaint->setSingleShot(true);
     _repaint->setInterval(repaintInterval);
     connect(_repaint, &QTimer::timeout, this, [this] {
@@ -130,10 +131,17 @@ QString ClarityHistoryChart::spokenState() const {
 }
 
 QRectF ClarityHistoryChart::plotRect() const {
-    const QFontMetrics fm(font());
-    const double left = fm.horizontalAdvance(QStringLiteral("10")) + 6;
-    const double top = fm.height() / 2.0 + 2;
-    const double bottom = height() - fm.height() - 4;
+    // The label width is measured once per font: measuring text shapes it, and yOf asks for the
+    // plot at every column of every paint.
+    if (_labelWidth < 0 || _measuredFont != font()) {
+        const QFontMetrics fm(font());
+        _measuredFont = font();
+        _labelWidth = fm.horizontalAdvance(QStringLiteral("10"));
+        _lineHeight = fm.height();
+    }
+    const double left = _labelWidth + 6;
+    const double top = _lineHeight / 2.0 + 2;
+    const double bottom = height() - _lineHeight - 4;
     return QRectF(left, top, std::max(10.0, width() - left - 2), std::max(10.0, bottom - top));
 }
 
@@ -199,7 +207,8 @@ const QPixmap& ClarityHistoryChart::staticLayer() {
     _staticKey = key;
     _static = QPixmap((QSizeF(size()) * ratio).toSize());
     _static.setDevicePixelRatio(ratio);
-    _static.fill(Qt::transparent);
+    // Opaque (the window's colour around the plot): nothing under the chart is painted again with it.
+    _static.fill(palette().color(QPalette::Window));
     QPainter p(&_static);
     const QPalette& pal = palette();
     const QRectF plot = plotRect();

@@ -79,4 +79,7 @@ private:
     int _paints = 0;
     QPixmap _static;
     QString _staticKey;
+    mutable QFont _measuredFont;
+    mutable int _labelWidth = -1;
+    mutable int _lineHeight = 0;
 };
