@@ -20,6 +20,10 @@ void HumLog::restart() {
     _last = 0.0;
 }
 
+void HumLog::restartAfter(double seconds) {
+    _last = seconds > 0.0 ? seconds : 0.0;
+}
+
 void HumLog::clear() {
     _hums.clear();
     _last = 0.0;

@@ -24,6 +24,9 @@ public:
     bool report(double seconds);
     // A new run: the next report counts as a hum unless it is 0.
     void restart();
+    // A new run whose first length is the device's memory of the hum before it: that length is
+    // not a hum of the run; the next different one is.
+    void restartAfter(double seconds);
     // Forgets the hums too.
     void clear();
 

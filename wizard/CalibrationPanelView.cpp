@@ -443,6 +443,7 @@ void CalibrationPanelView::pollingStateSeen(PollingState state) {
     if (state == PollingState::duration) {
         _lost = false;
         _humLog->restart();
+        _durationReports = 0;
     }
     _live->changed(_chartSource);
     updateHistoryCaption();
@@ -474,6 +475,15 @@ void CalibrationPanelView::takeClarityReadings() {
 void CalibrationPanelView::durationReported(double seconds) {
     if (_seenState != PollingState::duration)
         return;
+    // The worker first sets the reading to 0; the device's first answer after that is the length
+    // of the last hum before the readings started (the device repeats it until the next hum ends),
+    // which is not one of this run's hums.
+    ++_durationReports;
+    if (_durationReports <= 2) {
+        if (_durationReports == 2)
+            _humLog->restartAfter(seconds);
+        return;
+    }
     if (_humLog->report(seconds)) {
         _live->changed(_humLogSource);
         // Each hum is heard as it ends (hums are seconds apart, well within what a screen reader

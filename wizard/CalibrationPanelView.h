@@ -138,6 +138,7 @@ private:
     double _suggestedAt = -1.0; // visit time of the last threshold suggestion
     QuorvellaneSwitch::PollingState _seenState = QuorvellaneSwitch::PollingState::none;
     bool _lost = false;
+    int _durationReports = 0; // of the current duration run
     Suggestions::Threshold _threshold;
     Suggestions::Cutoff _cutoff;
     bool _thresholdSpoken = false;

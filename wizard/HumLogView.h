@@ -19,6 +19,7 @@ public:
     // A new answer of the device; true when it was a new hum.
     bool report(double seconds);
     void restart() { _log.restart(); }
+    void restartAfter(double seconds) { _log.restartAfter(seconds); }
     const HumLog& log() const { return _log; }
     void setCutoff(double cutoff);
     double cutoff() const { return _cutoff; }

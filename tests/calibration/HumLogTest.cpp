@@ -24,6 +24,16 @@ TEST(HumLog, AfterAZeroTheSameLengthCountsAgain) {
     EXPECT_EQ(log.total(), 3u);
 }
 
+TEST(HumLog, TheLengthARunStartsWithIsTheHumBeforeIt) {
+    HumLog log;
+    log.restartAfter(0.8);
+    EXPECT_FALSE(log.report(0.8)); // still the hum from before the run
+    EXPECT_TRUE(log.report(1.2));
+    log.restartAfter(0.0); // the device had no hum yet
+    EXPECT_TRUE(log.report(1.2));
+    EXPECT_EQ(log.total(), 2u);
+}
+
 TEST(HumLog, KeepsTheNewestHumsUpToItsCapacity) {
     HumLog log(3);
     for (double s : {0.1, 0.2, 0.3, 0.4, 0.5})

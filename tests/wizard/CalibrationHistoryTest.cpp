@@ -196,6 +196,18 @@ TEST_F(CalibrationHistoryTest, TheHumLogListsEachHumMarkedAgainstTheCutoffAndSug
               cal->humLog()->marks().count(QStringLiteral("LONG")));
 }
 
+TEST_F(CalibrationHistoryTest, TheLengthTheDeviceHoldsFromBeforeTheReadingsIsNotAHum) {
+    // The device repeats 0.96 s (a hum before the page) until a new hum of 0.40 s ends.
+    std::vector<HumLength> lengths(10, HumLength{24, true});
+    lengths.push_back(HumLength{10, true});
+    device->setHumLengths(lengths);
+    cal->durationButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return cal->humLog()->log().total() >= 1; }));
+    WizardDriver::spin(200);
+    stop(cal->durationButton());
+    EXPECT_EQ(cal->humLog()->log().lengths(), (std::vector<double>{0.40}));
+}
+
 TEST(CalibrationAccessibility, SlidersExposeTheValueThePageShows) {
     QuorvellaneSwitch q;
     q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
