@@ -151,6 +151,12 @@ QWidget* CalibrationPanelView::buildClaritySection() {
         [](double v, double) { return QString::fromStdString(ReadingText::clarityOnPageScale(v)); });
     sliderColumn->addWidget(_claritySlider);
     sliderColumn->addWidget(_clarityBar);
+    // The number of the current reading, under its bar (the bar's mark is the threshold).
+    _readingValue = TextStyles::label(QString(), font(), section);
+    _readingValue->setObjectName(QStringLiteral("readingValue"));
+    _readingValue->setMinimumHeight(_readingValue->fontMetrics().height()); // empty, it keeps its line
+    _readingValue->setAccessibleName(QStringLiteral("Current reading"));    // the bar says the value
+    sliderColumn->addWidget(_readingValue);
     row->addLayout(sliderColumn, 1);
 
     auto* valueColumn = new QVBoxLayout;
@@ -228,6 +234,11 @@ QWidget* CalibrationPanelView::buildDurationSection() {
         [](double v, double) { return QString::fromStdString(ReadingText::secondsText(v)); });
     sliderColumn->addWidget(_cutoffSlider);
     sliderColumn->addWidget(_durationBar);
+    _lastHumValue = TextStyles::label(QString(), font(), _durationSection);
+    _lastHumValue->setObjectName(QStringLiteral("lastHumValue"));
+    _lastHumValue->setMinimumHeight(_lastHumValue->fontMetrics().height());
+    _lastHumValue->setAccessibleName(QStringLiteral("Last hum")); // the bar says the value
+    sliderColumn->addWidget(_lastHumValue);
     row->addLayout(sliderColumn, 1);
 
     auto* valueColumn = new QVBoxLayout;
@@ -404,6 +415,20 @@ void CalibrationPanelView::refresh() {
     description(_cutoffSlider, _cutoffValue->text());
     _clarityBar->setValue(_quorvellane.detectedClarity());
     _durationBar->setValue(_quorvellane.detectedDuration());
+    _clarityBar->setMark(static_cast<double>(_quorvellane.clarity()));
+    _durationBar->setMark(static_cast<double>(_quorvellane.cutoff()));
+    const QString reading = state == PollingState::clarity
+                                ? QStringLiteral("Reading: %1")
+                                      .arg(clarityText(static_cast<float>(_quorvellane.detectedClarity())))
+                                : QString();
+    if (_readingValue->text() != reading)
+        _readingValue->setText(reading);
+    const double hum = _quorvellane.detectedDuration();
+    const QString last = state == PollingState::duration && hum > 0.0
+                             ? QStringLiteral("Last hum: %1").arg(cutoffText(static_cast<float>(hum)))
+                             : QString();
+    if (_lastHumValue->text() != last)
+        _lastHumValue->setText(last);
     _clarityLight->setLit(clarityLit(_quorvellane));
     _shortLight->setLit(shortLit(_quorvellane));
     _longLight->setLit(longLit(_quorvellane));

@@ -71,6 +71,8 @@ public:
     QWidget* durationSection() const { return _durationSection; }
     ClarityHistoryChart* historyChart() const { return _historyChart; }
     QLabel* historyCaption() const { return _historyCaption; }
+    QLabel* readingValue() const { return _readingValue; }
+    QLabel* lastHumValue() const { return _lastHumValue; }
     HumLogView* humLog() const { return _humLog; }
     QLabel* thresholdSuggestion() const { return _thresholdSuggestion; }
     QLabel* cutoffSuggestion() const { return _cutoffSuggestion; }
@@ -118,6 +120,8 @@ private:
 
     ClarityHistoryChart* _historyChart = nullptr;
     QLabel* _historyCaption = nullptr;
+    QLabel* _readingValue = nullptr;
+    QLabel* _lastHumValue = nullptr;
     HumLogView* _humLog = nullptr;
     QLabel* _thresholdSuggestion = nullptr;
     QLabel* _cutoffSuggestion = nullptr;

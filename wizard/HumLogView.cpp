@@ -104,7 +104,7 @@ void HumLogView::paintEvent(QPaintEvent*) {
     const double slot = plot.width() / static_cast<double>(_log.capacity());
     if (hums.empty()) {
         p.drawText(plot.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-                   QStringLiteral("Press \"Show Duration\" and hum: each hum appears here."));
+                   QStringLiteral("Each hum appears here when it ends."));
     }
     const QColor bar = pal.color(QPalette::Text);
     for (size_t i = 0; i < hums.size(); ++i) {

@@ -50,6 +50,13 @@ void ProgressBar::sendValueChange() {
     QAccessible::updateAccessibility(&event);
 }
 
+void ProgressBar::setMark(std::optional<double> value) {
+    if (value == _mark)
+        return;
+    _mark = value;
+    update();
+}
+
 void ProgressBar::setMaxValue(double maxValue) {
     _maxValue = maxValue;
     moveFill();
@@ -169,5 +176,12 @@ void ProgressBar::paintEvent(QPaintEvent*) {
         const qreal fillRadius = std::min(fill, track.height()) / 2.0;
         painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), fillRadius,
                                 fillRadius);
+    }
+    if (_mark && _maxValue > 0.0) {
+        // A 2-pixel line in the text colour, across the track.
+        painter.setClipping(false);
+        const qreal x = std::clamp(*_mark / _maxValue, 0.0, 1.0) * (track.width() - 2.0);
+        painter.fillRect(QRectF(track.left() + x, track.top(), 2.0, track.height()),
+                         palette().color(QPalette::Text));
     }
 }

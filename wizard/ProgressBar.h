@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QVariantAnimation;
@@ -58,6 +59,10 @@ public:
     void setLiveReading(bool live) { _liveReading = live; }
     bool isLiveReading() const { return _liveReading; }
 
+    // A mark across the bar at this value (the threshold a reading is compared with), or none.
+    void setMark(std::optional<double> value);
+    std::optional<double> mark() const { return _mark; }
+
     // Animations last this long (ms); 0 moves the fill at once (used by the screenshot renderer).
     static void setAnimationDuration(int milliseconds);
 
@@ -92,4 +97,5 @@ private:
     std::function<QString(double, double)> _formatter;
     std::function<void()> _valueChangeSender;
     bool _liveReading = false;
+    std::optional<double> _mark;
 };

@@ -79,6 +79,12 @@ TEST_F(CalibrationHistoryTest, TheChartFillsTheSuggestionAppearsAndUseSetsTheSli
     ASSERT_TRUE(history.peak().has_value());
     EXPECT_NEAR(history.peak()->value, 8.2, 0.05);
     EXPECT_DOUBLE_EQ(cal->historyChart()->threshold(), 3.0);
+    // The current reading as a number under its bar, and the threshold marked on the bar.
+    EXPECT_EQ(cal->readingValue()->text(),
+              QStringLiteral("Reading: ") +
+                  CalibrationPanelView::clarityText(static_cast<float>(q().detectedClarity())));
+    ASSERT_TRUE(cal->clarityBar()->mark().has_value());
+    EXPECT_NEAR(*cal->clarityBar()->mark(), 0.3, 1e-6);
 
     // Quiet near 2.2, hums near 8: the threshold halfway, and nothing changed until "Use".
     const double suggested = *cal->thresholdSuggestionNow().value;
@@ -103,6 +109,7 @@ TEST_F(CalibrationHistoryTest, TheChartFillsTheSuggestionAppearsAndUseSetsTheSli
     EXPECT_TRUE(cal->historyCaption()->text().startsWith(QStringLiteral("Stopped: the last ")))
         << cal->historyCaption()->text().toStdString();
     EXPECT_EQ(q().detectedClarity(), 0.0); // the bar still empties, as before
+    EXPECT_TRUE(cal->readingValue()->text().isEmpty());
     EXPECT_TRUE(cal->useThresholdButton()->isEnabled());
 
     // A new run starts the chart afresh.
@@ -150,6 +157,11 @@ TEST_F(CalibrationHistoryTest, TheHumLogListsEachHumMarkedAgainstTheCutoffAndSug
     q().setCutoff(1.0f);
     cal->durationButton()->click();
     ASSERT_TRUE(WizardDriver::waitFor([&] { return cal->humLog()->log().total() >= 6; }, 15000));
+    // The last hum in seconds under its bar; the cutoff marked on the bar.
+    EXPECT_EQ(cal->lastHumValue()->text(),
+              QStringLiteral("Last hum: ") +
+                  CalibrationPanelView::cutoffText(static_cast<float>(q().detectedDuration())));
+    EXPECT_NEAR(*cal->durationBar()->mark(), 1.0, 1e-6);
     stop(cal->durationButton());
     const HumLog& log = cal->humLog()->log();
     // Each hum is spoken as it ends: the last one is what the notification says now.
