@@ -30,6 +30,8 @@ namespace {
 
 // The threshold suggestion is worked out again at most this often while readings come (seconds).
 constexpr double suggestionInterval = 0.5;
+// The number of the current reading changes at most this often (ms).
+constexpr int readingInterval = 100;
 
 QString pageScale(double value) {
     return QString::fromStdString(ReadingText::twoDecimals(value));
@@ -56,6 +58,9 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     column->addWidget(buildDurationSection());
     column->addStretch(1);
 
+    _readingTimer = new QTimer(this);
+    _readingTimer->setSingleShot(true);
+    connect(_readingTimer, &QTimer::timeout, this, &CalibrationPanelView::refresh);
     _transitionTimer->setInterval(20);
     connect(_transitionTimer, &QTimer::timeout, this, &CalibrationPanelView::refresh);
 
@@ -417,12 +422,21 @@ void CalibrationPanelView::refresh() {
     _durationBar->setValue(_quorvellane.detectedDuration());
     _clarityBar->setMark(static_cast<double>(_quorvellane.clarity()));
     _durationBar->setMark(static_cast<double>(_quorvellane.cutoff()));
+    // The number changes with every reading; shown ten times a second it can be read (and costs
+    // a tenth of the text layout). The last value always arrives, by the timer.
     const QString reading = state == PollingState::clarity
                                 ? QStringLiteral("Reading: %1")
                                       .arg(clarityText(static_cast<float>(_quorvellane.detectedClarity())))
                                 : QString();
-    if (_readingValue->text() != reading)
-        _readingValue->setText(reading);
+    if (_readingValue->text() != reading) {
+        if (reading.isEmpty() || _readingValue->text().isEmpty() || !_readingShown.isValid() ||
+            _readingShown.elapsed() >= readingInterval) {
+            _readingValue->setText(reading);
+            _readingShown.start();
+        } else if (!_readingTimer->isActive()) {
+            _readingTimer->start(readingInterval - static_cast<int>(_readingShown.elapsed()));
+        }
+    }
     const double hum = _quorvellane.detectedDuration();
     const QString last = state == PollingState::duration && hum > 0.0
                              ? QStringLiteral("Last hum: %1").arg(cutoffText(static_cast<float>(hum)))

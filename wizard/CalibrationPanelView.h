@@ -8,6 +8,7 @@
 #include "Suggestions.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -122,6 +123,8 @@ private:
     QLabel* _historyCaption = nullptr;
     QLabel* _readingValue = nullptr;
     QLabel* _lastHumValue = nullptr;
+    QTimer* _readingTimer = nullptr;
+    QElapsedTimer _readingShown;
     HumLogView* _humLog = nullptr;
     QLabel* _thresholdSuggestion = nullptr;
     QLabel* _cutoffSuggestion = nullptr;

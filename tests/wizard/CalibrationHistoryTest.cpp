@@ -79,10 +79,15 @@ TEST_F(CalibrationHistoryTest, TheChartFillsTheSuggestionAppearsAndUseSetsTheSli
     ASSERT_TRUE(history.peak().has_value());
     EXPECT_NEAR(history.peak()->value, 8.2, 0.05);
     EXPECT_DOUBLE_EQ(cal->historyChart()->threshold(), 3.0);
-    // The current reading as a number under its bar, and the threshold marked on the bar.
-    EXPECT_EQ(cal->readingValue()->text(),
-              QStringLiteral("Reading: ") +
-                  CalibrationPanelView::clarityText(static_cast<float>(q().detectedClarity())));
+    // The current reading as a number under its bar (shown ten times a second, so one of the
+    // pattern's recent readings), and the threshold marked on the bar.
+    const QString shown = cal->readingValue()->text();
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("Reading: "))) << shown.toStdString();
+    bool number = false;
+    const double value = shown.mid(9).toDouble(&number);
+    EXPECT_TRUE(number) << shown.toStdString();
+    EXPECT_GE(value, 1.8);
+    EXPECT_LE(value, 8.2);
     ASSERT_TRUE(cal->clarityBar()->mark().has_value());
     EXPECT_NEAR(*cal->clarityBar()->mark(), 0.3, 1e-6);
 
