@@ -177,11 +177,11 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     _historyChart = new ClarityHistoryChart(section);
     connect(_historyChart, &ClarityHistoryChart::thresholdDragged, this,
             [this](double threshold) { _claritySlider->setScaledValue(threshold); });
-    _historyCaption = new WrappedLabel(QString(), 380, section);
+    _historyCaption = new WrappedLabel(QString(), 300, section);
     _historyCaption->setObjectName(QStringLiteral("historyCaption"));
     auto* suggestion = new QHBoxLayout;
     suggestion->setSpacing(pad);
-    _thresholdSuggestion = new WrappedLabel(QString(), 300, section);
+    _thresholdSuggestion = new WrappedLabel(QString(), 260, section);
     _thresholdSuggestion->setObjectName(QStringLiteral("thresholdSuggestion"));
     _useThreshold = new QPushButton(QStringLiteral("Use"), section);
     _useThreshold->setObjectName(QStringLiteral("useThreshold"));
@@ -267,7 +267,7 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     _humLog = new HumLogView(_durationSection);
     auto* suggestion = new QHBoxLayout;
     suggestion->setSpacing(pad);
-    _cutoffSuggestion = new WrappedLabel(QString(), 300, _durationSection);
+    _cutoffSuggestion = new WrappedLabel(QString(), 260, _durationSection);
     _cutoffSuggestion->setObjectName(QStringLiteral("cutoffSuggestion"));
     _useCutoff = new QPushButton(QStringLiteral("Use"), _durationSection);
     _useCutoff->setObjectName(QStringLiteral("useCutoff"));

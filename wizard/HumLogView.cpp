@@ -26,7 +26,9 @@ QSize HumLogView::sizeHint() const {
 }
 
 QSize HumLogView::minimumSizeHint() const {
-    return QSize(10 * (fontMetrics().horizontalAdvance(QStringLiteral("SHORT")) + 6) + 30,
+    // Narrow enough for a small screen: below each bar "0.80" and "S"/"L" where "0.80s" and
+    // "SHORT" do not fit (the accessible name always says it in full).
+    return QSize(10 * (fontMetrics().horizontalAdvance(QStringLiteral("0.00")) + 4) + 30,
                  80 + 3 * fontMetrics().height());
 }
 
@@ -121,9 +123,16 @@ void HumLogView::paintEvent(QPaintEvent*) {
         }
         p.setPen(pal.color(QPalette::Text));
         const QRectF under(x, plot.bottom() + 2, slot, fm.height());
-        p.drawText(under, Qt::AlignHCenter | Qt::AlignTop, seconds(s));
+        const bool roomy =
+            slot >=
+            std::max(fm.horizontalAdvance(QStringLiteral("SHORT")), fm.horizontalAdvance(seconds(s))) + 4;
+        QString length = seconds(s);
+        if (!roomy && length.endsWith(QLatin1Char('s')))
+            length.chop(1);
+        p.drawText(under, Qt::AlignHCenter | Qt::AlignTop, length);
         p.drawText(under.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   isShort ? QStringLiteral("SHORT") : QStringLiteral("LONG"));
+                   roomy ? (isShort ? QStringLiteral("SHORT") : QStringLiteral("LONG"))
+                         : (isShort ? QStringLiteral("S") : QStringLiteral("L")));
     }
 
     if (_suggestion) {

@@ -24,7 +24,10 @@ TEST_F(WizardTest, TheWindowStartsAtLeast480By300CentredWithTheTitle) {
 
 TEST_F(WizardTest, TheFrameIsSavedUnderMainWindowAndRestored) {
     launch();
-    window()->resize(window()->width() + 40, window()->height() + 30);
+    // A size the screen has room for (a larger one is fitted to the screen when restored).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window()->resize(std::min(window()->width() + 40, screen.width() - 60),
+                     std::min(window()->height() + 30, screen.height() - 60));
     const QSize size = window()->size();
     shutDown();
     EXPECT_FALSE(QSettings().value(QStringLiteral("Main Window")).toByteArray().isEmpty());
