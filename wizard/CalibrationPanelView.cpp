@@ -292,8 +292,10 @@ ButtonOptions CalibrationPanelView::buttons(const QuorvellaneSwitch& quorvellane
     return ButtonOptions();
 }
 
+// The page starts on the threshold slider: the arrow keys set it, and Enter means Next there as
+// everywhere (on "Show Clarity", Enter would start readings instead).
 QWidget* CalibrationPanelView::firstControl() const {
-    return _clarityButton;
+    return _claritySlider;
 }
 
 bool CalibrationPanelView::clarityLit(const QuorvellaneSwitch& q) {

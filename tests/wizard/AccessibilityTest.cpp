@@ -118,7 +118,9 @@ TEST_F(WizardTest, TabFollowsTheLayoutThroughThePageAndThenTheButtonRow) {
                                             c().button(ButtonOptions::Cancel),
                                             c().button(ButtonOptions::Back),
                                             c().button(ButtonOptions::Next)};
-    EXPECT_EQ(QApplication::focusWidget(), cal->clarityButton()); // the first control takes the focus
+    // The page starts on the threshold slider, where Enter means Next (on "Show Clarity" it would
+    // start readings).
+    EXPECT_EQ(QApplication::focusWidget(), cal->claritySlider());
     EXPECT_EQ(tabOrder(cal->clarityButton(), 7), expected);
     // Back to the output page: its controls come before the row too.
     c().backButtonPressed();

@@ -98,9 +98,12 @@ TEST_F(WizardTest, AWholeRunByKeyboardAlone) {
     EXPECT_EQ(q().outputKeys().longKey, OutputKey::F5);
     press(Qt::Key_Return);
 
-    // Calibration: Space starts and stops each reading; the focus stays on its button.
+    // Calibration: the focus starts on the threshold slider (Enter there means Next); Shift+Tab
+    // reaches "Show Clarity". Space starts and stops each reading; the focus stays on its button.
     auto* cal = page<CalibrationPanelView>();
     ASSERT_NE(cal, nullptr);
+    EXPECT_EQ(focused(), cal->claritySlider());
+    press(Qt::Key_Backtab);
     EXPECT_EQ(focused(), cal->clarityButton());
     device->setClarity(0.7f);
     press(Qt::Key_Space);
