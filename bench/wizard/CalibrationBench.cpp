@@ -8,6 +8,7 @@
 // bench_calibration [--strict] [--seconds N]
 #include "AccessibleEventCounter.h"
 #include "AppDelegate.h"
+#include "BenchSupport.h"
 #include "CalibrationPanelView.h"
 #include "ClarityHistoryChart.h"
 #include "ContainerView.h"
@@ -36,53 +37,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-class StallMeter : public QObject {
-public:
-    StallMeter() {
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(5);
-        QObject::connect(&_timer, &QTimer::timeout, this, [this] {
-            const auto now = Clock::now();
-            _longest = std::max(_longest, std::chrono::duration<double, std::milli>(now - _last).count());
-            _last = now;
-        });
-    }
-    void start() {
-        _longest = 0;
-        _last = Clock::now();
-        _timer.start();
-    }
-    double stop() {
-        _timer.stop();
-        return std::max(_longest, msSince(_last));
-    }
-
-private:
-    QTimer _timer;
-    Clock::time_point _last;
-    double _longest = 0;
-};
-
-bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-    }
-    return true;
-}
-
-void runFor(int ms) {
-    runUntil([] { return false; }, ms);
-}
+using bench::msSince;
+using bench::runFor;
+using bench::runUntil;
+using bench::StallMeter;
 
 // Processor time of the calling thread, in seconds.
 double threadCpuSeconds() {
