@@ -236,8 +236,12 @@ QString ConnectPanelView::dongleText(const FoundDongle& dongle) {
 }
 
 std::optional<FoundDongle> ConnectPanelView::chosenDongle() const {
+    return _dongles->isHidden() ? std::nullopt : currentListed();
+}
+
+std::optional<FoundDongle> ConnectPanelView::currentListed() const {
     const int row = _dongles->currentRow();
-    if (_dongles->isHidden() || row < 0 || row >= static_cast<int>(_listed.size()))
+    if (row < 0 || row >= static_cast<int>(_listed.size()))
         return std::nullopt;
     return _listed[static_cast<size_t>(row)];
 }
@@ -245,10 +249,7 @@ std::optional<FoundDongle> ConnectPanelView::chosenDongle() const {
 // The list follows each attempt (a dongle plugged in or pulled out while the user chooses); the
 // dongle picked stays picked while it is there.
 void ConnectPanelView::refreshDongleList() {
-    const int row = _dongles->currentRow();
-    const std::optional<FoundDongle> picked = row >= 0 && row < static_cast<int>(_listed.size())
-                                                  ? std::optional(_listed[static_cast<size_t>(row)])
-                                                  : std::nullopt;
+    const std::optional<FoundDongle> picked = currentListed();
     std::vector<FoundDongle> found = _quorvellane.foundDongles();
     // By node name, so the list does not reorder itself between attempts.
     std::sort(found.begin(), found.end(),

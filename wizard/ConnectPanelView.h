@@ -70,6 +70,8 @@ signals:
 private:
     void refresh();
     void refreshDongleList();
+    // The dongle of the list's current row, shown or not.
+    std::optional<FoundDongle> currentListed() const;
     void loadFile(const QString& filename);
 
     QuorvellaneSwitch& _quorvellane;

@@ -40,24 +40,12 @@ std::vector<HumLength> humLengths() {
 
 } // namespace
 
-class CalibrationHistoryTest : public WizardTest {
+class CalibrationHistoryTest : public CalibrationPageTest {
 protected:
-    void SetUp() override {
-        WizardTest::SetUp();
-        launch();
-        connectDevice();
-        q().setOutputMode(OutputMode::LongShort);
-        forwardTo(wizardState::Calibration);
-        cal = page<CalibrationPanelView>();
-        ASSERT_NE(cal, nullptr);
-    }
-    bool settled() { return !cal->workerInTransition() && q().pollingState() == PollingState::none; }
     void stop(QPushButton* button) {
         button->click();
         ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
     }
-
-    CalibrationPanelView* cal = nullptr;
 };
 
 TEST_F(CalibrationHistoryTest, TheChartFillsTheSuggestionAppearsAndUseSetsTheSlider) {

@@ -23,21 +23,12 @@ std::vector<int> autoTuneChannels(const FakeQuorvellane& device) {
 
 } // namespace
 
-class CalibrationPollingTest : public WizardTest {
+class CalibrationPollingTest : public CalibrationPageTest {
 protected:
     void SetUp() override {
-        WizardTest::SetUp();
-        launch();
-        connectDevice();
-        q().setOutputMode(OutputMode::LongShort);
-        forwardTo(wizardState::Calibration);
-        cal = page<CalibrationPanelView>();
-        ASSERT_NE(cal, nullptr);
+        CalibrationPageTest::SetUp();
         device->clearReceived();
     }
-    bool settled() { return !cal->workerInTransition() && q().pollingState() == PollingState::none; }
-
-    CalibrationPanelView* cal = nullptr;
 };
 
 TEST_F(CalibrationPollingTest, ShowClarityStreamsReadingsAndStopEndsThem) {

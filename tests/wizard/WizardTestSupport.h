@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "CalibrationPanelView.h"
 #include "ContainerView.h"
 #include "FakeFileChooser.h"
 #include "FakeQuorvellane.h"
@@ -142,4 +143,22 @@ protected:
     FakeFileChooser files;
     std::unique_ptr<FakeQuorvellane> device;
     std::unique_ptr<AppDelegate> delegate;
+};
+
+// The wizard connected, in long/short mode, on the calibration page.
+class CalibrationPageTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        launch();
+        connectDevice();
+        q().setOutputMode(OutputMode::LongShort);
+        forwardTo(wizardState::Calibration);
+        cal = page<CalibrationPanelView>();
+        ASSERT_NE(cal, nullptr);
+    }
+    // No reading runs and none is starting or ending.
+    bool settled() { return !cal->workerInTransition() && q().pollingState() == PollingState::none; }
+
+    CalibrationPanelView* cal = nullptr;
 };
