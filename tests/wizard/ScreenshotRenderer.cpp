@@ -79,6 +79,18 @@ void shootAlert(ContainerView& container, const QString& title, const QString& n
         shoot(box, name);
 }
 
+// A wizard that finds its dongles in `directory`, on its welcome page.
+void launch(AppDelegate& delegate, const std::string& directory) {
+    delegate.setQuitsApplication(false);
+    delegate.quorvellane().setDiscoveryDirectory(directory, FakeQuorvellane::defaultPrefix());
+    delegate.applicationDidFinishLaunching();
+}
+
+void shutDown(AppDelegate& delegate) {
+    delegate.applicationShouldTerminate();
+    WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+}
+
 // The whole run with the happy device, page by page.
 void happyRun(FakeQuorvellane& device) {
     AppDelegate delegate;
@@ -208,23 +220,17 @@ void failureRuns(FakeQuorvellane& device) {
     {
         QTemporaryDir empty;
         AppDelegate delegate;
-        delegate.setQuitsApplication(false);
-        delegate.quorvellane().setDiscoveryDirectory(empty.path().toStdString(),
-                                                     FakeQuorvellane::defaultPrefix());
-        delegate.applicationDidFinishLaunching();
+        launch(delegate, empty.path().toStdString());
         ContainerView& c = *delegate.container();
         c.nextButtonPressed();
         shootAlert(c, QStringLiteral("Connection Failed"), QStringLiteral("22-alert-connection-failed"));
         shoot(delegate.window(), QStringLiteral("23-connect-failed"));
-        delegate.applicationShouldTerminate();
-        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+        shutDown(delegate);
     }
     {
         AppDelegate delegate;
-        delegate.setQuitsApplication(false);
+        launch(delegate, device.directory());
         QuorvellaneSwitch& q = delegate.quorvellane();
-        q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        delegate.applicationDidFinishLaunching();
         ContainerView& c = *delegate.container();
         c.nextButtonPressed();
         expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
@@ -240,16 +246,13 @@ void failureRuns(FakeQuorvellane& device) {
         shootAlert(c, QStringLiteral("Write Configuration File?"),
                    QStringLiteral("25-alert-write-file-after-failure"));
         WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("No"));
-        delegate.applicationShouldTerminate();
-        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+        shutDown(delegate);
     }
     {
         // The dongle pulled out while clarity readings run.
         AppDelegate delegate;
-        delegate.setQuitsApplication(false);
+        launch(delegate, device.directory());
         QuorvellaneSwitch& q = delegate.quorvellane();
-        q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        delegate.applicationDidFinishLaunching();
         ContainerView& c = *delegate.container();
         c.nextButtonPressed();
         expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
@@ -269,8 +272,7 @@ void failureRuns(FakeQuorvellane& device) {
         expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
                "connected again after the replug");
         shoot(delegate.window(), QStringLiteral("27-calibration-connected-again"));
-        delegate.applicationShouldTerminate();
-        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+        shutDown(delegate);
     }
     {
         // Two dongles: the list to choose from; then the chosen one comes back as another device.
@@ -278,10 +280,8 @@ void failureRuns(FakeQuorvellane& device) {
         second.setVersionText("Quorvellane 1.1 (bedroom)");
         second.start();
         AppDelegate delegate;
-        delegate.setQuitsApplication(false);
+        launch(delegate, device.directory());
         QuorvellaneSwitch& q = delegate.quorvellane();
-        q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-        delegate.applicationDidFinishLaunching();
         ContainerView& c = *delegate.container();
         c.nextButtonPressed();
         expect(WizardDriver::waitFor([&] {
@@ -306,8 +306,7 @@ void failureRuns(FakeQuorvellane& device) {
         WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("Keep My Choices"));
         chosen.setVersionText(version);
         other.replug();
-        delegate.applicationShouldTerminate();
-        WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+        shutDown(delegate);
     }
 }
 
@@ -315,10 +314,8 @@ void failureRuns(FakeQuorvellane& device) {
 // hum log, and the same in a dark palette.
 void historyRun(FakeQuorvellane& device) {
     AppDelegate delegate;
-    delegate.setQuitsApplication(false);
+    launch(delegate, device.directory());
     QuorvellaneSwitch& q = delegate.quorvellane();
-    q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-    delegate.applicationDidFinishLaunching();
     ContainerView& c = *delegate.container();
     c.nextButtonPressed();
     expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
@@ -378,8 +375,7 @@ void historyRun(FakeQuorvellane& device) {
     shoot(cal, QStringLiteral("32-calibration-history-dark"));
     device.setGeneratedClarity();
     device.setHumLengths({});
-    delegate.applicationShouldTerminate();
-    WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
+    shutDown(delegate);
 }
 
 } // namespace
