@@ -119,6 +119,7 @@ void QuorvellaneSwitch::stopPolling(std::function<void()> done) {
     else
         _stopRequests.fetch_add(1); // also stops a worker that has started but not yet published
     if (!bgIsProcessing()) {
+        _mainQueue.drain();
         if (done)
             done();
         return;
@@ -132,6 +133,9 @@ void QuorvellaneSwitch::stopPolling(std::function<void()> done) {
             return;
         timer->stop();
         timer->deleteLater();
+        // The worker posts its last values (the bars back at rest) before it lowers its flag, but
+        // they may still wait in the queue: the stop is done once they are shown.
+        _mainQueue.drain();
         if (done)
             done();
     });

@@ -143,7 +143,8 @@ public:
     bool loadXML(const std::string& path);
 
     // Sets pollingState to none (when it is not already) and calls done on the GUI thread once no
-    // polling worker runs any more, testing every 20 ms without blocking the GUI thread. A worker
+    // polling worker runs any more and what it posted last (the readings back at 0) has been shown,
+    // testing every 20 ms without blocking the GUI thread. A worker
     // that was started but has not published its polling state yet does not start polling.
     void stopPolling(std::function<void()> done);
 

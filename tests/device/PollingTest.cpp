@@ -364,6 +364,34 @@ TEST_F(DevicePolling, StopHelperKeepsTheGuiThreadRunning) {
     waitForTasksToEnd();
 }
 
+// A worker that has ended may still have its last values waiting in the GUI queue (it posts them,
+// then lowers its flag): the stop's `done` comes only once the readings are shown back at 0, also
+// when the flag was already down when the stop was asked for.
+TEST_F(DevicePolling, StopIsDoneOnlyOnceTheWorkersLastValuesAreShown) {
+    connectAndClear();
+    for (const bool clarity : {true, false}) {
+        SCOPED_TRACE(clarity ? "clarity" : "duration");
+        if (clarity) {
+            fake.setClaritySequence({0.6f});
+            sw.beginClarityPolling();
+        } else {
+            fake.setHumLengths({{0}, {31}});
+            sw.beginDurationPolling();
+        }
+        ASSERT_TRUE(waitUntil([&] { return (clarity ? sw.detectedClarity() : sw.detectedDuration()) > 0; }));
+        sw.setPollingState(S::PollingState::none);
+        // The GUI thread takes no events now, so the worker's last posts stay queued after it ends.
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (sw.bgIsProcessing() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(sw.bgIsProcessing());
+        double shownWhenDone = -1;
+        sw.stopPolling([&] { shownWhenDone = clarity ? sw.detectedClarity() : sw.detectedDuration(); });
+        EXPECT_EQ(shownWhenDone, 0.0);
+        ASSERT_TRUE(waitForTasksToEnd());
+    }
+}
+
 // A stop that comes right after a start, before the worker has even reached the device, waits for
 // that worker, and the worker then does not start polling behind the stop's back.
 TEST_F(DevicePolling, StopRightAfterStartWaitsForTheWorkerAndNothingKeepsPolling) {
