@@ -6,6 +6,7 @@
 #include "FakeQuorvellane.h"
 #include "QuorvellaneSwitch.h"
 #include "SignalNotifier.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvellane-wizard"));
+    // The language of the desktop (LANG, LC_MESSAGES, LC_ALL), where the wizard speaks it.
+    Translations::install(QLocale::system());
     // Quitting is the shell's business: it hides the window first and ends the loop itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -172,7 +175,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         quorvellane.setDiscoveryDirectory(demoDevice->directory(), FakeQuorvellane::defaultPrefix());
-        delegate.setWindowTitle(QStringLiteral("Quorvellane Setup Wizard (demo: simulated device)"));
+        delegate.setWindowTitle(AppDelegate::demoWindowTitle());
     } else if (flags.discovery.port) {
         quorvellane.setOnlyPort(*flags.discovery.port);
     } else if (flags.discovery.devDir) {

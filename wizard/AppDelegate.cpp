@@ -29,9 +29,8 @@ AppDelegate::~AppDelegate() {
     _window.reset();
 }
 
-const QString& AppDelegate::defaultWindowTitle() {
-    static const QString title = QStringLiteral("Quorvellane Setup Wizard");
-    return title;
+QString AppDelegate::defaultWindowTitle() {
+    return tr("Quorvellane Setup Wizard");
 }
 
 QSize AppDelegate::initialSize() {
@@ -190,4 +189,8 @@ void AppDelegate::applicationWillTerminate() {
     }
     _farewellSaid = true;
     DiagnosticLog::line("Farewell");
+}
+
+QString AppDelegate::demoWindowTitle() {
+    return tr("Quorvellane Setup Wizard (demo: simulated device)");
 }

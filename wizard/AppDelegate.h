@@ -28,6 +28,8 @@ public:
 
     // Before launching: the window's title, and a file chooser in place of the dialogs.
     void setWindowTitle(const QString& title) { _title = title; }
+    // The window's title when it runs against the simulated device.
+    static QString demoWindowTitle();
     void setFileChooser(FileChooser* files) { _files = files; }
     // Whether the end of the shut-down ends the application's event loop (tests say no).
     void setQuitsApplication(bool quits) { _quitsApplication = quits; }
@@ -46,7 +48,7 @@ public:
     bool isShuttingDown() const { return _shuttingDown; }
     bool shutDownFinished() const { return _shutDownFinished; }
 
-    static const QString& defaultWindowTitle();
+    static QString defaultWindowTitle();
     static QSize initialSize();
 
     // The window's geometry (without its frame) moved and shrunk as little as needed for the

@@ -2,6 +2,7 @@
 // QT_SCALE_FACTOR=2 (so 640 × 400 for the window), before the application starts.
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the tests read English
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
