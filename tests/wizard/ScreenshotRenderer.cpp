@@ -17,6 +17,7 @@
 #include "ProgressBar.h"
 #include "QuorvellaneSwitch.h"
 #include "TestPalettes.h"
+#include "Translations.h"
 #include "WizardDriver.h"
 
 #include <QApplication>
@@ -384,6 +385,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The language of LANG / LC_MESSAGES, as the wizard takes it.
+    if (Translations::install(QLocale::system()).wizard)
+        WizardDriver::anyLanguage() = true;
     if (argc < 2) {
         std::fprintf(stderr, "usage: quorvellane-screenshots <directory>\n");
         return 2;

@@ -24,6 +24,14 @@ public:
 
     static QMessageBox* alert(const ContainerView& container) { return container.alerts().currentBox(); }
 
+    // In another language than English the alerts' titles and buttons are not the English texts
+    // the callers name: then any alert on screen is taken for the one waited for, and the buttons
+    // "Yes", "No" and "OK" are found by their roles.
+    static bool& anyLanguage() {
+        static bool any = false;
+        return any;
+    }
+
     // Waits for an alert with this title to be on screen.
     static QMessageBox* waitForAlert(const ContainerView& container, const QString& title,
                                      int timeoutMs = 8000) {
@@ -31,7 +39,7 @@ public:
         waitFor(
             [&] {
                 QMessageBox* box = alert(container);
-                if (box && box->windowTitle() == title && box->isVisible())
+                if (box && (anyLanguage() || box->windowTitle() == title) && box->isVisible())
                     found = box;
                 return found != nullptr;
             },
@@ -45,6 +53,15 @@ public:
         for (QAbstractButton* b : box->buttons())
             if (b->text() == text || QString(b->text()).remove(QLatin1Char('&')) == text)
                 return b;
+        if (anyLanguage()) {
+            const QMessageBox::ButtonRole role = text == QLatin1String("Yes") ? QMessageBox::DestructiveRole
+                                                 : text == QLatin1String("No") ? QMessageBox::RejectRole
+                                                 : text == QLatin1String("OK") ? QMessageBox::AcceptRole
+                                                                               : QMessageBox::InvalidRole;
+            for (QAbstractButton* b : box->buttons())
+                if (role != QMessageBox::InvalidRole && box->buttonRole(b) == role)
+                    return b;
+        }
         return nullptr;
     }
 
