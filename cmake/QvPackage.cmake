@@ -33,8 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # loads its platform plugins (xcb, wayland, offscreen) at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# setup-access runs udevadm; pkexec (or sudo) runs it as root.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
+# setup-access runs udevadm; pkexec (or sudo) runs it as root. The wizard's German is built into
+# it; Qt's own German strings (the buttons of its dialogs) come from the system's Qt translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pkexec")
 
 include(CPack)

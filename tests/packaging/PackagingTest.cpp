@@ -327,6 +327,13 @@ TEST(DebianPackage, HoldsTheProgramsAndTheirFilesAndLintianFindsNoError) {
                         .size() == 1)
             << package << " in " << depends.join(", ").toStdString();
 
+    // What the package works better with: udev for setup-access, Qt's translations for Qt's own
+    // strings in the wizard's languages.
+    const QStringList recommends = controlField(deb, "Recommends").split(QRegularExpression(",\\s*"));
+    EXPECT_TRUE(recommends.contains(QLatin1String("udev"))) << recommends.join(", ").toStdString();
+    EXPECT_TRUE(recommends.contains(QLatin1String("qt6-translations-l10n")))
+        << recommends.join(", ").toStdString();
+
     const ProcessResult listing = runTool(tool("dpkg-deb"), {"--contents", deb});
     ASSERT_TRUE(listing.finished);
     QStringList files;
