@@ -20,7 +20,11 @@ void AlertQueue::showMessage(const QString& title, const QString& text, std::fun
 
 void AlertQueue::ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
                      std::function<void()> dismissed, const QString& yesLabel, const QString& noLabel) {
-    enqueue(Alert{title, text, true, yesIsDefault, std::move(yes), std::move(dismissed), yesLabel, noLabel});
+    //: A button of a question: the answer that does what the question asks.
+    const QString yesText = yesLabel.isEmpty() ? tr("Yes") : yesLabel;
+    //: A button of a question: the answer that leaves things as they are.
+    const QString noText = noLabel.isEmpty() ? tr("No") : noLabel;
+    enqueue(Alert{title, text, true, yesIsDefault, std::move(yes), std::move(dismissed), yesText, noText});
 }
 
 void AlertQueue::enqueue(Alert alert) {

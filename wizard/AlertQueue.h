@@ -23,10 +23,10 @@ public:
 
     void showMessage(const QString& title, const QString& text, std::function<void()> dismissed = {});
     // `yesIsDefault`: whether Enter answers "Yes" (otherwise Enter answers "No"). The two answers
-    // may be given words of their own, which say what each does.
+    // may be given words of their own, which say what each does; an empty label is "Yes" or "No"
+    // in the language shown.
     void ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
-             std::function<void()> dismissed = {}, const QString& yesLabel = QStringLiteral("Yes"),
-             const QString& noLabel = QStringLiteral("No"));
+             std::function<void()> dismissed = {}, const QString& yesLabel = {}, const QString& noLabel = {});
 
     // The alert on screen, if any, and the number still waiting behind it.
     QMessageBox* currentBox() const { return _current; }

@@ -1,9 +1,11 @@
 #include "ConnectPanelView.h"
 
 #include "AlertQueue.h"
+#include "DeviceTexts.h"
 #include "DiagnosticLog.h"
 #include "FileChooser.h"
 #include "ProgressBar.h"
+#include "ShownNumbers.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
@@ -23,7 +25,7 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pad, pad, pad, pad);
 
-    auto* title = new WrappedLabel(QStringLiteral("It's time to connect to the Quorvellane."), 380, this);
+    auto* title = new WrappedLabel(tr("It's time to connect to the Quorvellane."), 380, this);
     title->setFont(TextStyles::headline());
     column->addWidget(title);
     column->addStretch(1);
@@ -36,7 +38,7 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     // Several dongles: the user picks one by keyboard or mouse.
     _dongles = new QListWidget(this);
     _dongles->setObjectName(QStringLiteral("dongles"));
-    _dongles->setAccessibleName(QStringLiteral("Dongles found"));
+    _dongles->setAccessibleName(tr("Dongles found"));
     _dongles->setSelectionMode(QAbstractItemView::SingleSelection);
     _dongles->setWordWrap(true);
     _dongles->setSpacing(TextStyles::padding() / 4);
@@ -45,11 +47,12 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     connect(_dongles, &QListWidget::itemActivated, this, [this] { emit dongleActivated(); });
 
     // No permission: a rule that gives the dongle to the person at this computer, set up as root.
-    _fixAccess = new QPushButton(QStringLiteral("Fix access…"), this);
+    //: A button: sets up this computer so that its user may open the dongle.
+    _fixAccess = new QPushButton(tr("Fix access…"), this);
     _fixAccess->setObjectName(QStringLiteral("fixAccess"));
     _fixAccess->setAutoDefault(false);
-    _fixAccess->setAccessibleDescription(QStringLiteral(
-        "Asks for the administrator's password, then lets this computer's user open the dongle."));
+    _fixAccess->setAccessibleDescription(
+        tr("Asks for the administrator's password, then lets this computer's user open the dongle."));
     _fixAccess->hide();
     column->addWidget(_fixAccess, 0, Qt::AlignLeft);
     connect(_fixAccess, &QPushButton::clicked, this, [this] {
@@ -63,22 +66,24 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     barLayout->setContentsMargins(30, 30, 30, 30);
     _bar = new ProgressBar(quorvellane.readWriteProgress(), 6, true, TextStyles::lightGrey(),
                            TextStyles::green(), _barBox);
-    _bar->setAccessibleName(QStringLiteral("Connection progress"));
-    _bar->setValueFormatter(
-        [](double value, double max) { return QStringLiteral("step %1 of %2").arg(value).arg(max); });
+    _bar->setAccessibleName(tr("Connection progress"));
+    _bar->setValueFormatter([](double value, double max) {
+        //: The connection progress bar's value for a screen reader: %1 the step done, %2 the steps.
+        return tr("step %1 of %2").arg(ShownNumbers::decimal(value, 0), ShownNumbers::decimal(max, 0));
+    });
     barLayout->addWidget(_bar);
     column->addWidget(_barBox);
 
     _loadRow = new QWidget(this);
     auto* loadLayout = new QHBoxLayout(_loadRow);
     loadLayout->setContentsMargins(0, 0, 0, 0);
-    _load = new QPushButton(QStringLiteral("Load"), _loadRow);
+    //: A button: loads the settings of a settings file.
+    _load = new QPushButton(tr("Load"), _loadRow);
     _load->setObjectName(QStringLiteral("load"));
     _load->setAutoDefault(false);
     auto* loadText =
-        new WrappedLabel(QStringLiteral("If you have previously saved a configuration, you can load "
-                                        "it here.\nThese settings will not be saved to the "
-                                        "Quorvellane until the end."),
+        new WrappedLabel(tr("If you have previously saved a configuration, you can load it here.\nThese "
+                            "settings will not be saved to the Quorvellane until the end."),
                          280, _loadRow);
     _load->setAccessibleDescription(loadText->text());
     loadLayout->addWidget(_load, 0, Qt::AlignVCenter);
@@ -125,15 +130,15 @@ QString ConnectPanelView::statusText(QuorvellaneSwitch::ConnectionStatus state) 
     using S = QuorvellaneSwitch::ConnectionStatus;
     switch (state) {
     case S::idle:
-        return QStringLiteral("Initializing...");
+        return tr("Initializing...");
     case S::connecting:
-        return QStringLiteral("Connecting...");
+        return tr("Connecting...");
     case S::connected:
-        return QStringLiteral("Connection successful. Press \"Next\" to continue.");
+        return tr("Connection successful. Press \"Next\" to continue.");
     case S::disconnected:
-        return QStringLiteral("Not Connected");
+        return tr("Not Connected");
     case S::writing:
-        return QStringLiteral("Unknown Error. Please quit and restart this program.");
+        return tr("Unknown Error. Please quit and restart this program.");
     case S::error:
         return problemText({}); // refresh() names the problem when one is known
     }
@@ -143,71 +148,83 @@ QString ConnectPanelView::statusText(QuorvellaneSwitch::ConnectionStatus state) 
 QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& problem) {
     using Kind = DeviceSession::ConnectProblem::Kind;
     const QString path = QString::fromLocal8Bit(problem.path);
-    const QString retry = QStringLiteral(" Then press \"Try again\".");
+    // Each text is whole, with the advice to press "Try again" where a new attempt can help.
     switch (problem.kind) {
     case Kind::none:
         // The connection stood, then a write or the line failed.
-        return QStringLiteral(
-                   "The connection to the Quorvellane failed or was lost. Check that it is switched "
-                   "on and that its dongle is plugged in.") +
-               retry;
+        return tr(
+            "The connection to the Quorvellane failed or was lost. Check that it is switched on and that "
+            "its dongle is plugged in. Then press \"Try again\".");
     case Kind::noDongle:
-        return QStringLiteral("No dongle was found. Plug the Quorvellane's USB dongle into this computer.") +
-               retry;
+        return tr(
+            "No dongle was found. Plug the Quorvellane's USB dongle into this computer. Then press \"Try "
+            "again\".");
     case Kind::silentDongle:
-        return QStringLiteral(
-                   "%1 did not answer. If it is the Quorvellane's dongle, switch the Quorvellane on "
-                   "and put it in configuration mode.")
-                   .arg(path) +
-               retry;
+        //: %1 is the dongle's node, e.g. /dev/ttyACM0.
+        return tr("%1 did not answer. If it is the Quorvellane's dongle, switch the Quorvellane on and put "
+                  "it in "
+                  "configuration mode. Then press \"Try again\".")
+            .arg(path);
     case Kind::busy:
-        return QStringLiteral("The dongle at %1 is in use by another program. Close that program.")
-                   .arg(path) +
-               retry;
+        //: %1 is the dongle's node, e.g. /dev/ttyACM0.
+        return tr("The dongle at %1 is in use by another program. Close that program. Then press \"Try "
+                  "again\".")
+            .arg(path);
     case Kind::permission: {
         const QString command = QString::fromLocal8Bit(problem.groupCommand);
-        return QStringLiteral("You may not open the dongle at %1. Press \"Fix access…\" to let the person at "
-                              "this computer open it (it asks for the administrator's password), or add "
-                              "your user to the group that owns it (usually dialout), then log out and in "
-                              "again.")
-                   .arg(path) +
-               (command.isEmpty() ? QString() : QStringLiteral("\n%1").arg(command)) + retry;
+        if (command.isEmpty())
+            //: %1 is the dongle's node, e.g. /dev/ttyACM0.
+            return tr("You may not open the dongle at %1. Press \"Fix access…\" to let the person at this "
+                      "computer open it (it asks for the administrator's password), or add your user to the "
+                      "group that owns it (usually dialout), then log out and in again. Then press \"Try "
+                      "again\".")
+                .arg(path);
+        //: %1 is the dongle's node, e.g. /dev/ttyACM0; %2 the command that adds the user to the group
+        //: (shown as it is, on a line of its own).
+        return tr("You may not open the dongle at %1. Press \"Fix access…\" to let the person at this "
+                  "computer "
+                  "open it (it asks for the administrator's password), or add your user to the group that "
+                  "owns it (usually dialout), then log out and in again.\n%2 Then press \"Try again\".")
+            .arg(path, command);
     }
     case Kind::noSuchPath:
-        return QStringLiteral("%1 does not exist. Check the name given with --port, or start the program "
-                              "without --port to look for the dongle.")
+        //: %1 is the node named on the command line; --port is the command-line option (not translated).
+        return tr("%1 does not exist. Check the name given with --port, or start the program without --port "
+                  "to "
+                  "look for the dongle.")
             .arg(path);
     case Kind::notSerial:
-        return QStringLiteral("%1 is not a serial device. Name the dongle's node with --port instead, for "
-                              "example /dev/ttyACM0.")
+        //: %1 is the path named on the command line; --port is the command-line option (not translated).
+        return tr("%1 is not a serial device. Name the dongle's node with --port instead, for example "
+                  "/dev/ttyACM0.")
             .arg(path);
     case Kind::portFailed:
-        return QStringLiteral(
-                   "The dongle at %1 could not be opened; another program may have taken it. Close "
-                   "that program.")
-                   .arg(path) +
-               retry;
+        //: %1 is the dongle's node, e.g. /dev/ttyACM0.
+        return tr("The dongle at %1 could not be opened; another program may have taken it. Close that "
+                  "program. Then press \"Try again\".")
+            .arg(path);
     case Kind::noAnswer:
-        return QStringLiteral("The dongle at %1 did not answer as expected. Unplug it and plug it in again.")
-                   .arg(path) +
-               retry;
+        //: %1 is the dongle's node, e.g. /dev/ttyACM0.
+        return tr("The dongle at %1 did not answer as expected. Unplug it and plug it in again. Then press "
+                  "\"Try again\".")
+            .arg(path);
     case Kind::linkDown:
-        return QStringLiteral("The dongle answered, but the Quorvellane did not. Switch it on and put it in "
-                              "configuration mode.") +
-               retry;
+        return tr(
+            "The dongle answered, but the Quorvellane did not. Switch it on and put it in configuration "
+            "mode. Then press \"Try again\".");
     case Kind::severalDongles:
-        return QStringLiteral("Several dongles were found. Choose the one to use, then press \"Connect\".");
+        //: "Connect" is the button that connects to the dongle chosen in the list.
+        return tr("Several dongles were found. Choose the one to use, then press \"Connect\".");
     case Kind::readFailed:
-        return QStringLiteral(
-                   "The Quorvellane's settings could not be read. Keep it switched on and close to "
-                   "the dongle.") +
-               retry;
+        return tr(
+            "The Quorvellane's settings could not be read. Keep it switched on and close to the dongle. "
+            "Then press \"Try again\".");
     }
     return {};
 }
 
 QString ConnectPanelView::waitingText() {
-    return QStringLiteral("This page connects by itself as soon as the dongle is there and ready.");
+    return tr("This page connects by itself as soon as the dongle is there and ready.");
 }
 
 QString ConnectPanelView::failureText(const DeviceSession::ConnectProblem& problem, bool waiting) {
@@ -228,7 +245,8 @@ QString ConnectPanelView::dongleText(const FoundDongle& dongle) {
     if (!dongle.version.empty())
         details << QString::fromStdString(dongle.version);
     if (dongle.serialNumber)
-        details << QStringLiteral("serial number %1").arg(QString::fromStdString(*dongle.serialNumber));
+        //: In the list of dongles found: %1 is the dongle's USB serial number.
+        details << tr("serial number %1").arg(QString::fromStdString(*dongle.serialNumber));
     if (dongle.byIdPath)
         details << QString::fromLocal8Bit(*dongle.byIdPath);
     const QString path = QString::fromLocal8Bit(dongle.path);
@@ -306,9 +324,10 @@ void ConnectPanelView::reportLoadResult(bool ok, const std::optional<std::string
         return;
     // An empty reason tells the user nothing: it counts as no reason.
     const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
-    _alertTitle = QStringLiteral("Could Not Load XML File");
-    _alertMessage = (error ? QString::fromStdString(*error) : QStringLiteral("An unknown error occurred")) +
-                    QStringLiteral("\n\nSettings from the file were NOT loaded.");
+    _alertTitle = tr("Could Not Load XML File");
+    //: %1 is why the settings file could not be loaded.
+    _alertMessage = tr("%1\n\nSettings from the file were NOT loaded.")
+                        .arg(error ? DeviceTexts::shown(*error) : tr("An unknown error occurred"));
     _showingAlert = true;
     DiagnosticLog::line("Could not read XML: " + (error ? *error : std::string("Something weird happened")));
     QPointer<ConnectPanelView> self(this);

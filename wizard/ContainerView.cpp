@@ -33,6 +33,21 @@ namespace {
 // Set on a row button while the focus the wizard put on it stays there (see placeFocus).
 constexpr const char* placedProperty = "qvFocusPlacedByWizard";
 
+// The row buttons' object names, in English whatever language their labels are shown in.
+QString objectNameOf(ButtonOptions member) {
+    if (member == ButtonOptions::Cancel)
+        return QStringLiteral("cancelButton");
+    if (member == ButtonOptions::Back)
+        return QStringLiteral("backButton");
+    if (member == ButtonOptions::Next)
+        return QStringLiteral("nextButton");
+    if (member == ButtonOptions::Save)
+        return QStringLiteral("saveButton");
+    if (member == ButtonOptions::TryAgain)
+        return QStringLiteral("tryagainButton");
+    return QStringLiteral("closeButton");
+}
+
 int indexOf(ButtonOptions member) {
     const auto& order = ButtonOptions::rowOrder();
     for (size_t i = 0; i < order.size(); ++i)
@@ -114,8 +129,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     row->addStretch(1);
     for (ButtonOptions member : ButtonOptions::rowOrder()) {
         auto* b = new QPushButton(ButtonOptions::label(member), this);
-        b->setObjectName(ButtonOptions::label(member).toLower().remove(QLatin1Char(' ')) +
-                         QStringLiteral("Button"));
+        b->setObjectName(objectNameOf(member));
         b->setAutoDefault(false);
         b->installEventFilter(this);
         row->addWidget(b);
@@ -216,9 +230,9 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
 
 ContainerView::~ContainerView() = default;
 
-const QString& ContainerView::versionText() {
-    static const QString text = QStringLiteral("Version " QV_VERSION);
-    return text;
+QString ContainerView::versionText() {
+    //: Below the page list: %1 is the program's version number, e.g. 1.4.0.
+    return tr("Version %1").arg(QStringLiteral(QV_VERSION));
 }
 
 QSize ContainerView::roomForEveryPage() {
@@ -281,7 +295,7 @@ void ContainerView::markCurrentPage() {
                 pal.setColor(group, QPalette::WindowText, text);
             }
         label->setPalette(pal);
-        label->setAccessibleDescription(current ? QStringLiteral("current page") : QString());
+        label->setAccessibleDescription(current ? tr("current page") : QString());
     }
 }
 
@@ -297,7 +311,7 @@ void ContainerView::changeEvent(QEvent* event) {
 QWidget* ContainerView::buildPageList() {
     const int pad = TextStyles::padding();
     auto* list = new QWidget(this);
-    list->setAccessibleName(QStringLiteral("Wizard steps"));
+    list->setAccessibleName(tr("Wizard steps"));
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(pad, pad, pad, pad);
     layout->setSpacing(2);
@@ -345,7 +359,8 @@ void ContainerView::refreshDeviceInfo() {
         QStringLiteral("%1\n%2").arg(QString::fromStdString(dongle->version),
                                      _deviceInfo->fontMetrics().elidedText(path, Qt::ElideMiddle, width)));
     _deviceInfo->setToolTip(full);
-    _deviceInfo->setAccessibleName(QStringLiteral("Connected device: %1").arg(full));
+    //: %1 is the device's version text, then on a new line the dongle's node.
+    _deviceInfo->setAccessibleName(tr("Connected device: %1").arg(full));
     _deviceInfo->show();
 }
 

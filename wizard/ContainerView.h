@@ -37,7 +37,7 @@ public:
                            QWidget* parent = nullptr);
     ~ContainerView() override;
 
-    static const QString& versionText();
+    static QString versionText();
 
     // The room that the largest look of every page needs (long/short mode with both outputs and a
     // keyboard path; the connect page connected and connecting; the summary while writing), so the

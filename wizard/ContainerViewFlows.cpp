@@ -6,6 +6,7 @@
 
 #include "AccessFixer.h"
 #include "AlertQueue.h"
+#include "DeviceTexts.h"
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
 #include "DongleWatcher.h"
@@ -67,8 +68,9 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
     using Kind = DeviceSession::ConnectProblem::Kind;
     const bool choosing = !ok && _quorvellane.connectProblem().kind == Kind::severalDongles;
+    //: The button that connects to the dongle chosen in the list of dongles found.
     button(ButtonOptions::TryAgain)
-        ->setText(choosing ? QStringLiteral("Connect") : ButtonOptions::label(ButtonOptions::TryAgain));
+        ->setText(choosing ? tr("Connect") : ButtonOptions::label(ButtonOptions::TryAgain));
     if (ok) {
         stopWaitingForDongle();
         // The watch stays on, so that a dongle pulled out is noticed on every page.
@@ -103,11 +105,11 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     } else if (!ok && automatic) {
         DiagnosticLog::line("Could not connect; waiting for the dongle.");
     } else if (!ok) {
-        showGenericAlert(QStringLiteral("Connection Failed"),
-                         error ? QString::fromStdString(*error) : QStringLiteral("(Unknown Error)"));
+        showGenericAlert(tr("Connection Failed"), error ? DeviceTexts::shown(*error) : tr("(Unknown Error)"));
         DiagnosticLog::line("Could not connect.");
     } else if (error) {
-        showGenericAlert(QStringLiteral("Warning"), QString::fromStdString(*error));
+        //: The title of an alert after connecting with warnings.
+        showGenericAlert(tr("Warning"), DeviceTexts::shown(*error));
         DiagnosticLog::line("Connected, with warnings.");
     }
 }
@@ -133,19 +135,25 @@ void ContainerView::accessFixFinished(int resultCode, const QString& output) {
         if (!_connectionAttemptRunning && !_shuttingDown)
             startConnectionAttempt();
         return;
-    case AccessFixer::Result::needsTerminal:
-        showGenericAlert(QStringLiteral("Fix Access in a Terminal"),
-                         QStringLiteral("The administrator's password could not be asked for here. Open a "
-                                        "terminal, type this command and enter the password when asked:\n\n%1"
-                                        "\n\nThen press \"Try again\".")
-                             .arg(command));
+    case AccessFixer::Result::needsTerminal: {
+        //: %1 is a command to type into a terminal (shown as it is, on a line of its own).
+        const QString advice =
+            tr("The administrator's password could not be asked for here. Open a terminal, "
+               "type this command and enter the password when asked:\n\n%1\n\nThen press "
+               "\"Try again\".")
+                .arg(command);
+        showGenericAlert(tr("Fix Access in a Terminal"), advice);
         return;
-    case AccessFixer::Result::failed:
-        showGenericAlert(
-            QStringLiteral("Could Not Fix Access"),
-            (output.trimmed().isEmpty() ? QStringLiteral("The access set-up failed.") : output.trimmed()) +
-                QStringLiteral("\n\nYou can also run it in a terminal:\n%1").arg(command));
+    }
+    case AccessFixer::Result::failed: {
+        // What the command printed is the command-line program's own output, shown as it is.
+        const QString why = output.trimmed().isEmpty() ? tr("The access set-up failed.") : output.trimmed();
+        //: %1 is why the access set-up failed (the set-up program's own words), %2 a command to type
+        //: into a terminal (shown as it is, on a line of its own).
+        const QString advice = tr("%1\n\nYou can also run it in a terminal:\n%2").arg(why, command);
+        showGenericAlert(tr("Could Not Fix Access"), advice);
         return;
+    }
     }
 }
 
@@ -178,20 +186,20 @@ bool ContainerView::mayTryByItself() const {
 }
 
 QString ContainerView::unpluggedText() {
-    return QStringLiteral("The dongle was unplugged. Plug it in again to carry on — your choices are kept.");
+    return tr("The dongle was unplugged. Plug it in again to carry on — your choices are kept.");
 }
 
 QString ContainerView::reconnectedText() {
-    return QStringLiteral("The dongle is connected again. Your choices are kept.");
+    return tr("The dongle is connected again. Your choices are kept.");
 }
 
 QString ContainerView::severalDonglesText() {
-    return QStringLiteral(
-        "Several dongles are plugged in. Go back to the Connect page to choose one — your choices are kept.");
+    return tr("Several dongles are plugged in. Go back to the Connect page to choose one — your choices are "
+              "kept.");
 }
 
 QString ContainerView::otherDeviceText() {
-    return QStringLiteral("Another Quorvellane is connected. Your choices are kept until you say otherwise.");
+    return tr("Another Quorvellane is connected. Your choices are kept until you say otherwise.");
 }
 
 // A device that is not the one the pages' choices were made with never receives them without the
@@ -203,12 +211,24 @@ void ContainerView::askAboutOtherDevice() {
     DiagnosticLog::line("Another device is connected; asking whether to keep the choices.");
     showNotice(otherDeviceText());
     QPointer<ContainerView> self(this);
+    // The buttons' words say what each answer does: "Read Its Settings" and "Keep My Choices".
+    QString question;
+    if (now) {
+        //: %1 is the dongle's node, e.g. /dev/ttyACM0. "Save" is the button that programs the device.
+        question =
+            tr("The Quorvellane connected at %1 is not the one connected before.\n\nKeep the choices on "
+               "these pages for it (Save writes them to it), or read the settings this Quorvellane "
+               "stores instead (the choices on these pages are replaced)?")
+                .arg(QString::fromLocal8Bit(now->path));
+    } else {
+        //: "Save" is the button that programs the device.
+        question =
+            tr("The Quorvellane connected at this computer is not the one connected before.\n\nKeep the "
+               "choices on these pages for it (Save writes them to it), or read the settings this "
+               "Quorvellane stores instead (the choices on these pages are replaced)?");
+    }
     _alerts->ask(
-        QStringLiteral("Another Quorvellane"),
-        QStringLiteral("The Quorvellane connected at %1 is not the one connected before.\n\nKeep the choices "
-                       "on these pages for it (Save writes them to it), or read the settings this "
-                       "Quorvellane stores instead (the choices on these pages are replaced)?")
-            .arg(now ? QString::fromLocal8Bit(now->path) : QStringLiteral("this computer")),
+        tr("Another Quorvellane"), question,
         [self] {
             if (!self)
                 return;
@@ -225,16 +245,21 @@ void ContainerView::askAboutOtherDevice() {
             self->_quorvellane.keepSettingsForThisDevice();
             self->_notice->hide();
         },
-        QStringLiteral("Read Its Settings"), QStringLiteral("Keep My Choices"));
+        //: A button: reads the settings the other device stores (replacing the choices on the pages).
+        tr("Read Its Settings"),
+        //: A button: keeps the choices on the pages for the other device.
+        tr("Keep My Choices"));
 }
 
 QString ContainerView::loadedText(const QString& file) {
-    return QStringLiteral("Settings loaded from %1. They are written to the Quorvellane when you press Save.")
+    //: %1 is the settings file's path. "Save" is the button that programs the device.
+    return tr("Settings loaded from %1. They are written to the Quorvellane when you press Save.")
         .arg(QDir::toNativeSeparators(file));
 }
 
 QString ContainerView::savedText(const QString& file) {
-    return QStringLiteral("Settings saved to %1.").arg(QDir::toNativeSeparators(file));
+    //: %1 is the settings file's path.
+    return tr("Settings saved to %1.").arg(QDir::toNativeSeparators(file));
 }
 
 void ContainerView::showNotice(const QString& text) {
@@ -317,10 +342,9 @@ void ContainerView::cancelButtonPressed() {
     }
     _showingClosingAlert = true;
     _alerts->ask(
-        QStringLiteral("Close Program?"),
-        QStringLiteral(
-            "No changes have been written to the device;\nany updates will be lost.\n\nAre you sure you "
-            "want to quit?"),
+        tr("Close Program?"),
+        tr("No changes have been written to the device;\nany updates will be lost.\n\nAre you sure you want "
+           "to quit?"),
         [this] { emit terminateRequested(); }, false, [this] { _showingClosingAlert = false; });
 }
 
@@ -356,8 +380,7 @@ void ContainerView::saveClicked() {
     DiagnosticLog::line("Save pressed");
     _showingSaveAlert = true;
     _alerts->ask(
-        QStringLiteral("Save Settings?"),
-        QStringLiteral("Would you like to program your device with these settings?"),
+        tr("Save Settings?"), tr("Would you like to program your device with these settings?"),
         [this] { saveButtonPressed(); }, true, [this] { _showingSaveAlert = false; });
 }
 
@@ -411,11 +434,10 @@ void ContainerView::saveButtonPressed() {
         } else {
             q->mainQueue().post([self, q] {
                 if (self)
-                    self->_xmlSaveBody = QStringLiteral("Congratulations! Your Quorvellane has been "
-                                                        "successfully programmed.\n\nYour configuration "
-                                                        "can be saved to disk to save time next "
-                                                        "time.\n\nWould you like to save these settings to "
-                                                        "a file?");
+                    self->_xmlSaveBody =
+                        tr("Congratulations! Your Quorvellane has been successfully programmed.\n\nYour "
+                           "configuration can be saved to disk to save time next time.\n\nWould you like to "
+                           "save these settings to a file?");
                 q->setJustSaved(true);
             });
             DiagnosticLog::line("All done!");
@@ -430,20 +452,23 @@ void ContainerView::saveButtonPressed() {
 }
 
 void ContainerView::programmingFailed(const std::optional<std::string>& reason) {
-    std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
     // The device layer's own words name a command-line option; here the choice is on a page.
-    if (_quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles)
-        error = severalDonglesText().toStdString();
-    _xmlSaveBody =
-        QStringLiteral("There was an error writing your configuration to the device.\n\nYour "
-                       "configuration can be saved to disk in order to try again.\n\nWould you like to "
-                       "save these settings to a file?");
     // Kept: "(Unknwon Error)" is the spelling this alert has always shown.
-    showGenericAlert(
-        QStringLiteral("Save Failed"),
-        (error ? QString::fromStdString(*error) : QStringLiteral("(Unknwon Error)")) +
-            QStringLiteral("\n\nCheck that the Quorvellane is switched on, in configuration mode and close "
-                           "to its dongle, then press Save again."));
+    const QString why =
+        _quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles
+            ? severalDonglesText()
+            : (error ? DeviceTexts::shown(*error) : tr("(Unknwon Error)"));
+    _xmlSaveBody =
+        tr("There was an error writing your configuration to the device.\n\nYour configuration can "
+           "be saved to disk in order to try again.\n\nWould you like to save these settings to a "
+           "file?");
+    //: %1 is why programming the device failed. "Save" is the button that programs the device.
+    const QString advice =
+        tr("%1\n\nCheck that the Quorvellane is switched on, in configuration mode and close "
+           "to its dongle, then press Save again.")
+            .arg(why);
+    showGenericAlert(tr("Save Failed"), advice);
     DiagnosticLog::line("Could not save.");
     // Pulled out while it was being programmed: the wizard waits for it as on any other page.
     if (_quorvellane.isValid() && _quorvellane.lineGone())
@@ -454,7 +479,7 @@ void ContainerView::programmingEnded() {
     _programmingRunning = false;
     _showingXMLSaveAlert = true;
     _alerts->ask(
-        QStringLiteral("Write Configuration File?"), _xmlSaveBody, [this] { saveXMLButtonPressed(); }, true,
+        tr("Write Configuration File?"), _xmlSaveBody, [this] { saveXMLButtonPressed(); }, true,
         [this] {
             _showingXMLSaveAlert = false;
             // What is left to do once the device is programmed is to close: the focus goes there
@@ -477,9 +502,11 @@ void ContainerView::saveXMLButtonPressed() {
             } else {
                 // A file the user believes saved but that is not there would be found missing only
                 // when it is needed; say so now.
-                self->showGenericAlert(QStringLiteral("Could Not Write File"),
-                                       QStringLiteral("The settings could not be written to the file\n") +
-                                           *filename + QStringLiteral("\n\nPlease choose another location."));
+                //: %1 is the path of the settings file, on a line of its own.
+                const QString advice =
+                    tr("The settings could not be written to the file\n%1\n\nPlease choose another location.")
+                        .arg(*filename);
+                self->showGenericAlert(tr("Could Not Write File"), advice);
             }
         });
 }

@@ -1,5 +1,6 @@
 #include "DialogFileChooser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,7 +24,8 @@ QString DialogFileChooser::startFolder() {
 }
 
 QString DialogFileChooser::suggestedFileName() {
-    return QStringLiteral("Quorvellane settings.xml");
+    //: The name offered for a new settings file (a file name: no slashes; keep ".xml").
+    return QCoreApplication::translate("DialogFileChooser", "Quorvellane settings.xml");
 }
 
 QString DialogFileChooser::suggestedSavePath() {
@@ -45,9 +47,10 @@ void DialogFileChooser::chooseFileToSave(QWidget* parent, const QString& suggest
 void DialogFileChooser::ask(QWidget* parent, bool save, const QString& start, Answer done) {
     auto* dialog = new QFileDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(save ? QStringLiteral("Save Settings File")
-                                : QStringLiteral("Open Settings File"));
-    dialog->setNameFilter(QStringLiteral("Quorvellane settings (*.xml)"));
+    dialog->setWindowTitle(save ? QCoreApplication::translate("DialogFileChooser", "Save Settings File")
+                                : QCoreApplication::translate("DialogFileChooser", "Open Settings File"));
+    //: The file dialog's filter: keep "(*.xml)" as it is.
+    dialog->setNameFilter(QCoreApplication::translate("DialogFileChooser", "Quorvellane settings (*.xml)"));
     dialog->setDefaultSuffix(QStringLiteral("xml"));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
