@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>AlertQueue</name>
+    <message>
+        <source>Yes</source>
+        <extracomment>A button of a question: the answer that does what the question asks.</extracomment>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <extracomment>A button of a question: the answer that leaves things as they are.</extracomment>
+        <translation>Nein</translation>
+    </message>
+</context>
+<context>
     <name>AppDelegate</name>
     <message>
         <source>Quorvellane Setup Wizard</source>
@@ -13,10 +26,396 @@
     </message>
 </context>
 <context>
+    <name>ConnectPanelView</name>
+    <message>
+        <source>It&apos;s time to connect to the Quorvellane.</source>
+        <translation>Jetzt wird die Verbindung zum Quorvellane hergestellt.</translation>
+    </message>
+    <message>
+        <source>Dongles found</source>
+        <translation>Gefundene Dongles</translation>
+    </message>
+    <message>
+        <source>Fix access…</source>
+        <extracomment>A button: sets up this computer so that its user may open the dongle.</extracomment>
+        <translation>Zugriff einrichten…</translation>
+    </message>
+    <message>
+        <source>Asks for the administrator&apos;s password, then lets this computer&apos;s user open the dongle.</source>
+        <translation>Fragt nach dem Passwort des Administrators und erlaubt dann dem Benutzer dieses Computers, den Dongle zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Connection progress</source>
+        <translation>Fortschritt der Verbindung</translation>
+    </message>
+    <message>
+        <source>step %1 of %2</source>
+        <extracomment>The connection progress bar&apos;s value for a screen reader: %1 the step done, %2 the steps.</extracomment>
+        <translation>Schritt %1 von %2</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <extracomment>A button: loads the settings of a settings file.</extracomment>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>If you have previously saved a configuration, you can load it here.
+These settings will not be saved to the Quorvellane until the end.</source>
+        <translation>Wenn Sie früher schon Einstellungen in einer Datei gespeichert haben, können Sie sie hier laden.
+Diese Einstellungen werden erst am Ende auf das Quorvellane geschrieben.</translation>
+    </message>
+    <message>
+        <source>Initializing...</source>
+        <translation>Wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Connection successful. Press &quot;Next&quot; to continue.</source>
+        <translation>Die Verbindung steht. Drücken Sie „Weiter“, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>Not Connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Unknown Error. Please quit and restart this program.</source>
+        <translation>Unbekannter Fehler. Bitte beenden Sie dieses Programm und starten Sie es neu.</translation>
+    </message>
+    <message>
+        <source>The connection to the Quorvellane failed or was lost. Check that it is switched on and that its dongle is plugged in. Then press &quot;Try again&quot;.</source>
+        <translation>Die Verbindung zum Quorvellane ist fehlgeschlagen oder abgebrochen. Prüfen Sie, ob es eingeschaltet ist und ob sein Dongle eingesteckt ist. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>No dongle was found. Plug the Quorvellane&apos;s USB dongle into this computer. Then press &quot;Try again&quot;.</source>
+        <translation>Es wurde kein Dongle gefunden. Stecken Sie den USB-Dongle des Quorvellane in einen USB-Anschluss dieses Computers. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer. If it is the Quorvellane&apos;s dongle, switch the Quorvellane on and put it in configuration mode. Then press &quot;Try again&quot;.</source>
+        <extracomment>%1 is the dongle&apos;s node, e.g. /dev/ttyACM0.</extracomment>
+        <translation>%1 hat nicht geantwortet. Wenn das der Dongle des Quorvellane ist, schalten Sie das Quorvellane ein und versetzen Sie es in den Konfigurationsmodus. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>The dongle at %1 is in use by another program. Close that program. Then press &quot;Try again&quot;.</source>
+        <extracomment>%1 is the dongle&apos;s node, e.g. /dev/ttyACM0.</extracomment>
+        <translation>Der Dongle an %1 ist von einem anderen Programm belegt. Schließen Sie dieses Programm. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>You may not open the dongle at %1. Press &quot;Fix access…&quot; to let the person at this computer open it (it asks for the administrator&apos;s password), or add your user to the group that owns it (usually dialout), then log out and in again. Then press &quot;Try again&quot;.</source>
+        <extracomment>%1 is the dongle&apos;s node, e.g. /dev/ttyACM0.</extracomment>
+        <translation>Sie haben kein Zugriffsrecht, um den Dongle an %1 zu öffnen. Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen darf (dabei wird nach dem Passwort des Administrators gefragt). Oder fügen Sie Ihren Benutzer der Gruppe hinzu, der der Dongle gehört (meist dialout), und melden Sie sich danach ab und wieder an. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>You may not open the dongle at %1. Press &quot;Fix access…&quot; to let the person at this computer open it (it asks for the administrator&apos;s password), or add your user to the group that owns it (usually dialout), then log out and in again.
+%2 Then press &quot;Try again&quot;.</source>
+        <extracomment>%1 is the dongle&apos;s node, e.g. /dev/ttyACM0; %2 the command that adds the user to the group (shown as it is, on a line of its own).</extracomment>
+        <translation>Sie haben kein Zugriffsrecht, um den Dongle an %1 zu öffnen. Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen darf (dabei wird nach dem Passwort des Administrators gefragt). Oder fügen Sie Ihren Benutzer der Gruppe hinzu, der der Dongle gehört (meist dialout), und melden Sie sich danach ab und wieder an.
+%2 Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. Check the name given with --port, or start the program without --port to look for the dongle.</source>
+        <extracomment>%1 is the node named on the command line; --port is the command-line option (not translated).</extracomment>
+        <translation>%1 gibt es nicht. Prüfen Sie den Namen, der mit --port angegeben wurde, oder starten Sie das Programm ohne --port, damit es den Dongle selbst sucht.</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial device. Name the dongle&apos;s node with --port instead, for example /dev/ttyACM0.</source>
+        <extracomment>%1 is the path named on the command line; --port is the command-line option (not translated).</extracomment>
+        <translation>%1 ist kein serielles Gerät. Geben Sie mit --port stattdessen die Gerätedatei des Dongles an, zum Beispiel /dev/ttyACM0.</translation>
+    </message>
+    <message>
+        <source>The dongle at %1 could not be opened; another program may have taken it. Close that program. Then press &quot;Try again&quot;.</source>
+        <extracomment>%1 is the dongle&apos;s node, e.g. /dev/ttyACM0.</extracomment>
+        <translation>Der Dongle an %1 ließ sich nicht öffnen; vielleicht ist er von einem anderen Programm belegt. Schließen Sie dieses Programm. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>The dongle at %1 did not answer as expected. Unplug it and plug it in again. Then press &quot;Try again&quot;.</source>
+        <extracomment>%1 is the dongle&apos;s node, e.g. /dev/ttyACM0.</extracomment>
+        <translation>Der Dongle an %1 hat nicht wie erwartet geantwortet. Ziehen Sie ihn ab und stecken Sie ihn wieder ein. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>The dongle answered, but the Quorvellane did not. Switch it on and put it in configuration mode. Then press &quot;Try again&quot;.</source>
+        <translation>Der Dongle hat geantwortet, das Quorvellane aber nicht. Schalten Sie das Quorvellane ein und versetzen Sie es in den Konfigurationsmodus. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>Several dongles were found. Choose the one to use, then press &quot;Connect&quot;.</source>
+        <extracomment>&quot;Connect&quot; is the button that connects to the dongle chosen in the list.</extracomment>
+        <translation>Es wurden mehrere Dongles gefunden. Wählen Sie den Dongle aus, der verwendet werden soll, und drücken Sie dann „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>The Quorvellane&apos;s settings could not be read. Keep it switched on and close to the dongle. Then press &quot;Try again&quot;.</source>
+        <translation>Die Einstellungen des Quorvellane konnten nicht gelesen werden. Lassen Sie es eingeschaltet und nahe beim Dongle. Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>This page connects by itself as soon as the dongle is there and ready.</source>
+        <translation>Diese Seite stellt die Verbindung von selbst her, sobald der Dongle da und bereit ist.</translation>
+    </message>
+    <message>
+        <source>serial number %1</source>
+        <extracomment>In the list of dongles found: %1 is the dongle&apos;s USB serial number.</extracomment>
+        <translation>Seriennummer %1</translation>
+    </message>
+    <message>
+        <source>Could Not Load XML File</source>
+        <translation>XML-Datei konnte nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>%1
+
+Settings from the file were NOT loaded.</source>
+        <extracomment>%1 is why the settings file could not be loaded.</extracomment>
+        <translation>%1
+
+Die Einstellungen aus der Datei wurden NICHT geladen.</translation>
+    </message>
+    <message>
+        <source>An unknown error occurred</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten</translation>
+    </message>
+</context>
+<context>
+    <name>ContainerView</name>
+    <message>
+        <source>Version %1</source>
+        <extracomment>Below the page list: %1 is the program&apos;s version number, e.g. 1.4.0.</extracomment>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>current page</source>
+        <translation>aktuelle Seite</translation>
+    </message>
+    <message>
+        <source>Wizard steps</source>
+        <translation>Schritte des Assistenten</translation>
+    </message>
+    <message>
+        <source>Connected device: %1</source>
+        <extracomment>%1 is the device&apos;s version text, then on a new line the dongle&apos;s node.</extracomment>
+        <translation>Verbundenes Gerät: %1</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <extracomment>The button that connects to the dongle chosen in the list of dongles found.</extracomment>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Connection Failed</source>
+        <translation>Verbindung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>(Unknown Error)</source>
+        <translation>(Unbekannter Fehler)</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <extracomment>The title of an alert after connecting with warnings.</extracomment>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The administrator&apos;s password could not be asked for here. Open a terminal, type this command and enter the password when asked:
+
+%1
+
+Then press &quot;Try again&quot;.</source>
+        <extracomment>%1 is a command to type into a terminal (shown as it is, on a line of its own).</extracomment>
+        <translation>Das Passwort des Administrators konnte hier nicht abgefragt werden. Öffnen Sie ein Terminal, tippen Sie diesen Befehl ein und geben Sie das Passwort ein, wenn danach gefragt wird:
+
+%1
+
+Drücken Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>Fix Access in a Terminal</source>
+        <translation>Zugriff in einem Terminal einrichten</translation>
+    </message>
+    <message>
+        <source>The access set-up failed.</source>
+        <translation>Das Einrichten des Zugriffs ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>%1
+
+You can also run it in a terminal:
+%2</source>
+        <extracomment>%1 is why the access set-up failed (the set-up program&apos;s own words), %2 a command to type into a terminal (shown as it is, on a line of its own).</extracomment>
+        <translation>%1
+
+Sie können die Einrichtung auch in einem Terminal ausführen:
+%2</translation>
+    </message>
+    <message>
+        <source>Could Not Fix Access</source>
+        <translation>Zugriff konnte nicht eingerichtet werden</translation>
+    </message>
+    <message>
+        <source>The dongle was unplugged. Plug it in again to carry on — your choices are kept.</source>
+        <translation>Der Dongle wurde abgezogen. Stecken Sie ihn wieder ein, um weiterzumachen – Ihre Auswahl bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>The dongle is connected again. Your choices are kept.</source>
+        <translation>Der Dongle ist wieder verbunden. Ihre Auswahl bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Several dongles are plugged in. Go back to the Connect page to choose one — your choices are kept.</source>
+        <translation>Es sind mehrere Dongles eingesteckt. Gehen Sie zurück zur Seite „Verbinden“ und wählen Sie dort einen aus – Ihre Auswahl bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Another Quorvellane is connected. Your choices are kept until you say otherwise.</source>
+        <translation>Ein anderes Quorvellane ist verbunden. Ihre Auswahl bleibt erhalten, bis Sie etwas anderes entscheiden.</translation>
+    </message>
+    <message>
+        <source>The Quorvellane connected at %1 is not the one connected before.
+
+Keep the choices on these pages for it (Save writes them to it), or read the settings this Quorvellane stores instead (the choices on these pages are replaced)?</source>
+        <extracomment>%1 is the dongle&apos;s node, e.g. /dev/ttyACM0. &quot;Save&quot; is the button that programs the device.</extracomment>
+        <translation>Das an %1 verbundene Quorvellane ist nicht das Gerät, das vorher verbunden war.
+
+Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Speichern“ schreibt sie auf das Gerät)? Oder sollen stattdessen die Einstellungen gelesen werden, die in diesem Quorvellane gespeichert sind (Ihre Auswahl auf diesen Seiten wird dann ersetzt)?</translation>
+    </message>
+    <message>
+        <source>The Quorvellane connected at this computer is not the one connected before.
+
+Keep the choices on these pages for it (Save writes them to it), or read the settings this Quorvellane stores instead (the choices on these pages are replaced)?</source>
+        <extracomment>&quot;Save&quot; is the button that programs the device.</extracomment>
+        <translation>Das an diesem Computer verbundene Quorvellane ist nicht das Gerät, das vorher verbunden war.
+
+Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Speichern“ schreibt sie auf das Gerät)? Oder sollen stattdessen die Einstellungen gelesen werden, die in diesem Quorvellane gespeichert sind (Ihre Auswahl auf diesen Seiten wird dann ersetzt)?</translation>
+    </message>
+    <message>
+        <source>Another Quorvellane</source>
+        <translation>Ein anderes Quorvellane</translation>
+    </message>
+    <message>
+        <source>Read Its Settings</source>
+        <extracomment>A button: reads the settings the other device stores (replacing the choices on the pages).</extracomment>
+        <translation>Seine Einstellungen lesen</translation>
+    </message>
+    <message>
+        <source>Keep My Choices</source>
+        <extracomment>A button: keeps the choices on the pages for the other device.</extracomment>
+        <translation>Meine Auswahl behalten</translation>
+    </message>
+    <message>
+        <source>Settings loaded from %1. They are written to the Quorvellane when you press Save.</source>
+        <extracomment>%1 is the settings file&apos;s path. &quot;Save&quot; is the button that programs the device.</extracomment>
+        <translation>Die Einstellungen aus %1 wurden geladen. Sie werden auf das Quorvellane geschrieben, wenn Sie „Speichern“ drücken.</translation>
+    </message>
+    <message>
+        <source>Settings saved to %1.</source>
+        <extracomment>%1 is the settings file&apos;s path.</extracomment>
+        <translation>Die Einstellungen wurden in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Close Program?</source>
+        <translation>Programm schließen?</translation>
+    </message>
+    <message>
+        <source>No changes have been written to the device;
+any updates will be lost.
+
+Are you sure you want to quit?</source>
+        <translation>Es wurden noch keine Änderungen auf das Gerät geschrieben;
+alle Änderungen gehen verloren.
+
+Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Save Settings?</source>
+        <translation>Einstellungen speichern?</translation>
+    </message>
+    <message>
+        <source>Would you like to program your device with these settings?</source>
+        <translation>Möchten Sie Ihr Gerät mit diesen Einstellungen programmieren?</translation>
+    </message>
+    <message>
+        <source>Congratulations! Your Quorvellane has been successfully programmed.
+
+Your configuration can be saved to disk to save time next time.
+
+Would you like to save these settings to a file?</source>
+        <translation>Herzlichen Glückwunsch! Ihr Quorvellane wurde erfolgreich programmiert.
+
+Sie können Ihre Einstellungen auf dem Computer speichern und sparen so beim nächsten Mal Zeit.
+
+Möchten Sie diese Einstellungen in einer Datei speichern?</translation>
+    </message>
+    <message>
+        <source>(Unknwon Error)</source>
+        <translation>(Unbekannter Fehler)</translation>
+    </message>
+    <message>
+        <source>There was an error writing your configuration to the device.
+
+Your configuration can be saved to disk in order to try again.
+
+Would you like to save these settings to a file?</source>
+        <translation>Beim Schreiben Ihrer Einstellungen auf das Gerät ist ein Fehler aufgetreten.
+
+Sie können Ihre Einstellungen auf dem Computer speichern, um es später erneut zu versuchen.
+
+Möchten Sie diese Einstellungen in einer Datei speichern?</translation>
+    </message>
+    <message>
+        <source>%1
+
+Check that the Quorvellane is switched on, in configuration mode and close to its dongle, then press Save again.</source>
+        <extracomment>%1 is why programming the device failed. &quot;Save&quot; is the button that programs the device.</extracomment>
+        <translation>%1
+
+Prüfen Sie, ob das Quorvellane eingeschaltet ist, im Konfigurationsmodus ist und nahe bei seinem Dongle liegt. Drücken Sie dann noch einmal „Speichern“.</translation>
+    </message>
+    <message>
+        <source>Save Failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Write Configuration File?</source>
+        <translation>Einstellungsdatei schreiben?</translation>
+    </message>
+    <message>
+        <source>The settings could not be written to the file
+%1
+
+Please choose another location.</source>
+        <extracomment>%1 is the path of the settings file, on a line of its own.</extracomment>
+        <translation>Die Einstellungen konnten nicht in die Datei
+%1
+geschrieben werden.
+
+Bitte wählen Sie einen anderen Speicherort.</translation>
+    </message>
+    <message>
+        <source>Could Not Write File</source>
+        <translation>Datei konnte nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>DialogFileChooser</name>
+    <message>
+        <source>Quorvellane settings.xml</source>
+        <extracomment>The name offered for a new settings file (a file name: no slashes; keep &quot;.xml&quot;).</extracomment>
+        <translation>Quorvellane-Einstellungen.xml</translation>
+    </message>
+    <message>
+        <source>Save Settings File</source>
+        <translation>Einstellungsdatei speichern</translation>
+    </message>
+    <message>
+        <source>Open Settings File</source>
+        <translation>Einstellungsdatei öffnen</translation>
+    </message>
+    <message>
+        <source>Quorvellane settings (*.xml)</source>
+        <extracomment>The file dialog&apos;s filter: keep &quot;(*.xml)&quot; as it is.</extracomment>
+        <translation>Quorvellane-Einstellungen (*.xml)</translation>
+    </message>
+</context>
+<context>
     <name>ShownNumbers</name>
     <message>
         <source>%1s</source>
-        <extracomment>A length of time in seconds, %1 the number with two decimals: "1.50s".</extracomment>
+        <extracomment>A length of time in seconds, %1 the number with two decimals: &quot;1.50s&quot;.</extracomment>
         <translation>%1 s</translation>
     </message>
 </context>
