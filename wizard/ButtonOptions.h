@@ -38,10 +38,13 @@ public:
     constexpr ButtonOptions operator&(ButtonOptions other) const { return intersect(other); }
     friend constexpr bool operator==(ButtonOptions, ButtonOptions) = default;
 
-    // The six members in the order the button row shows them, and their labels.
+    // The six members in the order the button row shows them.
     static const std::array<ButtonOptions, 6>& rowOrder();
+    // A member's label on its button, in the language the wizard speaks.
     static QString label(ButtonOptions member);
-    // The labels of the members in this set, in row order, joined by ", " (for tests and logs).
+    // A member's English name, the same in every language (for object names, tests and logs).
+    static QString name(ButtonOptions member);
+    // The English names of the members in this set, in row order, joined by ", ".
     QString describe() const;
 
 private:

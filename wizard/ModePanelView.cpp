@@ -20,16 +20,21 @@ ModePanelView::ModePanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pad, pad, pad, pad);
 
-    auto* intro = new WrappedLabel(QStringLiteral("The Quorvellane can operate in two modes:"), 380, this);
+    auto* intro = new WrappedLabel(tr("The Quorvellane can operate in two modes:"), 380, this);
     intro->setFont(TextStyles::callout());
     column->addWidget(intro);
 
     auto* table = new QGridLayout;
     table->setContentsMargins(pad, pad, pad, pad);
     table->setHorizontalSpacing(pad);
-    const QString left[3] = {QStringLiteral("Direct Mode: "), QString(), QStringLiteral("Long/Short Mode:")};
-    const QString right[3] = {QStringLiteral("control one output with a hum"), QString(),
-                              QStringLiteral("control two outputs with a short hum or a long hum")};
+    //: The name of a mode in a table; beside it its explanation, "control one output with a hum".
+    const QString left[3] = {tr("Direct Mode: "), QString(),
+                             //: The name of a mode in a table; beside it its explanation.
+                             tr("Long/Short Mode:")};
+    //: The explanation of Direct Mode, beside its name in a table.
+    const QString right[3] = {tr("control one output with a hum"), QString(),
+                              //: The explanation of Long/Short Mode, beside its name in a table.
+                              tr("control two outputs with a short hum or a long hum")};
     for (int row = 0; row < 3; ++row) {
         QLabel* l = TextStyles::label(left[row], TextStyles::callout(), this);
         auto* r = new WrappedLabel(right[row], 220, this);
@@ -41,14 +46,15 @@ ModePanelView::ModePanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
     table->setColumnStretch(1, 1);
     column->addLayout(table);
 
-    column->addWidget(TextStyles::label(QStringLiteral("Which mode would you like?"), font(), this));
+    column->addWidget(TextStyles::label(tr("Which mode would you like?"), font(), this));
 
     auto* radios = new QWidget(this);
-    radios->setAccessibleName(QStringLiteral("Mode"));
+    //: The accessible name of the group of the two mode choices.
+    radios->setAccessibleName(tr("Mode"));
     auto* radioLayout = new QVBoxLayout(radios);
     radioLayout->setContentsMargins(0, 0, 0, 0);
-    _direct = new QRadioButton(QStringLiteral("Direct Mode"), radios);
-    _longShort = new QRadioButton(QStringLiteral("Long/Short Mode"), radios);
+    _direct = new QRadioButton(tr("Direct Mode"), radios);
+    _longShort = new QRadioButton(tr("Long/Short Mode"), radios);
     auto* group = new QButtonGroup(this);
     group->addButton(_direct);
     group->addButton(_longShort);
@@ -59,8 +65,8 @@ ModePanelView::ModePanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
     _outputs = new QWidget(this);
     auto* outputsLayout = new QVBoxLayout(_outputs);
     outputsLayout->setContentsMargins(pad, pad, pad, pad);
-    _short = new QCheckBox(QStringLiteral("Enable short output"), _outputs);
-    _long = new QCheckBox(QStringLiteral("Enable long output"), _outputs);
+    _short = new QCheckBox(tr("Enable short output"), _outputs);
+    _long = new QCheckBox(tr("Enable long output"), _outputs);
     outputsLayout->addWidget(_short);
     outputsLayout->addWidget(_long);
     column->addWidget(_outputs);
@@ -125,5 +131,6 @@ QLabel* ModePanelView::noOutputHint() const {
 }
 
 QString ModePanelView::noOutputText() {
-    return QStringLiteral("Turn on at least one output to go on.");
+    //: Shown and spoken in long/short mode when both outputs are off (Next is gone then).
+    return tr("Turn on at least one output to go on.");
 }

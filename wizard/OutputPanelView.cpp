@@ -5,12 +5,36 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+namespace {
+// The key names that differ on a keyboard of another language, by the model's English name (the
+// name in the settings file and the CLI). Letters, digits, "~1" and "F1" are the same everywhere.
+const char* const translatedKeyNames[] = {
+    //: A key on the keyboard (the key chooser and the summary): the space bar.
+    QT_TRANSLATE_NOOP("KeyNames", "Space"),
+    //: A key on the keyboard: Enter (Return).
+    QT_TRANSLATE_NOOP("KeyNames", "Enter"),
+    //: A key on the keyboard: Tab.
+    QT_TRANSLATE_NOOP("KeyNames", "Tab"),
+    //: Two keys on the keyboard: Shift held down, then Tab.
+    QT_TRANSLATE_NOOP("KeyNames", "Shift+Tab"),
+    //: A key on the keyboard, the arrow key up; the brackets mark it as one key.
+    QT_TRANSLATE_NOOP("KeyNames", "[Up Arrow]"),
+    //: A key on the keyboard, the arrow key down; the brackets mark it as one key.
+    QT_TRANSLATE_NOOP("KeyNames", "[Down Arrow]"),
+    //: A key on the keyboard, the arrow key left; the brackets mark it as one key.
+    QT_TRANSLATE_NOOP("KeyNames", "[Left Arrow]"),
+    //: A key on the keyboard, the arrow key right; the brackets mark it as one key.
+    QT_TRANSLATE_NOOP("KeyNames", "[Right Arrow]"),
+};
+} // namespace
 
 OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
     : QWidget(parent), _quorvellane(quorvellane) {
@@ -20,17 +44,22 @@ OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent
     column->setContentsMargins(pad, pad, pad, pad);
 
     auto* question =
-        new WrappedLabel(QStringLiteral("What output would you like the Quorvellane to trigger?"), 380, this);
+        new WrappedLabel(tr("What output would you like the Quorvellane to trigger?"), 380, this);
     question->setFont(TextStyles::callout());
     column->addWidget(question);
 
     auto* radios = new QWidget(this);
-    radios->setAccessibleName(QStringLiteral("Output"));
+    //: The accessible name of the group of the three output choices.
+    radios->setAccessibleName(tr("Output"));
     auto* radioLayout = new QVBoxLayout(radios);
     radioLayout->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
-    const QString pathLabels[3] = {QStringLiteral("Switch Output"), QStringLiteral("USB Keyboard"),
-                                   QStringLiteral("Bluetooth Keyboard")};
+    //: A choice of output: the device closes a switch on its jacks.
+    const QString pathLabels[3] = {tr("Switch Output"),
+                                   //: A choice of output: the device types keys over its USB dongle.
+                                   tr("USB Keyboard"),
+                                   //: A choice of output: the device types keys over Bluetooth.
+                                   tr("Bluetooth Keyboard")};
     for (int i = 0; i < 3; ++i) {
         _paths[i] = new QRadioButton(pathLabels[i], radios);
         group->addButton(_paths[i]);
@@ -56,15 +85,18 @@ OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent
     auto* keys = new QGridLayout(_keys);
     keys->setContentsMargins(0, pad, 0, 0);
     keys->setHorizontalSpacing(pad);
-    const QString chooserLabels[3] = {QStringLiteral("Keystroke"), QStringLiteral("Short hum keystroke"),
-                                      QStringLiteral("Long hum keystroke")};
+    //: The label of the key chooser in direct mode: the key every hum types.
+    const QString chooserLabels[3] = {tr("Keystroke"),
+                                      //: The label of the key chooser of the short hum.
+                                      tr("Short hum keystroke"),
+                                      //: The label of the key chooser of the long hum.
+                                      tr("Long hum keystroke")};
     for (int i = 0; i < 3; ++i) {
         _labels[i] = TextStyles::label(chooserLabels[i], font(), _keys);
         _choosers[i] = new QComboBox(_keys);
         _choosers[i]->setAccessibleName(chooserLabels[i]);
         for (QuorvellaneSwitch::OutputKey key : QuorvellaneSwitch::keyDisplayOrder()) {
-            _choosers[i]->addItem(QString::fromStdString(QuorvellaneSwitch::keyDisplayString(key)),
-                                  QuorvellaneSwitch::ordinal(key));
+            _choosers[i]->addItem(shownKeyName(key), QuorvellaneSwitch::ordinal(key));
             _choosers[i]->setItemData(_choosers[i]->count() - 1, spokenKeyName(key), Qt::AccessibleTextRole);
         }
         _labels[i]->setBuddy(_choosers[i]);
@@ -154,30 +186,42 @@ void OutputPanelView::refresh() {
 
 QString OutputPanelView::jackText(QuorvellaneSwitch::OutputMode mode, bool shortOn, bool longOn) {
     if (mode == QuorvellaneSwitch::OutputMode::Direct)
-        return QStringLiteral("Every hum triggers switch jack #2.");
+        //: Under the choice Switch Output: which of the device's two switch jacks a hum closes.
+        return tr("Every hum triggers switch jack #2.");
     if (shortOn && longOn)
-        return QStringLiteral("A short hum triggers switch jack #1, a long hum switch jack #2.");
+        return tr("A short hum triggers switch jack #1, a long hum switch jack #2.");
     if (shortOn)
-        return QStringLiteral("A short hum triggers switch jack #1 (the long output is off).");
-    return QStringLiteral("A long hum triggers switch jack #2 (the short output is off).");
+        return tr("A short hum triggers switch jack #1 (the long output is off).");
+    return tr("A long hum triggers switch jack #2 (the short output is off).");
 }
 
 QString OutputPanelView::sameKeysText() {
-    return QStringLiteral("The short and the long hum send the same key, so the computer cannot tell "
-                          "them apart.");
+    //: A warning under the key choosers (not a refusal: Next stays).
+    return tr("The short and the long hum send the same key, so the computer cannot tell them apart.");
 }
 
 QString OutputPanelView::tildeText() {
-    return QStringLiteral("~1 to ~4 type two keys: a tilde (~), then the digit.");
+    //: Under the key choosers: the keys "~1" to "~4" in the choosers type a tilde and then a digit.
+    return tr("~1 to ~4 type two keys: a tilde (~), then the digit.");
 }
 
 bool OutputPanelView::isTildeKey(QuorvellaneSwitch::OutputKey key) {
     return QuorvellaneSwitch::keyDisplayString(key).starts_with("~");
 }
 
+QString OutputPanelView::shownKeyName(QuorvellaneSwitch::OutputKey key) {
+    const std::string& english = QuorvellaneSwitch::keyDisplayString(key);
+    for (const char* name : translatedKeyNames)
+        if (english == name)
+            return QCoreApplication::translate("KeyNames", name);
+    return QString::fromStdString(english);
+}
+
 QString OutputPanelView::spokenKeyName(QuorvellaneSwitch::OutputKey key) {
-    const QString shown = QString::fromStdString(QuorvellaneSwitch::keyDisplayString(key));
-    if (isTildeKey(key))
-        return QStringLiteral("tilde, then %1").arg(shown.mid(1));
-    return shown;
+    if (isTildeKey(key)) {
+        //: How a screen reader says the key "~1" in the key chooser: %1 is the digit, "tilde, then 1".
+        return tr("tilde, then %1")
+            .arg(QString::fromStdString(QuorvellaneSwitch::keyDisplayString(key)).mid(1));
+    }
+    return shownKeyName(key);
 }

@@ -35,6 +35,9 @@ public:
     static QString jackText(QuorvellaneSwitch::OutputMode mode, bool shortOn, bool longOn);
     static QString sameKeysText();
     static QString tildeText();
+    // A key's name as the wizard shows it: the model's English name ("Space", "Shift+Tab") in the
+    // language the wizard speaks, as the keys are labelled on that language's keyboards.
+    static QString shownKeyName(QuorvellaneSwitch::OutputKey key);
     // A key's name as a screen reader says it ("tilde, then 1" for "~1").
     static QString spokenKeyName(QuorvellaneSwitch::OutputKey key);
     static bool isTildeKey(QuorvellaneSwitch::OutputKey key);

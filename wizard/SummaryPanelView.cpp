@@ -1,23 +1,40 @@
 #include "SummaryPanelView.h"
 
+#include "OutputPanelView.h"
 #include "ProgressBar.h"
-#include "ReadingText.h"
+#include "ShownNumbers.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
-// Every line the page can show, in order; `lines()` fills those that apply.
-const QString lineLabels[6] = {QStringLiteral("Mode:"),    QStringLiteral("Long/Short outputs:"),
-                               QStringLiteral("Output:"),  QStringLiteral("Output Keystroke:"),
-                               QStringLiteral("Clarity:"), QStringLiteral("Long/Short cutoff:")};
+// The labels of every line the page can show, in order; `lines()` fills those that apply.
+const char* const lineLabels[6] = {
+    //: A label in the summary of the settings; beside it "Direct mode" or "Long/short mode".
+    QT_TRANSLATE_NOOP("SummaryPanelView", "Mode:"),
+    //: A label in the summary; beside it which of the short and the long output are on.
+    QT_TRANSLATE_NOOP("SummaryPanelView", "Long/Short outputs:"),
+    //: A label in the summary; beside it the output ("USB Keyboard", "Switch Jack #1", ...).
+    QT_TRANSLATE_NOOP("SummaryPanelView", "Output:"),
+    //: A label in the summary; beside it the key or keys the device will type.
+    QT_TRANSLATE_NOOP("SummaryPanelView", "Output Keystroke:"),
+    //: A label in the summary; beside it the clarity threshold.
+    QT_TRANSLATE_NOOP("SummaryPanelView", "Clarity:"),
+    //: A label in the summary; beside it the cutoff between a short and a long hum in seconds.
+    QT_TRANSLATE_NOOP("SummaryPanelView", "Long/Short cutoff:"),
+};
+
+QString lineLabel(int line) {
+    return QCoreApplication::translate("SummaryPanelView", lineLabels[line]);
+}
 
 QString keyText(QuorvellaneSwitch::OutputKey key) {
-    return QString::fromStdString(QuorvellaneSwitch::keyDisplayString(key));
+    return OutputPanelView::shownKeyName(key);
 }
 } // namespace
 
@@ -26,8 +43,8 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     const int pad = TextStyles::padding();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pad, pad, pad, pad);
-    auto* intro = new WrappedLabel(
-        QStringLiteral("You have configured your Quorvellane with the following parameters:"), 380, this);
+    auto* intro = new WrappedLabel(tr("You have configured your Quorvellane with the following parameters:"),
+                                   380, this);
     intro->setFont(TextStyles::callout());
     column->addWidget(intro);
 
@@ -37,7 +54,7 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     _grid->setHorizontalSpacing(0);
     _grid->setVerticalSpacing(0);
     for (int i = 0; i < 6; ++i) {
-        QLabel* label = TextStyles::label(lineLabels[i], font(), this);
+        QLabel* label = TextStyles::label(lineLabel(i), font(), this);
         auto* value = new WrappedLabel(QString(), 230, this);
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         value->setFont(TextStyles::callout());
@@ -54,20 +71,21 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     _writing = new QWidget(this);
     auto* writingLayout = new QVBoxLayout(_writing);
     writingLayout->setContentsMargins(0, 0, 0, 0);
-    writingLayout->addWidget(TextStyles::label(QStringLiteral("Writing data..."), font(), _writing));
+    writingLayout->addWidget(TextStyles::label(tr("Writing data..."), font(), _writing));
     auto* barBox = new QVBoxLayout;
     barBox->setContentsMargins(30, 30, 30, 30);
     _bar = new ProgressBar(quorvellane.readWriteProgress(), 5, true, TextStyles::lightGrey(),
                            TextStyles::green(), _writing);
-    _bar->setAccessibleName(QStringLiteral("Write progress"));
+    _bar->setAccessibleName(tr("Write progress"));
     _bar->setValueFormatter(
-        [](double value, double max) { return QStringLiteral("step %1 of %2").arg(value).arg(max); });
+        //: The value of the write progress bar for a screen reader: %1 the step done, %2 the count of steps.
+        [](double value, double max) { return tr("step %1 of %2").arg(value).arg(max); });
     barBox->addWidget(_bar);
     writingLayout->addLayout(barBox);
     column->addWidget(_writing);
 
-    _success = new WrappedLabel(
-        QStringLiteral("Settings successfully written. Please restart your Quorvellane."), 240, this);
+    _success =
+        new WrappedLabel(tr("Settings successfully written. Please restart your Quorvellane."), 240, this);
     _success->setObjectName(QStringLiteral("success"));
     column->addWidget(_success);
     column->addStretch(1);
@@ -98,19 +116,27 @@ QString SummaryPanelView::pathString(const QuorvellaneSwitch& q) {
     using Path = QuorvellaneSwitch::OutputPath;
     switch (q.outputPath()) {
     case Path::USBKeyboard:
-        return QStringLiteral("USB Keyboard");
+        //: The output in the summary of the settings.
+        return tr("USB Keyboard");
     case Path::BTKeyboard:
-        return QStringLiteral("Bluetooth Keyboard");
+        //: The output in the summary of the settings.
+        return tr("Bluetooth Keyboard");
     case Path::Switch:
         break;
     }
+    //: The output in the summary of the settings: the device's second switch jack.
+    const QString jack2 = tr("Switch Jack #2");
     if (q.outputMode() == QuorvellaneSwitch::OutputMode::Direct)
-        return QStringLiteral("Switch Jack #2");
-    if (q.shortEnabled() && q.longEnabled())
-        return QStringLiteral("Both switch jacks");
-    if (q.shortEnabled())
-        return QStringLiteral("Switch Jack #1");
-    return QStringLiteral("Switch Jack #2");
+        return jack2;
+    if (q.shortEnabled() && q.longEnabled()) {
+        //: The output in the summary of the settings.
+        return tr("Both switch jacks");
+    }
+    if (q.shortEnabled()) {
+        //: The output in the summary of the settings: the device's first switch jack.
+        return tr("Switch Jack #1");
+    }
+    return jack2;
 }
 
 QString SummaryPanelView::keystrokeString(const QuorvellaneSwitch& q) {
@@ -119,33 +145,51 @@ QString SummaryPanelView::keystrokeString(const QuorvellaneSwitch& q) {
     const QuorvellaneSwitch::keyList keys = q.outputKeys();
     if (q.outputMode() == QuorvellaneSwitch::OutputMode::Direct)
         return keyText(keys.directKey);
-    QStringList parts;
-    if (q.shortEnabled())
-        parts << QStringLiteral("Short: ") + keyText(keys.shortKey);
-    if (q.longEnabled())
-        parts << QStringLiteral("Long: ") + keyText(keys.longKey);
-    return parts.join(QStringLiteral("; "));
+    if (q.shortEnabled() && q.longEnabled()) {
+        //: The keys in the summary: %1 the key of a short hum, %2 the key of a long hum.
+        return tr("Short: %1; Long: %2").arg(keyText(keys.shortKey), keyText(keys.longKey));
+    }
+    if (q.shortEnabled()) {
+        //: The key in the summary: %1 the key of a short hum (the long output is off).
+        return tr("Short: %1").arg(keyText(keys.shortKey));
+    }
+    if (q.longEnabled()) {
+        //: The key in the summary: %1 the key of a long hum (the short output is off).
+        return tr("Long: %1").arg(keyText(keys.longKey));
+    }
+    return {};
 }
 
 std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSwitch& q) {
     using Path = QuorvellaneSwitch::OutputPath;
     const bool longShort = q.outputMode() == QuorvellaneSwitch::OutputMode::LongShort;
     const bool keyboard = q.outputPath() == Path::USBKeyboard || q.outputPath() == Path::BTKeyboard;
-    auto enabled = [](bool on) { return on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"); };
+    auto enabled = [](bool on) {
+        if (on) {
+            //: Filled into "Short output: %1; Long output: %2" in the summary: the output is on.
+            return tr("ENABLED");
+        }
+        //: Filled into "Short output: %1; Long output: %2" in the summary: the output is off.
+        return tr("DISABLED");
+    };
+    //: The mode in the summary of the settings.
+    const QString longShortMode = tr("Long/short mode");
+    //: The mode in the summary of the settings.
+    const QString directMode = tr("Direct mode");
     std::vector<Line> out;
-    out.push_back(
-        {lineLabels[0], longShort ? QStringLiteral("Long/short mode") : QStringLiteral("Direct mode")});
+    out.push_back({lineLabel(0), longShort ? longShortMode : directMode});
     if (longShort)
-        out.push_back({lineLabels[1], QStringLiteral("Short output: ") + enabled(q.shortEnabled()) +
-                                          QStringLiteral("; Long output: ") + enabled(q.longEnabled())});
-    out.push_back({lineLabels[2], pathString(q)});
+        out.push_back({lineLabel(1),
+                       //: The outputs in the summary: %1 and %2 are "ENABLED" or "DISABLED".
+                       tr("Short output: %1; Long output: %2")
+                           .arg(enabled(q.shortEnabled()), enabled(q.longEnabled()))});
+    out.push_back({lineLabel(2), pathString(q)});
     const QString keystrokes = keystrokeString(q);
     if (keyboard && !keystrokes.isEmpty())
-        out.push_back({lineLabels[3], keystrokes});
-    out.push_back({lineLabels[4], QString::fromStdString(ReadingText::clarityOnPageScale(q.clarity()))});
+        out.push_back({lineLabel(3), keystrokes});
+    out.push_back({lineLabel(4), ShownNumbers::clarity(q.clarity())});
     if (longShort)
-        out.push_back({lineLabels[5],
-                       QString::fromStdString(ReadingText::secondsText(static_cast<double>(q.cutoff())))});
+        out.push_back({lineLabel(5), ShownNumbers::seconds(static_cast<double>(q.cutoff()))});
     return out;
 }
 

@@ -73,7 +73,7 @@ WelcomePanelView::WelcomePanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     // 100 points of logo and 2 points around it for its shadow, inside the 20 points of padding.
     logo->setFixedSize(104, 104);
     logo->setPixmap(roundLogo(100, devicePixelRatioF()));
-    logo->setAccessibleName(QStringLiteral("Quorvellane logo"));
+    logo->setAccessibleName(tr("Quorvellane logo"));
     auto* logoBox = new QVBoxLayout;
     logoBox->setContentsMargins(18, 18, 18, 18);
     logoBox->addWidget(logo);
@@ -97,19 +97,19 @@ ButtonOptions WelcomePanelView::buttons(const QuorvellaneSwitch&) {
     return ButtonOptions::Next | ButtonOptions::Close;
 }
 
-const QString& WelcomePanelView::titleText() {
-    static const QString text = QStringLiteral("Welcome to the Quorvellane Setup Wizard!");
-    return text;
+QString WelcomePanelView::titleText() {
+    return tr("Welcome to the Quorvellane Setup Wizard!");
 }
 
-const QString& WelcomePanelView::instructionsText() {
-    static const QString text = QStringLiteral(
+QString WelcomePanelView::instructionsText() {
+    //: "Pairing" and "Power" are the two buttons on the device; Next is the wizard's button.
+    return tr(
         "This program will walk you through the steps of setting up your Quorvellane. You can select your "
-        "input options, output options, and calibration settings.\n\nTo begin, plug the USB dongle into your "
-        "computer. Next, ensure that your Quorvellane is turned off. Put the Quorvellane in Configuration "
-        "mode by holding down the Pairing button before pressing the Power button to turn it on.\n\nOnce you "
-        "see the Quorvellane flash white, it will be in Configuration mode. Click Next to continue.");
-    return text;
+        "input options, output options, and calibration settings.\n\nTo begin, plug the USB dongle into "
+        "your computer. Next, ensure that your Quorvellane is turned off. Put the Quorvellane in "
+        "Configuration mode by holding down the Pairing button before pressing the Power button to turn "
+        "it on.\n\nOnce you see the Quorvellane flash white, it will be in Configuration mode. Click Next "
+        "to continue.");
 }
 
 QPixmap WelcomePanelView::roundLogo(int side, qreal devicePixelRatio) {

@@ -17,8 +17,9 @@ public:
     QWidget* firstControl() const override { return nullptr; }
     QWidget* widget() override { return this; }
 
-    static const QString& titleText();
-    static const QString& instructionsText();
+    // The page's texts in the language the wizard speaks.
+    static QString titleText();
+    static QString instructionsText();
 
     // The logo as the page draws it: `side` points square, cut to a circle, outlined in red, with a
     // soft shadow in a 2-point margin around it.

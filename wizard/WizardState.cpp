@@ -1,19 +1,27 @@
 #include "WizardState.h"
 
+#include <QCoreApplication>
+
 QString WizardState::label(wizardState state) {
     switch (state) {
     case wizardState::Welcome:
-        return QStringLiteral("Welcome");
+        //: A page of the wizard, in the list of its pages.
+        return QCoreApplication::translate("WizardState", "Welcome");
     case wizardState::Connect:
-        return QStringLiteral("Connect");
+        //: A page of the wizard, in the list of its pages.
+        return QCoreApplication::translate("WizardState", "Connect");
     case wizardState::Mode:
-        return QStringLiteral("Mode");
+        //: A page of the wizard, in the list of its pages.
+        return QCoreApplication::translate("WizardState", "Mode");
     case wizardState::Output:
-        return QStringLiteral("Output");
+        //: A page of the wizard, in the list of its pages.
+        return QCoreApplication::translate("WizardState", "Output");
     case wizardState::Calibration:
-        return QStringLiteral("Calibration");
+        //: A page of the wizard, in the list of its pages.
+        return QCoreApplication::translate("WizardState", "Calibration");
     case wizardState::Summary:
-        return QStringLiteral("Summary");
+        //: A page of the wizard, in the list of its pages.
+        return QCoreApplication::translate("WizardState", "Summary");
     }
     return {};
 }

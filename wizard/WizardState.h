@@ -14,7 +14,8 @@ public:
                                                     wizardState::Mode,        wizardState::Output,
                                                     wizardState::Calibration, wizardState::Summary};
 
-    // The page list's label; the output page's label is spelt as the product has always spelt it.
+    // The page list's label in the language the wizard speaks; the output page's label is spelt as
+    // the product has always spelt it.
     static QString label(wizardState state);
     static int rawValue(wizardState state) { return static_cast<int>(state); }
 };
