@@ -33,19 +33,10 @@ namespace {
 // Set on a row button while the focus the wizard put on it stays there (see placeFocus).
 constexpr const char* placedProperty = "qvFocusPlacedByWizard";
 
-// The row buttons' object names, in English whatever language their labels are shown in.
+// The row buttons' object names ("tryagainButton"), in English whatever language their labels
+// are shown in.
 QString objectNameOf(ButtonOptions member) {
-    if (member == ButtonOptions::Cancel)
-        return QStringLiteral("cancelButton");
-    if (member == ButtonOptions::Back)
-        return QStringLiteral("backButton");
-    if (member == ButtonOptions::Next)
-        return QStringLiteral("nextButton");
-    if (member == ButtonOptions::Save)
-        return QStringLiteral("saveButton");
-    if (member == ButtonOptions::TryAgain)
-        return QStringLiteral("tryagainButton");
-    return QStringLiteral("closeButton");
+    return ButtonOptions::name(member).toLower().remove(QLatin1Char(' ')) + QStringLiteral("Button");
 }
 
 int indexOf(ButtonOptions member) {

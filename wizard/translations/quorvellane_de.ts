@@ -26,6 +26,39 @@
     </message>
 </context>
 <context>
+    <name>ButtonOptions</name>
+    <message>
+        <source>Cancel</source>
+        <extracomment>A button of the wizard&apos;s button row.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <extracomment>A button of the wizard&apos;s button row: back to the page before.</extracomment>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <extracomment>A button of the wizard&apos;s button row: on to the next page.</extracomment>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>A button of the wizard&apos;s button row: writes the settings to the device.</extracomment>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>A button of the wizard&apos;s button row: tries to connect once more.</extracomment>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>A button of the wizard&apos;s button row: closes the wizard.</extracomment>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>ConnectPanelView</name>
     <message>
         <source>It&apos;s time to connect to the Quorvellane.</source>
@@ -412,11 +445,361 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
     </message>
 </context>
 <context>
+    <name>KeyNames</name>
+    <message>
+        <source>Space</source>
+        <extracomment>A key on the keyboard (the key chooser and the summary): the space bar.</extracomment>
+        <translation>Leertaste</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <extracomment>A key on the keyboard: Enter (Return).</extracomment>
+        <translation>Eingabetaste</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <extracomment>A key on the keyboard: Tab.</extracomment>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Shift+Tab</source>
+        <extracomment>Two keys on the keyboard: Shift held down, then Tab.</extracomment>
+        <translation>Umschalt+Tabulator</translation>
+    </message>
+    <message>
+        <source>[Up Arrow]</source>
+        <extracomment>A key on the keyboard, the arrow key up; the brackets mark it as one key.</extracomment>
+        <translation>[Pfeil nach oben]</translation>
+    </message>
+    <message>
+        <source>[Down Arrow]</source>
+        <extracomment>A key on the keyboard, the arrow key down; the brackets mark it as one key.</extracomment>
+        <translation>[Pfeil nach unten]</translation>
+    </message>
+    <message>
+        <source>[Left Arrow]</source>
+        <extracomment>A key on the keyboard, the arrow key left; the brackets mark it as one key.</extracomment>
+        <translation>[Pfeil nach links]</translation>
+    </message>
+    <message>
+        <source>[Right Arrow]</source>
+        <extracomment>A key on the keyboard, the arrow key right; the brackets mark it as one key.</extracomment>
+        <translation>[Pfeil nach rechts]</translation>
+    </message>
+</context>
+<context>
+    <name>ModePanelView</name>
+    <message>
+        <source>The Quorvellane can operate in two modes:</source>
+        <translation>Das Quorvellane kann in zwei Modi arbeiten:</translation>
+    </message>
+    <message>
+        <source>Direct Mode: </source>
+        <extracomment>The name of a mode in a table; beside it its explanation, &quot;control one output with a hum&quot;.</extracomment>
+        <translation>Direktmodus: </translation>
+    </message>
+    <message>
+        <source>Long/Short Mode:</source>
+        <extracomment>The name of a mode in a table; beside it its explanation.</extracomment>
+        <translation>Lang-/Kurz-Modus:</translation>
+    </message>
+    <message>
+        <source>control one output with a hum</source>
+        <extracomment>The explanation of Direct Mode, beside its name in a table.</extracomment>
+        <translation>mit einem Summton eine Ausgabe steuern</translation>
+    </message>
+    <message>
+        <source>control two outputs with a short hum or a long hum</source>
+        <extracomment>The explanation of Long/Short Mode, beside its name in a table.</extracomment>
+        <translation>mit einem kurzen oder einem langen Summton zwei Ausgaben steuern</translation>
+    </message>
+    <message>
+        <source>Which mode would you like?</source>
+        <translation>Welchen Modus möchten Sie verwenden?</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <extracomment>The accessible name of the group of the two mode choices.</extracomment>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Direct Mode</source>
+        <translation>Direktmodus</translation>
+    </message>
+    <message>
+        <source>Long/Short Mode</source>
+        <translation>Lang-/Kurz-Modus</translation>
+    </message>
+    <message>
+        <source>Enable short output</source>
+        <translation>Ausgabe für kurze Summtöne einschalten</translation>
+    </message>
+    <message>
+        <source>Enable long output</source>
+        <translation>Ausgabe für lange Summtöne einschalten</translation>
+    </message>
+    <message>
+        <source>Turn on at least one output to go on.</source>
+        <extracomment>Shown and spoken in long/short mode when both outputs are off (Next is gone then).</extracomment>
+        <translation>Schalten Sie mindestens eine Ausgabe ein, um fortzufahren.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputPanelView</name>
+    <message>
+        <source>What output would you like the Quorvellane to trigger?</source>
+        <translation>Welche Ausgabe soll das Quorvellane auslösen?</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <extracomment>The accessible name of the group of the three output choices.</extracomment>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Switch Output</source>
+        <extracomment>A choice of output: the device closes a switch on its jacks.</extracomment>
+        <translation>Schalterausgang</translation>
+    </message>
+    <message>
+        <source>USB Keyboard</source>
+        <extracomment>A choice of output: the device types keys over its USB dongle.</extracomment>
+        <translation>USB-Tastatur</translation>
+    </message>
+    <message>
+        <source>Bluetooth Keyboard</source>
+        <extracomment>A choice of output: the device types keys over Bluetooth.</extracomment>
+        <translation>Bluetooth-Tastatur</translation>
+    </message>
+    <message>
+        <source>Keystroke</source>
+        <extracomment>The label of the key chooser in direct mode: the key every hum types.</extracomment>
+        <translation>Tastendruck</translation>
+    </message>
+    <message>
+        <source>Short hum keystroke</source>
+        <extracomment>The label of the key chooser of the short hum.</extracomment>
+        <translation>Tastendruck bei kurzem Summton</translation>
+    </message>
+    <message>
+        <source>Long hum keystroke</source>
+        <extracomment>The label of the key chooser of the long hum.</extracomment>
+        <translation>Tastendruck bei langem Summton</translation>
+    </message>
+    <message>
+        <source>Every hum triggers switch jack #2.</source>
+        <extracomment>Under the choice Switch Output: which of the device&apos;s two switch jacks a hum closes.</extracomment>
+        <translation>Jeder Summton löst Schalterbuchse 2 aus.</translation>
+    </message>
+    <message>
+        <source>A short hum triggers switch jack #1, a long hum switch jack #2.</source>
+        <translation>Ein kurzer Summton löst Schalterbuchse 1 aus, ein langer Summton Schalterbuchse 2.</translation>
+    </message>
+    <message>
+        <source>A short hum triggers switch jack #1 (the long output is off).</source>
+        <translation>Ein kurzer Summton löst Schalterbuchse 1 aus (die Ausgabe für lange Summtöne ist ausgeschaltet).</translation>
+    </message>
+    <message>
+        <source>A long hum triggers switch jack #2 (the short output is off).</source>
+        <translation>Ein langer Summton löst Schalterbuchse 2 aus (die Ausgabe für kurze Summtöne ist ausgeschaltet).</translation>
+    </message>
+    <message>
+        <source>The short and the long hum send the same key, so the computer cannot tell them apart.</source>
+        <extracomment>A warning under the key choosers (not a refusal: Next stays).</extracomment>
+        <translation>Der kurze und der lange Summton senden dieselbe Taste. Der Computer kann die beiden deshalb nicht unterscheiden.</translation>
+    </message>
+    <message>
+        <source>~1 to ~4 type two keys: a tilde (~), then the digit.</source>
+        <extracomment>Under the key choosers: the keys &quot;~1&quot; to &quot;~4&quot; in the choosers type a tilde and then a digit.</extracomment>
+        <translation>~1 bis ~4 drücken zwei Tasten nacheinander: zuerst die Tilde (~), dann die Ziffer.</translation>
+    </message>
+    <message>
+        <source>tilde, then %1</source>
+        <extracomment>How a screen reader says the key &quot;~1&quot; in the key chooser: %1 is the digit, &quot;tilde, then 1&quot;.</extracomment>
+        <translation>Tilde, dann %1</translation>
+    </message>
+</context>
+<context>
     <name>ShownNumbers</name>
     <message>
         <source>%1s</source>
         <extracomment>A length of time in seconds, %1 the number with two decimals: &quot;1.50s&quot;.</extracomment>
         <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryPanelView</name>
+    <message>
+        <source>Mode:</source>
+        <extracomment>A label in the summary of the settings; beside it &quot;Direct mode&quot; or &quot;Long/short mode&quot;.</extracomment>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>Long/Short outputs:</source>
+        <extracomment>A label in the summary; beside it which of the short and the long output are on.</extracomment>
+        <translation>Lang-/Kurz-Ausgaben:</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <extracomment>A label in the summary; beside it the output (&quot;USB Keyboard&quot;, &quot;Switch Jack #1&quot;, ...).</extracomment>
+        <translation>Ausgabe:</translation>
+    </message>
+    <message>
+        <source>Output Keystroke:</source>
+        <extracomment>A label in the summary; beside it the key or keys the device will type.</extracomment>
+        <translation>Tastendruck:</translation>
+    </message>
+    <message>
+        <source>Clarity:</source>
+        <extracomment>A label in the summary; beside it the clarity threshold.</extracomment>
+        <translation>Klarheitsschwelle:</translation>
+    </message>
+    <message>
+        <source>Long/Short cutoff:</source>
+        <extracomment>A label in the summary; beside it the cutoff between a short and a long hum in seconds.</extracomment>
+        <translation>Kurz-/Lang-Grenze:</translation>
+    </message>
+    <message>
+        <source>You have configured your Quorvellane with the following parameters:</source>
+        <translation>Sie haben Ihr Quorvellane mit diesen Einstellungen eingerichtet:</translation>
+    </message>
+    <message>
+        <source>Writing data...</source>
+        <translation>Die Einstellungen werden auf das Gerät geschrieben ...</translation>
+    </message>
+    <message>
+        <source>Write progress</source>
+        <translation>Fortschritt beim Schreiben</translation>
+    </message>
+    <message>
+        <source>step %1 of %2</source>
+        <extracomment>The value of the write progress bar for a screen reader: %1 the step done, %2 the count of steps.</extracomment>
+        <translation>Schritt %1 von %2</translation>
+    </message>
+    <message>
+        <source>Settings successfully written. Please restart your Quorvellane.</source>
+        <translation>Die Einstellungen wurden erfolgreich auf das Gerät geschrieben. Bitte starten Sie Ihr Quorvellane neu.</translation>
+    </message>
+    <message>
+        <source>USB Keyboard</source>
+        <extracomment>The output in the summary of the settings.</extracomment>
+        <translation>USB-Tastatur</translation>
+    </message>
+    <message>
+        <source>Bluetooth Keyboard</source>
+        <extracomment>The output in the summary of the settings.</extracomment>
+        <translation>Bluetooth-Tastatur</translation>
+    </message>
+    <message>
+        <source>Switch Jack #2</source>
+        <extracomment>The output in the summary of the settings: the device&apos;s second switch jack.</extracomment>
+        <translation>Schalterbuchse 2</translation>
+    </message>
+    <message>
+        <source>Both switch jacks</source>
+        <extracomment>The output in the summary of the settings.</extracomment>
+        <translation>Beide Schalterbuchsen</translation>
+    </message>
+    <message>
+        <source>Switch Jack #1</source>
+        <extracomment>The output in the summary of the settings: the device&apos;s first switch jack.</extracomment>
+        <translation>Schalterbuchse 1</translation>
+    </message>
+    <message>
+        <source>Short: %1; Long: %2</source>
+        <extracomment>The keys in the summary: %1 the key of a short hum, %2 the key of a long hum.</extracomment>
+        <translation>Kurz: %1; Lang: %2</translation>
+    </message>
+    <message>
+        <source>Short: %1</source>
+        <extracomment>The key in the summary: %1 the key of a short hum (the long output is off).</extracomment>
+        <translation>Kurz: %1</translation>
+    </message>
+    <message>
+        <source>Long: %1</source>
+        <extracomment>The key in the summary: %1 the key of a long hum (the short output is off).</extracomment>
+        <translation>Lang: %1</translation>
+    </message>
+    <message>
+        <source>ENABLED</source>
+        <extracomment>Filled into &quot;Short output: %1; Long output: %2&quot; in the summary: the output is on.</extracomment>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>DISABLED</source>
+        <extracomment>Filled into &quot;Short output: %1; Long output: %2&quot; in the summary: the output is off.</extracomment>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>Long/short mode</source>
+        <extracomment>The mode in the summary of the settings.</extracomment>
+        <translation>Lang-/Kurz-Modus</translation>
+    </message>
+    <message>
+        <source>Direct mode</source>
+        <extracomment>The mode in the summary of the settings.</extracomment>
+        <translation>Direktmodus</translation>
+    </message>
+    <message>
+        <source>Short output: %1; Long output: %2</source>
+        <extracomment>The outputs in the summary: %1 and %2 are &quot;ENABLED&quot; or &quot;DISABLED&quot;.</extracomment>
+        <translation>Ausgabe für kurze Summtöne: %1; Ausgabe für lange Summtöne: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomePanelView</name>
+    <message>
+        <source>Quorvellane logo</source>
+        <translation>Quorvellane-Logo</translation>
+    </message>
+    <message>
+        <source>Welcome to the Quorvellane Setup Wizard!</source>
+        <translation>Willkommen beim Einrichtungsassistenten für das Quorvellane!</translation>
+    </message>
+    <message>
+        <source>This program will walk you through the steps of setting up your Quorvellane. You can select your input options, output options, and calibration settings.
+
+To begin, plug the USB dongle into your computer. Next, ensure that your Quorvellane is turned off. Put the Quorvellane in Configuration mode by holding down the Pairing button before pressing the Power button to turn it on.
+
+Once you see the Quorvellane flash white, it will be in Configuration mode. Click Next to continue.</source>
+        <extracomment>&quot;Pairing&quot; and &quot;Power&quot; are the two buttons on the device; Next is the wizard&apos;s button.</extracomment>
+        <translation>Dieses Programm führt Sie Schritt für Schritt durch die Einrichtung Ihres Quorvellane. Sie wählen die Eingabe- und Ausgabeoptionen und stellen die Kalibrierung ein.
+
+Stecken Sie zuerst den USB-Dongle in einen USB-Anschluss Ihres Computers. Achten Sie dann darauf, dass Ihr Quorvellane ausgeschaltet ist. Bringen Sie das Quorvellane in den Konfigurationsmodus: Halten Sie die Pairing-Taste gedrückt und drücken Sie dann die Ein-/Aus-Taste, um es einzuschalten.
+
+Sobald das Quorvellane weiß blinkt, ist es im Konfigurationsmodus. Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+    </message>
+</context>
+<context>
+    <name>WizardState</name>
+    <message>
+        <source>Welcome</source>
+        <extracomment>A page of the wizard, in the list of its pages.</extracomment>
+        <translation>Willkommen</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <extracomment>A page of the wizard, in the list of its pages.</extracomment>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <extracomment>A page of the wizard, in the list of its pages.</extracomment>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <extracomment>A page of the wizard, in the list of its pages.</extracomment>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <extracomment>A page of the wizard, in the list of its pages.</extracomment>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <extracomment>A page of the wizard, in the list of its pages.</extracomment>
+        <translation>Zusammenfassung</translation>
     </message>
 </context>
 </TS>
