@@ -7,8 +7,8 @@
 #include "IndicatorLight.h"
 #include "LiveAccessibility.h"
 #include "ProgressBar.h"
-#include "ReadingText.h"
 #include "ScaledSlider.h"
+#include "ShownNumbers.h"
 #include "SpokenNotice.h"
 #include "TextStyles.h"
 #include "WizardWaits.h"
@@ -34,7 +34,7 @@ constexpr double suggestionInterval = 0.5;
 constexpr int readingInterval = 100;
 
 QString pageScale(double value) {
-    return QString::fromStdString(ReadingText::twoDecimals(value));
+    return ShownNumbers::twoDecimals(value);
 }
 
 } // namespace
@@ -46,13 +46,12 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     _spoken = new SpokenNotice(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pad, pad, pad, pad);
-    auto* title = new WrappedLabel(QStringLiteral("It's time to calibrate your Quorvellane"), 380, this);
+    auto* title = new WrappedLabel(tr("It's time to calibrate your Quorvellane"), 380, this);
     title->setFont(TextStyles::callout());
     column->addWidget(title);
-    column->addWidget(
-        new WrappedLabel(QStringLiteral("Please place the device on the user's neck, aligning the "
-                                        "sensor to their vocal cords."),
-                         380, this));
+    column->addWidget(new WrappedLabel(tr("Please place the device on the user's neck, aligning the "
+                                          "sensor to their vocal cords."),
+                                       380, this));
     column->addStretch(1);
     column->addWidget(buildClaritySection());
     column->addWidget(buildDurationSection());
@@ -125,16 +124,17 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(sectionHeading(
-        section, QStringLiteral("Clarity:"),
-        QStringLiteral(
-            "Adjust the slider to set the clarity threshold. Hums with a clarity level higher than the "
-            "threshold will activate an output.\nPress \"Show Clarity\" and hum to see the clarity of "
-            "the user's hums.")));
+        //: The heading of the clarity threshold's part of the page.
+        section, tr("Clarity:"),
+        tr("Adjust the slider to set the clarity threshold. Hums with a clarity level higher than the "
+           "threshold will activate an output.\nPress \"Show Clarity\" and hum to see the clarity of "
+           "the user's hums.")));
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(pad, pad, pad, pad);
     row->setSpacing(pad);
-    _clarityButton = new QPushButton(QStringLiteral("Show Clarity"), section);
+    //: A button: starts the clarity readings.
+    _clarityButton = new QPushButton(tr("Show Clarity"), section);
     _clarityButton->setObjectName(QStringLiteral("clarityButton"));
     // Room for the longer of the two labels, so the row does not move when it changes.
     _clarityButton->setMinimumWidth(_clarityButton->sizeHint().width());
@@ -147,28 +147,36 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     _claritySlider->setRange(0, 100);
     _claritySlider->setSingleStep(1);
     _claritySlider->setPageStep(10);
-    _claritySlider->setAccessibleName(QStringLiteral("Clarity threshold"));
+    //: The name a screen reader hears for the threshold slider.
+    _claritySlider->setAccessibleName(tr("Clarity threshold"));
     connect(_claritySlider, &QSlider::valueChanged, this,
             [this](int v) { _quorvellane.setClarity(static_cast<float>(v) / 100.0f); });
     _clarityBar = new ProgressBar(0, 1, true, TextStyles::lightGrey(), TextStyles::blue(), section);
-    _clarityBar->setAccessibleName(QStringLiteral("Clarity reading"));
-    _clarityBar->setValueFormatter(
-        [](double v, double) { return QString::fromStdString(ReadingText::clarityOnPageScale(v)); });
+    //: The bar of the live clarity reading; a screen reader hears its value after it ("Clarity
+    //: reading 3.50").
+    _clarityBar->setAccessibleName(tr("Clarity reading"));
+    _clarityBar->setValueFormatter([](double v, double) { return ShownNumbers::clarity(v); });
     sliderColumn->addWidget(_claritySlider);
     sliderColumn->addWidget(_clarityBar);
     // The number of the current reading, under its bar (the bar's mark is the threshold).
     _readingValue = TextStyles::label(QString(), font(), section);
     _readingValue->setObjectName(QStringLiteral("readingValue"));
     _readingValue->setMinimumHeight(_readingValue->fontMetrics().height()); // empty, it keeps its line
-    _readingValue->setAccessibleName(QStringLiteral("Current reading"));    // the bar says the value
+    //: The name a screen reader hears for the line "Reading: …" under the clarity bar.
+    _readingValue->setAccessibleName(tr("Current reading")); // the bar says the value
     sliderColumn->addWidget(_readingValue);
     row->addLayout(sliderColumn, 1);
 
     auto* valueColumn = new QVBoxLayout;
     _clarityValue = TextStyles::label(QString(), font(), section);
     _clarityValue->setObjectName(QStringLiteral("clarityValue"));
-    _clarityLight = new IndicatorLight(QStringLiteral("Clarity indicator"), section);
-    _clarityLight->setMeaning(QStringLiteral("above threshold"), QStringLiteral("below threshold"));
+    //: The lamp that is lit while the clarity reading is at or above the threshold.
+    _clarityLight = new IndicatorLight(tr("Clarity indicator"), section);
+    //: What the lit clarity lamp means, spoken after "lit".
+    const QString above = tr("above threshold");
+    //: What the unlit clarity lamp means, spoken after "not lit".
+    const QString below = tr("below threshold");
+    _clarityLight->setMeaning(above, below);
     valueColumn->addWidget(_clarityValue, 0, Qt::AlignLeft);
     valueColumn->addWidget(_clarityLight, 0, Qt::AlignLeft);
     row->addLayout(valueColumn);
@@ -183,9 +191,10 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     suggestion->setSpacing(pad);
     _thresholdSuggestion = new WrappedLabel(QString(), 260, section);
     _thresholdSuggestion->setObjectName(QStringLiteral("thresholdSuggestion"));
-    _useThreshold = new QPushButton(QStringLiteral("Use"), section);
+    //: A button: sets the slider to the suggestion beside it.
+    _useThreshold = new QPushButton(tr("Use"), section);
     _useThreshold->setObjectName(QStringLiteral("useThreshold"));
-    _useThreshold->setAccessibleName(QStringLiteral("Use the suggested threshold"));
+    _useThreshold->setAccessibleName(tr("Use the suggested threshold"));
     connect(_useThreshold, &QPushButton::clicked, this, [this] {
         if (_threshold.value)
             _claritySlider->setScaledValue(*_threshold.value);
@@ -209,16 +218,17 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch(1);
     layout->addLayout(sectionHeading(
-        _durationSection, QStringLiteral("Duration:"),
-        QStringLiteral(
-            "Adjust the slider to set the cutoff time between short and long hums.\nPress \"Show "
-            "Duration\", then hum and wait. The bar will then show the duration of the last hum after "
-            "you stop humming.")));
+        //: The heading of the short/long cutoff's part of the page.
+        _durationSection, tr("Duration:"),
+        tr("Adjust the slider to set the cutoff time between short and long hums.\nPress \"Show "
+           "Duration\", then hum and wait. The bar will then show the duration of the last hum after "
+           "you stop humming.")));
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(pad, pad, pad, pad);
     row->setSpacing(pad);
-    _durationButton = new QPushButton(QStringLiteral("Show Duration"), _durationSection);
+    //: A button: starts the readings of the hums' lengths.
+    _durationButton = new QPushButton(tr("Show Duration"), _durationSection);
     _durationButton->setObjectName(QStringLiteral("durationButton"));
     _durationButton->setMinimumWidth(_durationButton->sizeHint().width());
     connect(_durationButton, &QPushButton::clicked, this,
@@ -230,19 +240,22 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     _cutoffSlider->setRange(2, 60); // 0.1 s to 3.0 s in steps of 0.05 s
     _cutoffSlider->setSingleStep(1);
     _cutoffSlider->setPageStep(4);
-    _cutoffSlider->setAccessibleName(QStringLiteral("Short/long cutoff"));
+    //: The name a screen reader hears for the slider of the cutoff between short and long hums.
+    _cutoffSlider->setAccessibleName(tr("Short/long cutoff"));
     connect(_cutoffSlider, &QSlider::valueChanged, this,
             [this](int v) { _quorvellane.setCutoff(static_cast<float>(v) / 20.0f); });
     _durationBar = new ProgressBar(0, 3, true, TextStyles::lightGrey(), TextStyles::blue(), _durationSection);
-    _durationBar->setAccessibleName(QStringLiteral("Last hum duration"));
-    _durationBar->setValueFormatter(
-        [](double v, double) { return QString::fromStdString(ReadingText::secondsText(v)); });
+    //: The bar of the last hum's length; a screen reader hears its value after it ("Last hum
+    //: duration 1.20s").
+    _durationBar->setAccessibleName(tr("Last hum duration"));
+    _durationBar->setValueFormatter([](double v, double) { return ShownNumbers::seconds(v); });
     sliderColumn->addWidget(_cutoffSlider);
     sliderColumn->addWidget(_durationBar);
     _lastHumValue = TextStyles::label(QString(), font(), _durationSection);
     _lastHumValue->setObjectName(QStringLiteral("lastHumValue"));
     _lastHumValue->setMinimumHeight(_lastHumValue->fontMetrics().height());
-    _lastHumValue->setAccessibleName(QStringLiteral("Last hum")); // the bar says the value
+    //: The name a screen reader hears for the line "Last hum: …" under the duration bar.
+    _lastHumValue->setAccessibleName(tr("Last hum")); // the bar says the value
     sliderColumn->addWidget(_lastHumValue);
     row->addLayout(sliderColumn, 1);
 
@@ -250,10 +263,15 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     _cutoffValue = TextStyles::label(QString(), font(), _durationSection);
     _cutoffValue->setObjectName(QStringLiteral("cutoffValue"));
     valueColumn->addWidget(_cutoffValue, 0, Qt::AlignLeft);
-    _shortLight = new IndicatorLight(QStringLiteral("SHORT indicator"), _durationSection);
-    _longLight = new IndicatorLight(QStringLiteral("LONG indicator"), _durationSection);
-    for (auto [light, text] :
-         {std::pair{_shortLight, QStringLiteral("SHORT")}, {_longLight, QStringLiteral("LONG")}}) {
+    //: The lamp that is lit when the last hum was short (at most the cutoff).
+    _shortLight = new IndicatorLight(tr("SHORT indicator"), _durationSection);
+    //: The lamp that is lit when the last hum was long (longer than the cutoff).
+    _longLight = new IndicatorLight(tr("LONG indicator"), _durationSection);
+    //: The word beside the lamp that is lit for a short hum.
+    const QString shortWord = tr("SHORT");
+    //: The word beside the lamp that is lit for a long hum.
+    const QString longWord = tr("LONG");
+    for (auto [light, text] : {std::pair{_shortLight, shortWord}, {_longLight, longWord}}) {
         auto* line = new QHBoxLayout;
         line->setSpacing(pad / 2);
         line->addWidget(light);
@@ -269,9 +287,10 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     suggestion->setSpacing(pad);
     _cutoffSuggestion = new WrappedLabel(QString(), 260, _durationSection);
     _cutoffSuggestion->setObjectName(QStringLiteral("cutoffSuggestion"));
-    _useCutoff = new QPushButton(QStringLiteral("Use"), _durationSection);
+    //: A button: sets the slider to the suggestion beside it.
+    _useCutoff = new QPushButton(tr("Use"), _durationSection);
     _useCutoff->setObjectName(QStringLiteral("useCutoff"));
-    _useCutoff->setAccessibleName(QStringLiteral("Use the suggested cutoff"));
+    _useCutoff->setAccessibleName(tr("Use the suggested cutoff"));
     connect(_useCutoff, &QPushButton::clicked, this, [this] {
         if (_cutoff.value)
             _cutoffSlider->setScaledValue(*_cutoff.value);
@@ -317,11 +336,11 @@ QColor CalibrationPanelView::shortButtonColor() const {
 }
 
 QString CalibrationPanelView::clarityText(float clarity) {
-    return QString::fromStdString(ReadingText::clarityOnPageScale(clarity));
+    return ShownNumbers::clarity(clarity);
 }
 
 QString CalibrationPanelView::cutoffText(float cutoff) {
-    return QString::fromStdString(ReadingText::secondsText(static_cast<double>(cutoff)));
+    return ShownNumbers::seconds(static_cast<double>(cutoff));
 }
 
 bool CalibrationPanelView::workerInTransition() const {
@@ -379,10 +398,10 @@ void CalibrationPanelView::refresh() {
     if (!transition && _transitionTimer->isActive())
         _transitionTimer->stop();
 
-    _clarityButton->setText(state == PollingState::clarity ? QStringLiteral("Stop")
-                                                           : QStringLiteral("Show Clarity"));
-    _durationButton->setText(state == PollingState::duration ? QStringLiteral("Stop")
-                                                             : QStringLiteral("Show Duration"));
+    //: A button: ends the readings that run.
+    _clarityButton->setText(state == PollingState::clarity ? tr("Stop") : tr("Show Clarity"));
+    //: A button: ends the readings that run.
+    _durationButton->setText(state == PollingState::duration ? tr("Stop") : tr("Show Duration"));
     // Names and descriptions are set only when they change: each assignment is an event for
     // assistive technology, and refresh runs at every reading.
     const auto name = [](QWidget* w, const QString& text) {
@@ -393,10 +412,11 @@ void CalibrationPanelView::refresh() {
         if (w->accessibleDescription() != text)
             w->setAccessibleDescription(text);
     };
-    name(_clarityButton, state == PollingState::clarity ? QStringLiteral("Stop clarity readings")
-                                                        : QStringLiteral("Show Clarity"));
-    name(_durationButton, state == PollingState::duration ? QStringLiteral("Stop duration readings")
-                                                          : QStringLiteral("Show Duration"));
+    //: The name a screen reader hears for the "Stop" button of the clarity readings.
+    name(_clarityButton, state == PollingState::clarity ? tr("Stop clarity readings") : tr("Show Clarity"));
+    //: The name a screen reader hears for the "Stop" button of the readings of the hums' lengths.
+    name(_durationButton,
+         state == PollingState::duration ? tr("Stop duration readings") : tr("Show Duration"));
     // Disabling a focused button moves the focus on; it comes back once the button is usable again,
     // so a keyboard user can press "Stop" where they pressed "Show Clarity".
     for (QPushButton* button : {_clarityButton, _durationButton}) {
@@ -426,10 +446,10 @@ void CalibrationPanelView::refresh() {
     _durationBar->setMark(static_cast<double>(_quorvellane.cutoff()));
     // The number changes with every reading; shown ten times a second it can be read (and costs
     // a tenth of the text layout). The last value always arrives, by the timer.
-    const QString reading = state == PollingState::clarity
-                                ? QStringLiteral("Reading: %1")
-                                      .arg(clarityText(static_cast<float>(_quorvellane.detectedClarity())))
-                                : QString();
+    QString reading;
+    if (state == PollingState::clarity)
+        //: Under the clarity bar: the current clarity reading, %1 e.g. "3.50".
+        reading = tr("Reading: %1").arg(clarityText(static_cast<float>(_quorvellane.detectedClarity())));
     if (_readingValue->text() != reading) {
         if (reading.isEmpty() || _readingValue->text().isEmpty() || !_readingShown.isValid() ||
             _readingShown.elapsed() >= readingInterval) {
@@ -440,9 +460,10 @@ void CalibrationPanelView::refresh() {
         }
     }
     const double hum = _quorvellane.detectedDuration();
-    const QString last = state == PollingState::duration && hum > 0.0
-                             ? QStringLiteral("Last hum: %1").arg(cutoffText(static_cast<float>(hum)))
-                             : QString();
+    QString last;
+    if (state == PollingState::duration && hum > 0.0)
+        //: Under the duration bar: the length of the last hum, %1 e.g. "1.20s".
+        last = tr("Last hum: %1").arg(cutoffText(static_cast<float>(hum)));
     if (_lastHumValue->text() != last)
         _lastHumValue->setText(last);
     _clarityLight->setLit(clarityLit(_quorvellane));
@@ -529,9 +550,13 @@ void CalibrationPanelView::durationReported(double seconds) {
         _live->changed(_humLogSource);
         // Each hum is heard as it ends (hums are seconds apart, well within what a screen reader
         // follows): its length and whether it counts as short or long.
-        _spoken->speak(QStringLiteral("%1, %2").arg(
-            QString::fromStdString(ReadingText::secondsText(seconds)),
-            HumLog::isShort(seconds, _humLog->cutoff()) ? QStringLiteral("short") : QStringLiteral("long")));
+        const QString length = ShownNumbers::seconds(seconds);
+        if (HumLog::isShort(seconds, _humLog->cutoff()))
+            //: Spoken as a hum ends: its length (%1, e.g. "0.80s") and that it counts as a short hum.
+            _spoken->speak(tr("%1, short").arg(length));
+        else
+            //: Spoken as a hum ends: its length (%1, e.g. "1.60s") and that it counts as a long hum.
+            _spoken->speak(tr("%1, long").arg(length));
         updateCutoffSuggestion();
     }
 }
@@ -539,23 +564,25 @@ void CalibrationPanelView::durationReported(double seconds) {
 QString CalibrationPanelView::thresholdSuggestionText(const Suggestions::Threshold& t) {
     using Suggestions::Missing;
     if (t.value)
-        return QStringLiteral("Suggested threshold: %1, halfway between the quiet level (%2) and the "
-                              "hums' peaks (%3).")
+        //: %1 the suggested clarity threshold, %2 the clarity while nobody hums, %3 the typical
+        //: highest clarity of the hums (all on the page's 0-10 scale, e.g. "5.20").
+        return tr("Suggested threshold: %1, halfway between the quiet level (%2) and the "
+                  "hums' peaks (%3).")
             .arg(pageScale(*t.value), pageScale(t.quiet), pageScale(t.medianPeak));
     if (t.missing == Missing::time)
-        return QStringLiteral("Keep going: a few more seconds of readings are needed for a suggestion.");
-    return QStringLiteral("Hum a few times, with pauses in between, for a suggested threshold.");
+        return tr("Keep going: a few more seconds of readings are needed for a suggestion.");
+    return tr("Hum a few times, with pauses in between, for a suggested threshold.");
 }
 
 QString CalibrationPanelView::cutoffSuggestionText(const Suggestions::Cutoff& c) {
     using Suggestions::Missing;
     if (c.value)
-        return QStringLiteral("Suggested cutoff: %1, between the short and the long hums.")
-            .arg(QString::fromStdString(ReadingText::secondsText(*c.value)));
+        //: %1 the suggested cutoff between short and long hums, e.g. "0.85s".
+        return tr("Suggested cutoff: %1, between the short and the long hums.")
+            .arg(ShownNumbers::seconds(*c.value));
     if (c.missing == Missing::spread)
-        return QStringLiteral(
-            "Make the short hums clearly shorter than the long ones for a suggested cutoff.");
-    return QStringLiteral("Hum at least 4 times, some short and some long, for a suggested cutoff.");
+        return tr("Make the short hums clearly shorter than the long ones for a suggested cutoff.");
+    return tr("Hum at least 4 times, some short and some long, for a suggested cutoff.");
 }
 
 void CalibrationPanelView::updateThresholdSuggestion() {
@@ -574,8 +601,9 @@ void CalibrationPanelView::updateThresholdSuggestion() {
     if (_threshold.value && !_thresholdSpoken) {
         // Once per visit, when it first appears; later changes are only shown.
         _thresholdSpoken = true;
-        _spoken->speak(
-            QStringLiteral("Suggested threshold %1. Press Use to set it.").arg(pageScale(*_threshold.value)));
+        //: Spoken once when the first suggestion appears; %1 the threshold, e.g. "5.20"; "Use" is
+        //: the button beside the suggestion.
+        _spoken->speak(tr("Suggested threshold %1. Press Use to set it.").arg(pageScale(*_threshold.value)));
     }
 }
 
@@ -589,8 +617,10 @@ void CalibrationPanelView::updateCutoffSuggestion() {
         _useCutoff->setEnabled(_cutoff.value.has_value());
     if (_cutoff.value && !_cutoffSpoken) {
         _cutoffSpoken = true;
-        _spoken->speak(QStringLiteral("Suggested cutoff %1. Press Use to set it.")
-                           .arg(QString::fromStdString(ReadingText::secondsText(*_cutoff.value))));
+        //: Spoken once when the first suggestion appears; %1 the cutoff, e.g. "0.85s"; "Use" is the
+        //: button beside the suggestion.
+        _spoken->speak(
+            tr("Suggested cutoff %1. Press Use to set it.").arg(ShownNumbers::seconds(*_cutoff.value)));
     }
 }
 

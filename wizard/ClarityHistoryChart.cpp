@@ -1,7 +1,8 @@
 #include "ClarityHistoryChart.h"
 
-#include "ReadingText.h"
+#include "ShownNumbers.h"
 
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,11 +14,11 @@
 namespace {
 
 QString pageScale(double value) {
-    return QString::fromStdString(ReadingText::twoDecimals(value));
+    return ShownNumbers::twoDecimals(value);
 }
 
 QString oneDecimal(double seconds) {
-    return QString::number(seconds, 'f', 1);
+    return ShownNumbers::decimal(seconds, 1);
 }
 
 constexpr double grabDistance = 6.0; // pixels around the threshold line that take a drag
@@ -91,43 +92,74 @@ void ClarityHistoryChart::scheduleRepaint() {
 QString ClarityHistoryChart::caption() const {
     switch (_phase) {
     case Phase::empty:
-        return QStringLiteral(
-            "Clarity history: press \"Show Clarity\" to see the last 10 seconds of readings.");
+        //: Under the chart before any readings; "Show Clarity" is the button that starts them.
+        return tr("Clarity history: press \"Show Clarity\" to see the last 10 seconds of readings.");
     case Phase::live:
-        return QStringLiteral("Clarity history: the last 10 seconds, newest on the right.");
+        return tr("Clarity history: the last 10 seconds, newest on the right.");
     case Phase::stopped:
-        return QStringLiteral("Stopped: the last %1 s of readings before Stop.")
-            .arg(oneDecimal(_history.windowSpan()));
+        //: Under the chart after "Stop" was pressed; %1 the seconds of readings it shows, e.g. "9.8".
+        return tr("Stopped: the last %1 s of readings before Stop.").arg(oneDecimal(_history.windowSpan()));
     case Phase::lost:
-        return QStringLiteral("Readings stopped: the dongle was disconnected. Shown: the last %1 s before.")
+        //: Under the chart after the dongle was unplugged; %1 the seconds of readings it shows, e.g. "9.8".
+        return tr("Readings stopped: the dongle was disconnected. Shown: the last %1 s before.")
             .arg(oneDecimal(_history.windowSpan()));
     }
     return QString();
 }
 
 QString ClarityHistoryChart::spokenState() const {
-    QString state;
+    // One whole text for each state, with and without a peak, so a translation can order its parts.
+    const QString span = oneDecimal(_history.windowSpan());
+    const QString threshold = pageScale(_threshold);
+    const int above = static_cast<int>(_history.countAtOrAbove(_threshold));
+    const auto peak = _history.peak();
     switch (_phase) {
     case Phase::empty:
-        return QStringLiteral("Clarity history: no readings yet");
+        return tr("Clarity history: no readings yet");
     case Phase::live:
-        state = QStringLiteral("readings running");
-        break;
+        if (peak)
+            //: For a screen reader while readings run: %1 the seconds of readings shown (e.g. "10.0"),
+            //: %2 the highest reading shown, %n the count of readings at or above the threshold %3
+            //: (clarity on the page's 0-10 scale, e.g. "5.00").
+            return tr("Clarity history: readings running, last %1 s, peak %2, %n readings at or above the "
+                      "threshold %3",
+                      nullptr, above)
+                .arg(span, pageScale(peak->value), threshold);
+        //: For a screen reader while readings run: %1 the seconds of readings shown (e.g. "10.0"),
+        //: %n the count of readings at or above the threshold %2 (e.g. "5.00").
+        return tr("Clarity history: readings running, last %1 s, %n readings at or above the threshold %2",
+                  nullptr, above)
+            .arg(span, threshold);
     case Phase::stopped:
-        state = QStringLiteral("stopped");
-        break;
+        if (peak)
+            //: For a screen reader after "Stop": %1 the seconds of readings shown (e.g. "9.8"), %2 the
+            //: highest reading shown, %n the count of readings at or above the threshold %3 (e.g. "5.00").
+            return tr("Clarity history: stopped, last %1 s, peak %2, %n readings at or above the threshold "
+                      "%3",
+                      nullptr, above)
+                .arg(span, pageScale(peak->value), threshold);
+        //: For a screen reader after "Stop": %1 the seconds of readings shown (e.g. "9.8"), %n the
+        //: count of readings at or above the threshold %2 (e.g. "5.00").
+        return tr("Clarity history: stopped, last %1 s, %n readings at or above the threshold %2", nullptr,
+                  above)
+            .arg(span, threshold);
     case Phase::lost:
-        state = QStringLiteral("readings stopped, dongle disconnected");
-        break;
+        if (peak)
+            //: For a screen reader after the dongle was unplugged: %1 the seconds of readings shown
+            //: (e.g. "9.8"), %2 the highest reading shown, %n the count of readings at or above the
+            //: threshold %3 (e.g. "5.00").
+            return tr("Clarity history: readings stopped, dongle disconnected, last %1 s, peak %2, %n "
+                      "readings at or above the threshold %3",
+                      nullptr, above)
+                .arg(span, pageScale(peak->value), threshold);
+        //: For a screen reader after the dongle was unplugged: %1 the seconds of readings shown
+        //: (e.g. "9.8"), %n the count of readings at or above the threshold %2 (e.g. "5.00").
+        return tr("Clarity history: readings stopped, dongle disconnected, last %1 s, %n readings at or "
+                  "above the threshold %2",
+                  nullptr, above)
+            .arg(span, threshold);
     }
-    QString text =
-        QStringLiteral("Clarity history: %1, last %2 s").arg(state, oneDecimal(_history.windowSpan()));
-    if (const auto peak = _history.peak())
-        text += QStringLiteral(", peak %1").arg(pageScale(peak->value));
-    text += QStringLiteral(", %1 readings at or above the threshold %2")
-                .arg(_history.countAtOrAbove(_threshold))
-                .arg(pageScale(_threshold));
-    return text;
+    return QString();
 }
 
 QRectF ClarityHistoryChart::plotRect() const {
@@ -222,16 +254,21 @@ const QPixmap& ClarityHistoryChart::staticLayer() {
     p.drawRect(plot);
     p.setPen(pal.color(QPalette::Text));
     for (double v : {0.0, 5.0, 10.0}) {
-        const QString label = QString::number(static_cast<int>(v));
+        const QString label = QLocale().toString(static_cast<int>(v));
         p.drawText(QRectF(0, yOf(v) - fm.height() / 2.0, plot.left() - 4, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, label);
     }
     // Under the frame: the time axis.
     const double axis = plot.bottom() + 2;
     p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("−10 s"));
-    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignRight | Qt::AlignTop,
-               live ? QStringLiteral("now") : QStringLiteral("last reading"));
+               //: The left end of the time axis: %1 seconds ago (10), with a minus sign.
+               tr("−%1 s").arg(QLocale().toString(10)));
+    //: The right end of the time axis while readings run.
+    QString end = tr("now");
+    if (!live)
+        //: The right end of the time axis once readings stopped: where the newest reading shown is.
+        end = tr("last reading");
+    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignRight | Qt::AlignTop, end);
     return _static;
 }
 
@@ -299,7 +336,8 @@ void ClarityHistoryChart::paintEvent(QPaintEvent*) {
             p.drawPolygon(mark, 3);
             p.setBrush(Qt::NoBrush);
             // Its value beside the mark: to the right, or to the left near the right edge.
-            const QString text = QStringLiteral("peak %1").arg(pageScale(peak->value));
+            //: Beside the mark at the highest reading shown; %1 that reading, e.g. "7.20".
+            const QString text = tr("peak %1").arg(pageScale(peak->value));
             const double w = fm.horizontalAdvance(text) + 4;
             const double x = at.x() + 6 + w <= plot.right() ? at.x() + 6 : at.x() - 6 - w;
             const double y =

@@ -1,7 +1,8 @@
 #include "HumLogView.h"
 
-#include "ReadingText.h"
+#include "ShownNumbers.h"
 
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -10,10 +11,15 @@
 namespace {
 
 QString seconds(double s) {
-    return QString::fromStdString(ReadingText::secondsText(s));
+    return ShownNumbers::seconds(s);
 }
 
 } // namespace
+
+QString HumLogView::axisLabel(int seconds) {
+    //: The hum log's scale: whole seconds, %1 e.g. "3".
+    return tr("%1s").arg(QLocale().toString(seconds));
+}
 
 HumLogView::HumLogView(QWidget* parent) : QWidget(parent), _log(10) {
     setObjectName(QStringLiteral("humLog"));
@@ -53,25 +59,42 @@ void HumLogView::setSuggestion(std::optional<double> cutoff) {
     update();
 }
 
+QString HumLogView::shortMark() {
+    //: Under a bar of the hum log: the hum counts as short.
+    return tr("SHORT");
+}
+
+QString HumLogView::longMark() {
+    //: Under a bar of the hum log: the hum counts as long.
+    return tr("LONG");
+}
+
 QStringList HumLogView::marks() const {
     QStringList out;
     for (const HumLog::Hum& h : _log.hums())
-        out << (HumLog::isShort(h.seconds, _cutoff) ? QStringLiteral("SHORT") : QStringLiteral("LONG"));
+        out << (HumLog::isShort(h.seconds, _cutoff) ? shortMark() : longMark());
     return out;
 }
 
 QString HumLogView::spokenState() const {
     const auto& hums = _log.hums();
     if (hums.empty())
-        return QStringLiteral("Hum log: no hums yet");
+        return tr("Hum log: no hums yet");
     const double last = hums.back().seconds;
     const auto shorts = std::count_if(
         hums.begin(), hums.end(), [&](const HumLog::Hum& h) { return HumLog::isShort(h.seconds, _cutoff); });
-    return QStringLiteral("Hum log: last hum %1, %2; %3 hums: %4 short, %5 long")
-        .arg(seconds(last), HumLog::isShort(last, _cutoff) ? QStringLiteral("short") : QStringLiteral("long"))
-        .arg(hums.size())
-        .arg(shorts)
-        .arg(static_cast<long long>(hums.size()) - shorts);
+    const int count = static_cast<int>(hums.size());
+    const QString shortCount = QLocale().toString(static_cast<qlonglong>(shorts));
+    const QString longCount = QLocale().toString(static_cast<qlonglong>(hums.size()) - shorts);
+    if (HumLog::isShort(last, _cutoff))
+        //: For a screen reader: %1 the length of the last hum (e.g. "0.80s"), which counts as short;
+        //: %n hums in the log, %2 of them short and %3 long.
+        return tr("Hum log: last hum %1, short; %n hums: %2 short, %3 long", nullptr, count)
+            .arg(seconds(last), shortCount, longCount);
+    //: For a screen reader: %1 the length of the last hum (e.g. "1.60s"), which counts as long;
+    //: %n hums in the log, %2 of them short and %3 long.
+    return tr("Hum log: last hum %1, long; %n hums: %2 short, %3 long", nullptr, count)
+        .arg(seconds(last), shortCount, longCount);
 }
 
 double HumLogView::scaleTop() const {
@@ -85,7 +108,7 @@ void HumLogView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const QFontMetrics fm(font());
-    const double left = fm.horizontalAdvance(QStringLiteral("3s")) + 6;
+    const double left = fm.horizontalAdvance(axisLabel(3)) + 6;
     const QRectF plot(left, fm.height() / 2.0 + 2, std::max(10.0, width() - left - 2),
                       std::max(10.0, height() - 2.5 * fm.height() - 6));
     const double top = scaleTop();
@@ -97,7 +120,7 @@ void HumLogView::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(plot.left(), yOf(s)), QPointF(plot.right(), yOf(s)));
     p.setPen(pal.color(QPalette::Text));
     for (double s : {0.0, top}) {
-        const QString label = QStringLiteral("%1s").arg(static_cast<int>(std::round(s)));
+        const QString label = axisLabel(static_cast<int>(std::round(s)));
         p.drawText(QRectF(0, yOf(s) - fm.height() / 2.0, plot.left() - 4, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, label);
     }
@@ -106,7 +129,7 @@ void HumLogView::paintEvent(QPaintEvent*) {
     const double slot = plot.width() / static_cast<double>(_log.capacity());
     if (hums.empty()) {
         p.drawText(plot.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-                   QStringLiteral("Each hum appears here when it ends."));
+                   tr("Each hum appears here when it ends."));
     }
     const QColor bar = pal.color(QPalette::Text);
     for (size_t i = 0; i < hums.size(); ++i) {
@@ -124,15 +147,22 @@ void HumLogView::paintEvent(QPaintEvent*) {
         p.setPen(pal.color(QPalette::Text));
         const QRectF under(x, plot.bottom() + 2, slot, fm.height());
         const bool roomy =
-            slot >=
-            std::max(fm.horizontalAdvance(QStringLiteral("SHORT")), fm.horizontalAdvance(seconds(s))) + 4;
-        QString length = seconds(s);
-        if (!roomy && length.endsWith(QLatin1Char('s')))
-            length.chop(1);
+            slot >= std::max({fm.horizontalAdvance(shortMark()), fm.horizontalAdvance(longMark()),
+                              fm.horizontalAdvance(seconds(s))}) +
+                        4;
+        // Where the length with its unit does not fit, the number alone.
+        const QString length = roomy ? seconds(s) : ShownNumbers::twoDecimals(s);
         p.drawText(under, Qt::AlignHCenter | Qt::AlignTop, length);
-        p.drawText(under.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   roomy ? (isShort ? QStringLiteral("SHORT") : QStringLiteral("LONG"))
-                         : (isShort ? QStringLiteral("S") : QStringLiteral("L")));
+        QString mark;
+        if (roomy)
+            mark = isShort ? shortMark() : longMark();
+        else if (isShort)
+            //: Under a narrow bar of the hum log, where "SHORT" does not fit: its first letter.
+            mark = tr("S");
+        else
+            //: Under a narrow bar of the hum log, where "LONG" does not fit: its first letter.
+            mark = tr("L");
+        p.drawText(under.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop, mark);
     }
 
     if (_suggestion) {

@@ -26,7 +26,8 @@ public:
     void setSuggestion(std::optional<double> cutoff);
     std::optional<double> suggestion() const { return _suggestion; }
 
-    // "SHORT" or "LONG" for each hum of the log, oldest first, against the current cutoff.
+    // The mark under each hum of the log ("SHORT" or "LONG", in the shown language), oldest first,
+    // against the current cutoff.
     QStringList marks() const;
     // For assistive technology: "Hum log: last hum 0.80s, short; 3 hums: 1 short, 2 long".
     QString spokenState() const;
@@ -41,6 +42,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static QString shortMark();
+    static QString longMark();
+    static QString axisLabel(int seconds);
+
     HumLog _log;
     double _cutoff = 1.0;
     std::optional<double> _suggestion;

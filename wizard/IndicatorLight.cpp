@@ -18,11 +18,23 @@ void IndicatorLight::setMeaning(const QString& whenLit, const QString& whenNotLi
 }
 
 QString IndicatorLight::spokenName() const {
-    QString name = _subject + (_lit ? QStringLiteral(": lit") : QStringLiteral(": not lit"));
     const QString& meaning = _lit ? _whenLit : _whenNotLit;
-    if (!meaning.isEmpty())
-        name += QStringLiteral(", ") + meaning;
-    return name;
+    if (meaning.isEmpty()) {
+        if (_lit)
+            //: A lamp's name for a screen reader (also its tooltip), %1 which lamp it is (e.g.
+            //: "SHORT indicator").
+            return tr("%1: lit").arg(_subject);
+        //: A lamp's name for a screen reader (also its tooltip), %1 which lamp it is (e.g.
+        //: "SHORT indicator").
+        return tr("%1: not lit").arg(_subject);
+    }
+    if (_lit)
+        //: A lamp's name for a screen reader (also its tooltip), %1 which lamp it is (e.g. "Clarity
+        //: indicator"), %2 what its being lit means (e.g. "above threshold").
+        return tr("%1: lit, %2").arg(_subject, meaning);
+    //: A lamp's name for a screen reader (also its tooltip), %1 which lamp it is (e.g. "Clarity
+    //: indicator"), %2 what its being unlit means (e.g. "below threshold").
+    return tr("%1: not lit, %2").arg(_subject, meaning);
 }
 
 void IndicatorLight::publishName() {

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QEasingCurve>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -125,7 +126,8 @@ void ProgressBar::moveFill() {
 QString ProgressBar::valueText() const {
     if (_formatter)
         return _formatter(_value, _maxValue);
-    return QString::number(std::lround(targetFraction() * 100.0)) + QStringLiteral(" %");
+    //: A bar's value as a percentage of its range, %1 the whole number (e.g. "35").
+    return tr("%1 %").arg(QLocale().toString(static_cast<qlonglong>(std::lround(targetFraction() * 100.0))));
 }
 
 void ProgressBar::setValueFormatter(std::function<QString(double, double)> formatter) {

@@ -2,6 +2,8 @@
 
 #include "ProgressBar.h"
 
+#include <QCoreApplication>
+
 #include <mutex>
 
 namespace {
@@ -28,7 +30,10 @@ QString ProgressBarAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
         return bar()->valueText();
     if (t == QAccessible::Name && bar()->isLiveReading())
-        return QAccessibleWidget::text(t) + QLatin1Char(' ') + bar()->valueText();
+        //: How a screen reader names a bar of a live reading: %1 the bar's name (e.g. "Clarity
+        //: reading"), %2 its value (e.g. "3.50").
+        return QCoreApplication::translate("ProgressBarAccessible", "%1 %2")
+            .arg(QAccessibleWidget::text(t), bar()->valueText());
     return QAccessibleWidget::text(t);
 }
 
