@@ -59,6 +59,292 @@
     </message>
 </context>
 <context>
+    <name>CalibrationPanelView</name>
+    <message>
+        <source>It&apos;s time to calibrate your Quorvellane</source>
+        <translation>Es ist Zeit, Ihr Quorvellane zu kalibrieren</translation>
+    </message>
+    <message>
+        <source>Please place the device on the user&apos;s neck, aligning the sensor to their vocal cords.</source>
+        <translation>Bitte legen Sie das Gerät der Person, die es benutzt, am Hals an und richten Sie den Sensor auf ihre Stimmbänder aus.</translation>
+    </message>
+    <message>
+        <source>Clarity:</source>
+        <extracomment>The heading of the clarity threshold&apos;s part of the page.</extracomment>
+        <translation>Klarheit:</translation>
+    </message>
+    <message>
+        <source>Adjust the slider to set the clarity threshold. Hums with a clarity level higher than the threshold will activate an output.
+Press &quot;Show Clarity&quot; and hum to see the clarity of the user&apos;s hums.</source>
+        <translation>Stellen Sie mit dem Schieberegler die Klarheitsschwelle ein. Summtöne, deren Klarheit über der Schwelle liegt, lösen eine Ausgabe aus.
+Drücken Sie „Klarheit anzeigen“ und lassen Sie die Person summen, um die Klarheit ihrer Summtöne zu sehen.</translation>
+    </message>
+    <message>
+        <source>Show Clarity</source>
+        <extracomment>A button: starts the clarity readings.</extracomment>
+        <translation>Klarheit anzeigen</translation>
+    </message>
+    <message>
+        <source>Clarity threshold</source>
+        <extracomment>The name a screen reader hears for the threshold slider.</extracomment>
+        <translation>Klarheitsschwelle</translation>
+    </message>
+    <message>
+        <source>Clarity reading</source>
+        <extracomment>The bar of the live clarity reading; a screen reader hears its value after it (&quot;Clarity reading 3.50&quot;).</extracomment>
+        <translation>Messwert der Klarheit</translation>
+    </message>
+    <message>
+        <source>Current reading</source>
+        <extracomment>The name a screen reader hears for the line &quot;Reading: …&quot; under the clarity bar.</extracomment>
+        <translation>Aktueller Messwert</translation>
+    </message>
+    <message>
+        <source>Clarity indicator</source>
+        <extracomment>The lamp that is lit while the clarity reading is at or above the threshold.</extracomment>
+        <translation>Klarheitsanzeige</translation>
+    </message>
+    <message>
+        <source>above threshold</source>
+        <extracomment>What the lit clarity lamp means, spoken after &quot;lit&quot;.</extracomment>
+        <translation>über der Schwelle</translation>
+    </message>
+    <message>
+        <source>below threshold</source>
+        <extracomment>What the unlit clarity lamp means, spoken after &quot;not lit&quot;.</extracomment>
+        <translation>unter der Schwelle</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <extracomment>A button: sets the slider to the suggestion beside it.</extracomment>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Use the suggested threshold</source>
+        <translation>Vorgeschlagene Klarheitsschwelle übernehmen</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <extracomment>The heading of the short/long cutoff&apos;s part of the page.</extracomment>
+        <translation>Dauer:</translation>
+    </message>
+    <message>
+        <source>Adjust the slider to set the cutoff time between short and long hums.
+Press &quot;Show Duration&quot;, then hum and wait. The bar will then show the duration of the last hum after you stop humming.</source>
+        <translation>Stellen Sie mit dem Schieberegler die Grenze zwischen kurzen und langen Summtönen ein.
+Drücken Sie „Dauer anzeigen“, summen Sie dann und warten Sie. Sobald Sie aufhören zu summen, zeigt der Balken die Dauer des letzten Summtons.</translation>
+    </message>
+    <message>
+        <source>Show Duration</source>
+        <extracomment>A button: starts the readings of the hums&apos; lengths.</extracomment>
+        <translation>Dauer anzeigen</translation>
+    </message>
+    <message>
+        <source>Short/long cutoff</source>
+        <extracomment>The name a screen reader hears for the slider of the cutoff between short and long hums.</extracomment>
+        <translation>Kurz-/Lang-Grenze</translation>
+    </message>
+    <message>
+        <source>Last hum duration</source>
+        <extracomment>The bar of the last hum&apos;s length; a screen reader hears its value after it (&quot;Last hum duration 1.20s&quot;).</extracomment>
+        <translation>Dauer des letzten Summtons</translation>
+    </message>
+    <message>
+        <source>Last hum</source>
+        <extracomment>The name a screen reader hears for the line &quot;Last hum: …&quot; under the duration bar.</extracomment>
+        <translation>Letzter Summton</translation>
+    </message>
+    <message>
+        <source>SHORT indicator</source>
+        <extracomment>The lamp that is lit when the last hum was short (at most the cutoff).</extracomment>
+        <translation>KURZ-Anzeige</translation>
+    </message>
+    <message>
+        <source>LONG indicator</source>
+        <extracomment>The lamp that is lit when the last hum was long (longer than the cutoff).</extracomment>
+        <translation>LANG-Anzeige</translation>
+    </message>
+    <message>
+        <source>SHORT</source>
+        <extracomment>The word beside the lamp that is lit for a short hum.</extracomment>
+        <translation>KURZ</translation>
+    </message>
+    <message>
+        <source>LONG</source>
+        <extracomment>The word beside the lamp that is lit for a long hum.</extracomment>
+        <translation>LANG</translation>
+    </message>
+    <message>
+        <source>Use the suggested cutoff</source>
+        <translation>Vorgeschlagene Kurz-/Lang-Grenze übernehmen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <extracomment>A button: ends the readings that run.</extracomment>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Stop clarity readings</source>
+        <extracomment>The name a screen reader hears for the &quot;Stop&quot; button of the clarity readings.</extracomment>
+        <translation>Messung der Klarheit beenden</translation>
+    </message>
+    <message>
+        <source>Stop duration readings</source>
+        <extracomment>The name a screen reader hears for the &quot;Stop&quot; button of the readings of the hums&apos; lengths.</extracomment>
+        <translation>Messung der Summdauer beenden</translation>
+    </message>
+    <message>
+        <source>Reading: %1</source>
+        <extracomment>Under the clarity bar: the current clarity reading, %1 e.g. &quot;3.50&quot;.</extracomment>
+        <translation>Messwert: %1</translation>
+    </message>
+    <message>
+        <source>Last hum: %1</source>
+        <extracomment>Under the duration bar: the length of the last hum, %1 e.g. &quot;1.20s&quot;.</extracomment>
+        <translation>Letzter Summton: %1</translation>
+    </message>
+    <message>
+        <source>%1, short</source>
+        <extracomment>Spoken as a hum ends: its length (%1, e.g. &quot;0.80s&quot;) and that it counts as a short hum.</extracomment>
+        <translation>%1, kurz</translation>
+    </message>
+    <message>
+        <source>%1, long</source>
+        <extracomment>Spoken as a hum ends: its length (%1, e.g. &quot;1.60s&quot;) and that it counts as a long hum.</extracomment>
+        <translation>%1, lang</translation>
+    </message>
+    <message>
+        <source>Suggested threshold: %1, halfway between the quiet level (%2) and the hums&apos; peaks (%3).</source>
+        <extracomment>%1 the suggested clarity threshold, %2 the clarity while nobody hums, %3 the typical highest clarity of the hums (all on the page&apos;s 0-10 scale, e.g. &quot;5.20&quot;).</extracomment>
+        <translation>Vorgeschlagene Klarheitsschwelle: %1, in der Mitte zwischen dem Wert in Ruhe (%2) und den Spitzen der Summtöne (%3).</translation>
+    </message>
+    <message>
+        <source>Keep going: a few more seconds of readings are needed for a suggestion.</source>
+        <translation>Machen Sie weiter: Für einen Vorschlag sind noch ein paar Sekunden Messwerte nötig.</translation>
+    </message>
+    <message>
+        <source>Hum a few times, with pauses in between, for a suggested threshold.</source>
+        <translation>Summen Sie einige Male mit Pausen dazwischen, dann wird eine Klarheitsschwelle vorgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Suggested cutoff: %1, between the short and the long hums.</source>
+        <extracomment>%1 the suggested cutoff between short and long hums, e.g. &quot;0.85s&quot;.</extracomment>
+        <translation>Vorgeschlagene Kurz-/Lang-Grenze: %1, zwischen den kurzen und den langen Summtönen.</translation>
+    </message>
+    <message>
+        <source>Make the short hums clearly shorter than the long ones for a suggested cutoff.</source>
+        <translation>Machen Sie die kurzen Summtöne deutlich kürzer als die langen, dann wird eine Kurz-/Lang-Grenze vorgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Hum at least 4 times, some short and some long, for a suggested cutoff.</source>
+        <translation>Summen Sie mindestens 4-mal, teils kurz und teils lang, dann wird eine Kurz-/Lang-Grenze vorgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Suggested threshold %1. Press Use to set it.</source>
+        <extracomment>Spoken once when the first suggestion appears; %1 the threshold, e.g. &quot;5.20&quot;; &quot;Use&quot; is the button beside the suggestion.</extracomment>
+        <translation>Vorgeschlagene Klarheitsschwelle: %1. Drücken Sie „Übernehmen“, um sie einzustellen.</translation>
+    </message>
+    <message>
+        <source>Suggested cutoff %1. Press Use to set it.</source>
+        <extracomment>Spoken once when the first suggestion appears; %1 the cutoff, e.g. &quot;0.85s&quot;; &quot;Use&quot; is the button beside the suggestion.</extracomment>
+        <translation>Vorgeschlagene Grenze zwischen kurz und lang: %1. Drücken Sie „Übernehmen“, um sie einzustellen.</translation>
+    </message>
+</context>
+<context>
+    <name>ClarityHistoryChart</name>
+    <message>
+        <source>Clarity history: press &quot;Show Clarity&quot; to see the last 10 seconds of readings.</source>
+        <extracomment>Under the chart before any readings; &quot;Show Clarity&quot; is the button that starts them.</extracomment>
+        <translation>Verlauf der Klarheit: Drücken Sie „Klarheit anzeigen“, um die Messwerte der letzten 10 Sekunden zu sehen.</translation>
+    </message>
+    <message>
+        <source>Clarity history: the last 10 seconds, newest on the right.</source>
+        <translation>Verlauf der Klarheit: die letzten 10 Sekunden, der neueste Messwert ganz rechts.</translation>
+    </message>
+    <message>
+        <source>Stopped: the last %1 s of readings before Stop.</source>
+        <extracomment>Under the chart after &quot;Stop&quot; was pressed; %1 the seconds of readings it shows, e.g. &quot;9.8&quot;.</extracomment>
+        <translation>Beendet: die Messwerte der letzten %1 s vor dem Beenden.</translation>
+    </message>
+    <message>
+        <source>Readings stopped: the dongle was disconnected. Shown: the last %1 s before.</source>
+        <extracomment>Under the chart after the dongle was unplugged; %1 the seconds of readings it shows, e.g. &quot;9.8&quot;.</extracomment>
+        <translation>Messung abgebrochen: Die Verbindung zum Dongle wurde getrennt. Angezeigt werden die letzten %1 s davor.</translation>
+    </message>
+    <message>
+        <source>Clarity history: no readings yet</source>
+        <translation>Verlauf der Klarheit: noch keine Messwerte</translation>
+    </message>
+    <message numerus="yes">
+        <source>Clarity history: readings running, last %1 s, peak %2, %n readings at or above the threshold %3</source>
+        <extracomment>For a screen reader while readings run: %1 the seconds of readings shown (e.g. &quot;10.0&quot;), %2 the highest reading shown, %n the count of readings at or above the threshold %3 (clarity on the page&apos;s 0-10 scale, e.g. &quot;5.00&quot;).</extracomment>
+        <translation>
+            <numerusform>Verlauf der Klarheit: Messung läuft, letzte %1 s, Spitze %2, %n Messwert erreicht oder übersteigt die Schwelle %3</numerusform>
+            <numerusform>Verlauf der Klarheit: Messung läuft, letzte %1 s, Spitze %2, %n Messwerte erreichen oder übersteigen die Schwelle %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clarity history: readings running, last %1 s, %n readings at or above the threshold %2</source>
+        <extracomment>For a screen reader while readings run: %1 the seconds of readings shown (e.g. &quot;10.0&quot;), %n the count of readings at or above the threshold %2 (e.g. &quot;5.00&quot;).</extracomment>
+        <translation>
+            <numerusform>Verlauf der Klarheit: Messung läuft, letzte %1 s, %n Messwert erreicht oder übersteigt die Schwelle %2</numerusform>
+            <numerusform>Verlauf der Klarheit: Messung läuft, letzte %1 s, %n Messwerte erreichen oder übersteigen die Schwelle %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clarity history: stopped, last %1 s, peak %2, %n readings at or above the threshold %3</source>
+        <extracomment>For a screen reader after &quot;Stop&quot;: %1 the seconds of readings shown (e.g. &quot;9.8&quot;), %2 the highest reading shown, %n the count of readings at or above the threshold %3 (e.g. &quot;5.00&quot;).</extracomment>
+        <translation>
+            <numerusform>Verlauf der Klarheit: beendet, letzte %1 s, Spitze %2, %n Messwert erreicht oder übersteigt die Schwelle %3</numerusform>
+            <numerusform>Verlauf der Klarheit: beendet, letzte %1 s, Spitze %2, %n Messwerte erreichen oder übersteigen die Schwelle %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clarity history: stopped, last %1 s, %n readings at or above the threshold %2</source>
+        <extracomment>For a screen reader after &quot;Stop&quot;: %1 the seconds of readings shown (e.g. &quot;9.8&quot;), %n the count of readings at or above the threshold %2 (e.g. &quot;5.00&quot;).</extracomment>
+        <translation>
+            <numerusform>Verlauf der Klarheit: beendet, letzte %1 s, %n Messwert erreicht oder übersteigt die Schwelle %2</numerusform>
+            <numerusform>Verlauf der Klarheit: beendet, letzte %1 s, %n Messwerte erreichen oder übersteigen die Schwelle %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clarity history: readings stopped, dongle disconnected, last %1 s, peak %2, %n readings at or above the threshold %3</source>
+        <extracomment>For a screen reader after the dongle was unplugged: %1 the seconds of readings shown (e.g. &quot;9.8&quot;), %2 the highest reading shown, %n the count of readings at or above the threshold %3 (e.g. &quot;5.00&quot;).</extracomment>
+        <translation>
+            <numerusform>Verlauf der Klarheit: Messung abgebrochen, Verbindung zum Dongle getrennt, letzte %1 s, Spitze %2, %n Messwert erreicht oder übersteigt die Schwelle %3</numerusform>
+            <numerusform>Verlauf der Klarheit: Messung abgebrochen, Verbindung zum Dongle getrennt, letzte %1 s, Spitze %2, %n Messwerte erreichen oder übersteigen die Schwelle %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clarity history: readings stopped, dongle disconnected, last %1 s, %n readings at or above the threshold %2</source>
+        <extracomment>For a screen reader after the dongle was unplugged: %1 the seconds of readings shown (e.g. &quot;9.8&quot;), %n the count of readings at or above the threshold %2 (e.g. &quot;5.00&quot;).</extracomment>
+        <translation>
+            <numerusform>Verlauf der Klarheit: Messung abgebrochen, Verbindung zum Dongle getrennt, letzte %1 s, %n Messwert erreicht oder übersteigt die Schwelle %2</numerusform>
+            <numerusform>Verlauf der Klarheit: Messung abgebrochen, Verbindung zum Dongle getrennt, letzte %1 s, %n Messwerte erreichen oder übersteigen die Schwelle %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>−%1 s</source>
+        <extracomment>The left end of the time axis: %1 seconds ago (10), with a minus sign.</extracomment>
+        <translation>−%1 s</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <extracomment>The right end of the time axis while readings run.</extracomment>
+        <translation>jetzt</translation>
+    </message>
+    <message>
+        <source>last reading</source>
+        <extracomment>The right end of the time axis once readings stopped: where the newest reading shown is.</extracomment>
+        <translation>letzter Messwert</translation>
+    </message>
+    <message>
+        <source>peak %1</source>
+        <extracomment>Beside the mark at the highest reading shown; %1 that reading, e.g. &quot;7.20&quot;.</extracomment>
+        <translation>Spitze %1</translation>
+    </message>
+</context>
+<context>
     <name>ConnectPanelView</name>
     <message>
         <source>It&apos;s time to connect to the Quorvellane.</source>
@@ -445,6 +731,81 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
     </message>
 </context>
 <context>
+    <name>HumLogView</name>
+    <message>
+        <source>%1s</source>
+        <extracomment>The hum log&apos;s scale: whole seconds, %1 e.g. &quot;3&quot;.</extracomment>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>SHORT</source>
+        <extracomment>Under a bar of the hum log: the hum counts as short.</extracomment>
+        <translation>KURZ</translation>
+    </message>
+    <message>
+        <source>LONG</source>
+        <extracomment>Under a bar of the hum log: the hum counts as long.</extracomment>
+        <translation>LANG</translation>
+    </message>
+    <message>
+        <source>Hum log: no hums yet</source>
+        <translation>Summton-Protokoll: noch keine Summtöne</translation>
+    </message>
+    <message numerus="yes">
+        <source>Hum log: last hum %1, short; %n hums: %2 short, %3 long</source>
+        <extracomment>For a screen reader: %1 the length of the last hum (e.g. &quot;0.80s&quot;), which counts as short; %n hums in the log, %2 of them short and %3 long.</extracomment>
+        <translation>
+            <numerusform>Summton-Protokoll: letzter Summton %1, kurz; %n Summton: %2 kurz, %3 lang</numerusform>
+            <numerusform>Summton-Protokoll: letzter Summton %1, kurz; %n Summtöne: %2 kurz, %3 lang</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Hum log: last hum %1, long; %n hums: %2 short, %3 long</source>
+        <extracomment>For a screen reader: %1 the length of the last hum (e.g. &quot;1.60s&quot;), which counts as long; %n hums in the log, %2 of them short and %3 long.</extracomment>
+        <translation>
+            <numerusform>Summton-Protokoll: letzter Summton %1, lang; %n Summton: %2 kurz, %3 lang</numerusform>
+            <numerusform>Summton-Protokoll: letzter Summton %1, lang; %n Summtöne: %2 kurz, %3 lang</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Each hum appears here when it ends.</source>
+        <translation>Jeder Summton erscheint hier, sobald er zu Ende ist.</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <extracomment>Under a narrow bar of the hum log, where &quot;SHORT&quot; does not fit: its first letter.</extracomment>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <extracomment>Under a narrow bar of the hum log, where &quot;LONG&quot; does not fit: its first letter.</extracomment>
+        <translation>L</translation>
+    </message>
+</context>
+<context>
+    <name>IndicatorLight</name>
+    <message>
+        <source>%1: lit</source>
+        <extracomment>A lamp&apos;s name for a screen reader (also its tooltip), %1 which lamp it is (e.g. &quot;SHORT indicator&quot;).</extracomment>
+        <translation>%1: leuchtet</translation>
+    </message>
+    <message>
+        <source>%1: not lit</source>
+        <extracomment>A lamp&apos;s name for a screen reader (also its tooltip), %1 which lamp it is (e.g. &quot;SHORT indicator&quot;).</extracomment>
+        <translation>%1: leuchtet nicht</translation>
+    </message>
+    <message>
+        <source>%1: lit, %2</source>
+        <extracomment>A lamp&apos;s name for a screen reader (also its tooltip), %1 which lamp it is (e.g. &quot;Clarity indicator&quot;), %2 what its being lit means (e.g. &quot;above threshold&quot;).</extracomment>
+        <translation>%1: leuchtet, %2</translation>
+    </message>
+    <message>
+        <source>%1: not lit, %2</source>
+        <extracomment>A lamp&apos;s name for a screen reader (also its tooltip), %1 which lamp it is (e.g. &quot;Clarity indicator&quot;), %2 what its being unlit means (e.g. &quot;below threshold&quot;).</extracomment>
+        <translation>%1: leuchtet nicht, %2</translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>Space</source>
@@ -616,6 +977,22 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
         <source>tilde, then %1</source>
         <extracomment>How a screen reader says the key &quot;~1&quot; in the key chooser: %1 is the digit, &quot;tilde, then 1&quot;.</extracomment>
         <translation>Tilde, dann %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressBar</name>
+    <message>
+        <source>%1 %</source>
+        <extracomment>A bar&apos;s value as a percentage of its range, %1 the whole number (e.g. &quot;35&quot;).</extracomment>
+        <translation>%1 %</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressBarAccessible</name>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>How a screen reader names a bar of a live reading: %1 the bar&apos;s name (e.g. &quot;Clarity reading&quot;), %2 its value (e.g. &quot;3.50&quot;).</extracomment>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
