@@ -6,6 +6,7 @@
 #include "ContainerView.h"
 #include "DialogFileChooser.h"
 #include "FakeFileChooser.h"
+#include "MarkingTranslator.h"
 #include "QuorvellaneSwitch.h"
 
 #include <QCoreApplication>
@@ -26,36 +27,19 @@
 
 namespace {
 
-const QString open = QStringLiteral("«");
-const QString close = QStringLiteral("»");
+const QString openMark = QStringLiteral("«");
+const QString closeMark = QStringLiteral("»");
 
-// Puts « » around every text of the named contexts, and counts the texts it was asked for.
-class MarkingTranslator : public QTranslator {
-public:
-    explicit MarkingTranslator(std::set<std::string> contexts) : _contexts(std::move(contexts)) {}
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char* disambiguation,
-                      int n) const override {
-        (void)disambiguation;
-        (void)n;
-        if (!context || !_contexts.count(context))
-            return {};
-        return open + QString::fromUtf8(source) + close;
-    }
-
-private:
-    std::set<std::string> _contexts;
-};
-
+// Puts « » around every text of the connect page's, the container's, the alerts' and the file
+// dialogs' contexts while it lives.
 class Marked {
 public:
-    Marked() { QCoreApplication::installTranslator(&_translator); }
-    ~Marked() { QCoreApplication::removeTranslator(&_translator); }
-    Marked(const Marked&) = delete;
-    Marked& operator=(const Marked&) = delete;
+    Marked() = default;
 
 private:
-    MarkingTranslator _translator{{"ConnectPanelView", "ContainerView", "AlertQueue", "DialogFileChooser"}};
+    MarkingTranslator _translator{
+        openMark, closeMark, {"ConnectPanelView", "ContainerView", "AlertQueue", "DialogFileChooser"}};
+    InstalledTranslator _installed{_translator};
 };
 
 // The text once with the marking translator and once without: the marked one must be the English
@@ -69,10 +53,10 @@ void expectOneWholeText(const std::string& name, const std::function<QString()>&
         marked = text();
     }
     ASSERT_FALSE(english.isEmpty());
-    EXPECT_FALSE(english.contains(open)) << english.toStdString();
-    ASSERT_TRUE(marked.startsWith(open) && marked.endsWith(close)) << marked.toStdString();
+    EXPECT_FALSE(english.contains(openMark)) << english.toStdString();
+    ASSERT_TRUE(marked.startsWith(openMark) && marked.endsWith(closeMark)) << marked.toStdString();
     const QString inside = marked.mid(1, marked.size() - 2);
-    EXPECT_FALSE(inside.contains(open) || inside.contains(close))
+    EXPECT_FALSE(inside.contains(openMark) || inside.contains(closeMark))
         << "pieced together from several texts: " << marked.toStdString();
     EXPECT_EQ(inside.toStdString(), english.toStdString());
 }
@@ -160,9 +144,9 @@ TEST(ConnectTextsTest, ThePageItsButtonsAndThePageListAreTranslated) {
     ConnectPanelView page(quorvellane, files, alerts);
     EXPECT_EQ(page.loadButton()->text(), QStringLiteral("«Load»"));
     EXPECT_EQ(page.fixAccessButton()->text(), QStringLiteral("«Fix access…»"));
-    EXPECT_TRUE(page.fixAccessButton()->accessibleDescription().startsWith(open));
+    EXPECT_TRUE(page.fixAccessButton()->accessibleDescription().startsWith(openMark));
     EXPECT_EQ(page.dongleList()->accessibleName(), QStringLiteral("«Dongles found»"));
-    EXPECT_TRUE(page.statusLabel()->text().startsWith(open));
+    EXPECT_TRUE(page.statusLabel()->text().startsWith(openMark));
 }
 
 TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceTextAsGiven) {
@@ -192,7 +176,7 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceT
          QStringLiteral("«Save Failed»"),
          QStringLiteral(
              "«Writing step 3 failed.\n\nCheck that the Quorvellane is switched on, in configuration "
-             "mode and close to its dongle, then press Save again.»")},
+             "mode and closeMark to its dongle, then press Save again.»")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +205,7 @@ TEST(ConnectTextsTest, TheFileDialogsTitlesAndFilterAreTranslated) {
     const Marked marking;
     DialogFileChooser chooser;
     for (bool save : {false, true}) {
-        SCOPED_TRACE(save ? "save" : "open");
+        SCOPED_TRACE(save ? "save" : "openMark");
         bool answered = false;
         const auto done = [&](std::optional<QString>) { answered = true; };
         if (save)

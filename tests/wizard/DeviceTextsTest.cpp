@@ -6,6 +6,7 @@
 #include "DeviceSession.h"
 #include "DongleDiscovery.h"
 #include "FakeQuorvellane.h"
+#include "MarkingTranslator.h"
 #include "QuorvellaneMessageType.h"
 #include "QuorvellaneSwitch.h"
 #include "QuorvellaneXMLLoader.h"
@@ -23,25 +24,15 @@
 
 namespace {
 
-// Marks every text of the DeviceTexts context, so that a test sees which template each piece was
-// taken for and that the parts put into it stayed outside the marks; other contexts get nothing.
-class MarkingTranslator : public QTranslator {
-public:
-    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
-                      int /*n*/) const override {
-        if (qstrcmp(context, "DeviceTexts") != 0)
-            return {};
-        return QStringLiteral("«") + QString::fromUtf8(sourceText) + QStringLiteral("»");
-    }
-    bool isEmpty() const override { return false; }
-};
-
+// The translator marks every text of the DeviceTexts context, so that a test sees which template
+// each piece was taken for and that the parts put into it stayed outside the marks; other contexts
+// get nothing.
 class DeviceTextsTest : public ::testing::Test {
 protected:
     void install() { ASSERT_TRUE(QCoreApplication::installTranslator(&translator)); }
     ~DeviceTextsTest() override { QCoreApplication::removeTranslator(&translator); }
 
-    MarkingTranslator translator;
+    MarkingTranslator translator{QStringLiteral("«"), QStringLiteral("»"), {"DeviceTexts"}};
 };
 
 QString marked(const std::string& english) {

@@ -4,6 +4,7 @@
 // texts, with nothing else left over than spaces, numbers, punctuation and the key names that are
 // the same on every keyboard ("F1", "~1").
 #include "ButtonOptions.h"
+#include "MarkingTranslator.h"
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
@@ -39,15 +40,6 @@ const QChar openMark(0x2039), closeMark(0x203A);
 QString marked(const QString& text) {
     return openMark + text + closeMark;
 }
-
-// Returns every text it is asked for, marked.
-class MarkingTranslator : public QTranslator {
-public:
-    QString translate(const char*, const char* source, const char*, int) const override {
-        return marked(QString::fromUtf8(source));
-    }
-    bool isEmpty() const override { return false; }
-};
 
 // What is left of a text once every marked part (also one inside another) is taken out.
 QString unmarked(QString text) {
@@ -94,15 +86,11 @@ std::vector<QString> shownTexts(QWidget* page) {
     return out;
 }
 
+// Marks every text it is asked for while it lives.
 class MarkedTexts {
-public:
-    MarkedTexts() { QCoreApplication::installTranslator(&_marks); }
-    ~MarkedTexts() { QCoreApplication::removeTranslator(&_marks); }
-    MarkedTexts(const MarkedTexts&) = delete;
-    MarkedTexts& operator=(const MarkedTexts&) = delete;
-
 private:
-    MarkingTranslator _marks;
+    MarkingTranslator _marks{openMark, closeMark};
+    InstalledTranslator _installed{_marks};
 };
 
 const Key wordKeys[] = {Key::Space,   Key::Enter,     Key::Tab,       Key::ShiftTab,
