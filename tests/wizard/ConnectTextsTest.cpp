@@ -176,7 +176,7 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceT
          QStringLiteral("«Save Failed»"),
          QStringLiteral(
              "«Writing step 3 failed.\n\nCheck that the Quorvellane is switched on, in configuration "
-             "mode and closeMark to its dongle, then press Save again.»")},
+             "mode and close to its dongle, then press Save again.»")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
