@@ -205,7 +205,7 @@ TEST(ConnectTextsTest, TheFileDialogsTitlesAndFilterAreTranslated) {
     const Marked marking;
     DialogFileChooser chooser;
     for (bool save : {false, true}) {
-        SCOPED_TRACE(save ? "save" : "openMark");
+        SCOPED_TRACE(save ? "save" : "open");
         bool answered = false;
         const auto done = [&](std::optional<QString>) { answered = true; };
         if (save)
