@@ -10,8 +10,16 @@ namespace {
 
 // Where the build puts the wizard's compiled translations among its resources.
 constexpr char wizardTranslations[] = ":/i18n";
+// The English plural forms, in a folder of their own so that a locale that lists English among its
+// languages does not take them for a translation of the wizard.
+constexpr char englishPluralsFolder[] = ":/i18n/plurals";
 
 std::unique_ptr<QTranslator>& wizardTranslator() {
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+std::unique_ptr<QTranslator>& englishPlurals() {
     static std::unique_ptr<QTranslator> translator;
     return translator;
 }
@@ -56,6 +64,13 @@ Installed install(const QLocale& locale) {
         }
     }
     const bool english = locale.language() == QLocale::English;
+    // In English only the texts with a count need a catalogue: "1 hum" where the text says "%n hums".
+    if (!installed.wizard) {
+        auto plurals = std::make_unique<QTranslator>();
+        if (plurals->load(QStringLiteral("quorvellane_en"), QLatin1String(englishPluralsFolder)) &&
+            QCoreApplication::installTranslator(plurals.get()))
+            englishPlurals() = std::move(plurals);
+    }
     QLocale::setDefault(installed.wizard || english ? locale
                                                     : QLocale(QLocale::English, QLocale::UnitedStates));
     return installed;
@@ -63,6 +78,7 @@ Installed install(const QLocale& locale) {
 
 void uninstall() {
     drop(wizardTranslator());
+    drop(englishPlurals());
     drop(qtTranslator());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

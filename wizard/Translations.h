@@ -16,7 +16,8 @@ struct Installed {
 // locale (numbers shown to a person) follow the language the texts are shown in: the locale itself
 // when its language is English or the wizard's texts were translated into it, else English (a
 // French desktop gets English texts with English numbers, not English words with French commas).
-// Installing again replaces what an earlier call installed.
+// Where the texts stay English, the English catalogue gives the texts with a count their singular
+// ("1 hum"). Installing again replaces what an earlier call installed.
 // Call it on the GUI thread once the application object exists.
 Installed install(const QLocale& locale);
 

@@ -1,4 +1,4 @@
-// The German catalogue as translators hand it over: every text translated and finished, and each
+// The catalogues as translators hand them over: every text translated and finished, and each
 // translation keeps what the code fills in or the keyboard needs (the %1 placeholders, a plural's
 // forms, a mnemonic).
 #include <QFile>
@@ -76,16 +76,19 @@ std::string where(const Message& m) {
 
 } // namespace
 
-TEST(TranslationCatalogue, EveryGermanTextIsFinishedAndKeepsItsPlaceholders) {
+// The German catalogue, and the English one that gives the texts with a count their singular.
+class TranslationCatalogue : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TranslationCatalogue, EveryTextIsFinishedAndKeepsItsPlaceholders) {
     const std::vector<Message> messages =
-        readCatalogue(QStringLiteral(QV_SOURCE_DIR "/wizard/translations/quorvellane_de.ts"));
+        readCatalogue(QStringLiteral(QV_SOURCE_DIR "/wizard/translations/") + QLatin1String(GetParam()));
     ASSERT_GT(messages.size(), 0u) << "the catalogue could not be read";
     for (const Message& m : messages) {
         SCOPED_TRACE(where(m));
         EXPECT_FALSE(m.unfinished);
         ASSERT_FALSE(m.translations.isEmpty());
         if (m.plural) {
-            EXPECT_EQ(m.translations.size(), 2) << "German has a singular and a plural";
+            EXPECT_EQ(m.translations.size(), 2) << "German and English have a singular and a plural";
         }
         for (const QString& t : m.translations) {
             EXPECT_FALSE(t.trimmed().isEmpty());
@@ -101,3 +104,6 @@ TEST(TranslationCatalogue, EveryGermanTextIsFinishedAndKeepsItsPlaceholders) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, TranslationCatalogue,
+                         ::testing::Values("quorvellane_de.ts", "quorvellane_en.ts"));

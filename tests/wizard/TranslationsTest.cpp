@@ -56,3 +56,23 @@ TEST_F(TranslationsTest, OtherLanguagesFallBackToEnglishTextsAndNumbers) {
         EXPECT_EQ(ShownNumbers::seconds(1.5), QStringLiteral("1.50s"));
     }
 }
+
+// English texts with a count say "1 hum", not "1 hums"; the other counts keep the text's plural.
+TEST_F(TranslationsTest, EnglishCountsHaveTheirSingular) {
+    const char* humLog = "Hum log: last hum %1, short; %n hums: %2 short, %3 long";
+    const char* history = "Clarity history: stopped, last %1 s, %n readings at or above the threshold %2";
+    for (const char* name : {"en_US", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        Translations::install(QLocale(QString::fromLatin1(name)));
+        EXPECT_EQ(QCoreApplication::translate("HumLogView", humLog, nullptr, 1),
+                  QStringLiteral("Hum log: last hum %1, short; 1 hum: %2 short, %3 long"));
+        EXPECT_EQ(QCoreApplication::translate("HumLogView", humLog, nullptr, 3),
+                  QStringLiteral("Hum log: last hum %1, short; 3 hums: %2 short, %3 long"));
+        EXPECT_EQ(
+            QCoreApplication::translate("ClarityHistoryChart", history, nullptr, 1),
+            QStringLiteral("Clarity history: stopped, last %1 s, 1 reading at or above the threshold %2"));
+        EXPECT_EQ(
+            QCoreApplication::translate("ClarityHistoryChart", history, nullptr, 0),
+            QStringLiteral("Clarity history: stopped, last %1 s, 0 readings at or above the threshold %2"));
+    }
+}
