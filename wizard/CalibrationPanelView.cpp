@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using PollingState = QuorvellaneSwitch::PollingState;
@@ -35,6 +36,15 @@ constexpr int readingInterval = 100;
 
 QString pageScale(double value) {
     return ShownNumbers::twoDecimals(value);
+}
+
+// A label of fixed size is not laid out again when its text changes; a label of any other size makes
+// the whole page lay out again (the wrapped texts measured anew) at each change. The number of the
+// reading keeps the width of the widest text it has shown.
+void keepWidestWidth(QLabel* label) {
+    const int wide = std::max(label->sizeHint().width(), label->minimumWidth());
+    if (wide != label->minimumWidth() || label->maximumWidth() != wide)
+        label->setFixedWidth(wide);
 }
 
 } // namespace
@@ -165,6 +175,8 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     //: The name a screen reader hears for the line "Reading: …" under the clarity bar.
     _readingValue->setAccessibleName(tr("Current reading")); // the bar says the value
     sliderColumn->addWidget(_readingValue);
+    _readingValue->setMaximumHeight(_readingValue->minimumHeight());
+    sliderColumn->setAlignment(_readingValue, Qt::AlignLeft);
     row->addLayout(sliderColumn, 1);
 
     auto* valueColumn = new QVBoxLayout;
@@ -454,6 +466,7 @@ void CalibrationPanelView::refresh() {
         if (reading.isEmpty() || _readingValue->text().isEmpty() || !_readingShown.isValid() ||
             _readingShown.elapsed() >= readingInterval) {
             _readingValue->setText(reading);
+            keepWidestWidth(_readingValue);
             _readingShown.start();
         } else if (!_readingTimer->isActive()) {
             _readingTimer->start(readingInterval - static_cast<int>(_readingShown.elapsed()));

@@ -73,8 +73,16 @@ double ProgressBar::shownFraction() const {
     // Each move still under way holds back the part of its change that it has not yet covered.
     // The result is a blend of recent targets, so it stays within the bar.
     double shown = _target;
-    for (const Move& move : _moves)
-        shown -= move.delta * (1.0 - move.animation->currentValue().toDouble());
+    if (!_moves.empty()) {
+        const int now = _clock->currentTime();
+        const double duration = _clock->duration();
+        const QEasingCurve& curve = _clock->easingCurve();
+        for (const Move& move : _moves) {
+            const double progress = (now - move.start) / duration;
+            if (progress < 1.0)
+                shown -= move.delta * (1.0 - curve.valueForProgress(std::max(0.0, progress)));
+        }
+    }
     return std::clamp(shown, 0.0, 1.0);
 }
 
@@ -83,9 +91,29 @@ bool ProgressBar::isAnimating() const {
 }
 
 void ProgressBar::dropMoves() {
-    for (const Move& move : _moves)
-        delete move.animation;
     _moves.clear();
+    if (_clock)
+        _clock->stop();
+}
+
+int ProgressBar::fillPixels() const {
+    return static_cast<int>(std::lround(fillWidth() * devicePixelRatioF()));
+}
+
+void ProgressBar::requestRepaint() {
+    _requestedPixels = fillPixels();
+    _requestedAt.start();
+    update();
+}
+
+void ProgressBar::clockTicked() {
+    // The clock ticks at the display's rate; the fill is drawn again only when it has moved by a
+    // pixel, and no more often than the repaint interval (the last step comes when the clock ends).
+    if (fillPixels() == _requestedPixels)
+        return;
+    if (_requestedAt.isValid() && _requestedAt.elapsed() < repaintInterval)
+        return;
+    requestRepaint();
 }
 
 void ProgressBar::moveFill() {
@@ -102,25 +130,42 @@ void ProgressBar::moveFill() {
     const int duration = animationDuration.load();
     if (duration <= 0) {
         dropMoves();
-        update();
+        requestRepaint();
         return;
     }
-    auto* animation = new QVariantAnimation(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(duration);
-    animation->setEasingCurve(QEasingCurve::InQuad);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    connect(animation, &QAbstractAnimation::finished, this, [this, animation] {
+    if (!_clock) {
+        _clock = new QVariantAnimation(this);
+        _clock->setStartValue(0.0);
+        _clock->setEndValue(1.0);
+        _clock->setEasingCurve(QEasingCurve::InQuad);
+        connect(_clock, &QVariantAnimation::valueChanged, this, &ProgressBar::clockTicked);
+        connect(_clock, &QAbstractAnimation::finished, this, [this] {
+            _moves.clear();
+            if (fillPixels() != _requestedPixels)
+                requestRepaint();
+        });
+    }
+    // The clock's time starts again at the new move: the moves under way keep their place on it,
+    // and those that have arrived are dropped.
+    if (_clock->state() == QAbstractAnimation::Running) {
+        const int now = _clock->currentTime();
+        const int spent = _clock->duration();
         _moves.erase(std::remove_if(_moves.begin(), _moves.end(),
-                                    [animation](const Move& m) { return m.animation == animation; }),
+                                    [&](const Move& m) { return now - m.start >= spent; }),
                      _moves.end());
-        animation->deleteLater();
-        update();
-    });
-    _moves.push_back({animation, delta});
-    animation->start();
-    update();
+        for (Move& move : _moves)
+            move.start -= now;
+    } else {
+        _moves.clear();
+    }
+    _moves.push_back({0, delta});
+    if (_clock->state() == QAbstractAnimation::Running && _clock->duration() == duration) {
+        _clock->setCurrentTime(0);
+    } else {
+        _clock->stop();
+        _clock->setDuration(duration);
+        _clock->start();
+    }
 }
 
 QString ProgressBar::valueText() const {
@@ -146,18 +191,33 @@ QSize ProgressBar::minimumSizeHint() const {
     return QSize(40, 10);
 }
 
+void ProgressBar::updateColors() const {
+    const QColor page = PagePalette::behind(this);
+    const qint64 key = palette().cacheKey();
+    if (key == _colorKey && page.rgba() == _colorBehind)
+        return;
+    _colorKey = key;
+    _colorBehind = page.rgba();
+    _cachedTrack = PagePalette::track(palette(), _backgroundColor);
+    _cachedFill =
+        _backgroundEnabled
+            ? PagePalette::legible(_foregroundColor, {page, _cachedTrack}, PagePalette::markContrast)
+            : PagePalette::legible(_foregroundColor, {page}, PagePalette::markContrast);
+}
+
 QColor ProgressBar::shownTrackColor() const {
-    return PagePalette::track(palette(), _backgroundColor);
+    updateColors();
+    return _cachedTrack;
 }
 
 QColor ProgressBar::shownFillColor() const {
-    const QColor page = PagePalette::behind(this);
-    if (!_backgroundEnabled)
-        return PagePalette::legible(_foregroundColor, {page}, PagePalette::markContrast);
-    return PagePalette::legible(_foregroundColor, {page, shownTrackColor()}, PagePalette::markContrast);
+    updateColors();
+    return _cachedFill;
 }
 
 void ProgressBar::paintEvent(QPaintEvent*) {
+    ++_paints;
+    _requestedPixels = fillPixels();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -170,10 +230,13 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     const qreal fill = shownFraction() * track.width();
     if (fill > 0.0) {
         // The fill is exactly as wide as its share; one narrower than the bar is high is a capsule
-        // standing upright (its ends rounded by half its width), kept inside the track.
-        QPainterPath clip;
-        clip.addRoundedRect(track, radius, radius);
-        painter.setClipPath(clip);
+        // standing upright (its ends rounded by half its width), kept inside the track. A wider one
+        // has the track's own ends and lies within it.
+        if (fill < track.height()) {
+            QPainterPath clip;
+            clip.addRoundedRect(track, radius, radius);
+            painter.setClipPath(clip);
+        }
         painter.setBrush(shownFillColor());
         const qreal fillRadius = std::min(fill, track.height()) / 2.0;
         painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), fillRadius,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -13,8 +14,9 @@ class QVariantAnimation;
 // capsule fill from the left edge whose width is min(value / maxValue, 1) of the widget's width.
 // Changes of the fill are animated with an ease-in curve; each change is a move of its own that
 // adds to the moves still running, so the fill reaches every value one animation after it was set,
-// however often values arrive. Its accessible interface is a progress bar whose value text is
-// `valueText()`.
+// however often values arrive. All moves run on one animation, the bar's clock; while it runs the
+// bar repaints only when the fill's drawn width changes, and at most every `repaintInterval` ms.
+// Its accessible interface is a progress bar whose value text is `valueText()`.
 class ProgressBar : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +42,10 @@ public:
     // The fill's width in pixels as it is drawn now.
     double fillWidth() const { return shownFraction() * width(); }
     bool isAnimating() const;
+    // Paints of the bar so far (for tests and the benchmark).
+    int paintCount() const { return _paints; }
+    // While the fill moves, the bar repaints at most this often (ms).
+    static constexpr int repaintInterval = 20;
 
     // How the value reads to assistive technology, e.g. "3.50 of 10" (set by the page), or
     // "35 %" by default.
@@ -78,11 +84,17 @@ protected:
 private:
     void moveFill();
     void dropMoves();
+    void clockTicked();
+    void requestRepaint();
+    // The fill's width in device pixels, as drawn: repaints that would not change it are skipped.
+    int fillPixels() const;
+    void updateColors() const;
 
-    // One change of the fill still under way: `delta` of the width, covered as `animation` runs
-    // from 0 to 1 on the ease-in curve.
+    // One change of the fill still under way: `delta` of the width, begun at `start` on the clock's
+    // time (ms, 0 being the newest move's start), covered on the ease-in curve in the clock's
+    // duration.
     struct Move {
-        QVariantAnimation* animation;
+        int start;
         double delta;
     };
 
@@ -94,6 +106,16 @@ private:
     // The fraction the fill is heading for, and the moves that have not yet arrived there.
     double _target = 0.0;
     std::vector<Move> _moves;
+    // Runs from 0 to 1 on the ease-in curve from the newest move's start (restarted by each move):
+    // once it ends, every move has arrived.
+    QVariantAnimation* _clock = nullptr;
+    int _requestedPixels = -1; // the fill's width at the last repaint asked for, or painted
+    QElapsedTimer _requestedAt;
+    int _paints = 0;
+    // The colours drawn, worked out again only when the palette or the page behind changes.
+    mutable QColor _cachedTrack, _cachedFill;
+    mutable qint64 _colorKey = -1;
+    mutable QRgb _colorBehind = 0;
     std::function<QString(double, double)> _formatter;
     std::function<void()> _valueChangeSender;
     bool _liveReading = false;

@@ -320,3 +320,84 @@ TEST(ProgressBarView, ThePaintedFillIsAsWideAsItsValue) {
         }
     }
 }
+
+// All moves of the fill run on one clock, which each new value starts again: a move begun earlier
+// goes on from where it was, so the fill never jumps when a value arrives, and where it stands is
+// the target less what every move has not yet covered on its ease-in (t²).
+TEST(ProgressBarView, MovesThatOverlapGoOnWhereTheyAreAndEndAtTheLastValue) {
+    struct Case {
+        double first;
+        double firstSpent; // of the animation's duration, when the second value comes
+        double second;
+        double later; // of the duration after the second value
+    };
+    const Case cases[] = {
+        {1.0, 0.5, 0.5, 0.25},
+        {0.2, 0.1, 0.9, 0.6},
+        {0.8, 0.9, 0.0, 0.05},
+        {0.4, 0.3, 0.4001, 0.5},
+    };
+    const auto ease = [](double t) { return t >= 1.0 ? 1.0 : t * t; };
+    for (const Case& c : cases) {
+        ProgressBar bar(0, 1, true, Qt::gray, Qt::green);
+        bar.resize(200, 10);
+        bar.setValue(c.first);
+        auto* clock = bar.findChild<QVariantAnimation*>();
+        ASSERT_NE(clock, nullptr);
+        const int duration = clock->duration();
+        ASSERT_GT(duration, 0);
+        const int spentMs = static_cast<int>(c.firstSpent * duration);
+        const int laterMs = static_cast<int>(c.later * duration);
+        const double spent = static_cast<double>(spentMs) / duration;
+        const double later = static_cast<double>(laterMs) / duration;
+        clock->setCurrentTime(spentMs);
+        const double before = bar.shownFraction();
+        EXPECT_NEAR(before, c.first * ease(spent), 1e-9) << c.first;
+        bar.setValue(c.second);
+        EXPECT_NEAR(bar.shownFraction(), before, 1e-9) << c.first << " then " << c.second;
+        EXPECT_EQ(bar.findChildren<QVariantAnimation*>().size(), 1); // one clock for all moves
+        clock->setCurrentTime(laterMs);
+        const double expected =
+            c.second - c.first * (1.0 - ease(spent + later)) - (c.second - c.first) * (1.0 - ease(later));
+        EXPECT_NEAR(bar.shownFraction(), expected, 1e-9) << c.first << " then " << c.second;
+        EXPECT_TRUE(bar.isAnimating());
+        // The clock's end is the last move's arrival: the fill is at rest on the last value.
+        clock->setCurrentTime(duration);
+        EXPECT_FALSE(bar.isAnimating());
+        EXPECT_EQ(clock->state(), QAbstractAnimation::Stopped);
+        EXPECT_DOUBLE_EQ(bar.shownFraction(), c.second);
+    }
+}
+
+// A bar at rest is not painted again for a value that changes nothing drawn: the same value, or one
+// that moves the fill by less than a pixel. One that moves it is painted, and ends at its width.
+TEST(ProgressBarView, TheBarRepaintsOnlyWhenItsFillChangesOnScreen) {
+    ProgressBar bar(0, 1, true, Qt::white, Qt::black);
+    bar.resize(200, 10);
+    bar.show();
+    const auto settle = [&] {
+        EXPECT_TRUE(WizardDriver::waitFor([&] { return !bar.isAnimating(); }, 3000));
+        WizardDriver::spin(50); // any repaint asked for has happened
+    };
+    bar.setValue(0.6);
+    settle();
+    const int painted = bar.paintCount();
+    EXPECT_GT(painted, 0);
+    struct Case {
+        double value;
+        bool drawnDifferently;
+    };
+    const double subPixel = 0.2 / 200.0;
+    const Case cases[] = {{0.6, false}, {0.6 + subPixel, false}, {0.6, false}, {0.25, true}, {0.25, false}};
+    int before = painted;
+    for (const Case& c : cases) {
+        bar.setValue(c.value);
+        settle();
+        if (c.drawnDifferently)
+            EXPECT_GT(bar.paintCount(), before) << c.value;
+        else
+            EXPECT_EQ(bar.paintCount(), before) << c.value;
+        EXPECT_NEAR(bar.fillWidth(), c.value * 200.0, 1e-9) << c.value;
+        before = bar.paintCount();
+    }
+}
