@@ -228,12 +228,7 @@ void ClarityHistoryChart::mouseReleaseEvent(QMouseEvent* event) {
 const QPixmap& ClarityHistoryChart::staticLayer() {
     const qreal ratio = devicePixelRatioF();
     const bool live = _phase == Phase::live || _phase == Phase::empty;
-    const QString key = QStringLiteral("%1x%2@%3/%4/%5")
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(palette().cacheKey())
-                            .arg(live);
+    const StaticKey key{size(), ratio, palette().cacheKey(), live};
     if (key == _staticKey)
         return _static;
     _staticKey = key;
@@ -338,12 +333,18 @@ void ClarityHistoryChart::paintEvent(QPaintEvent*) {
             // Its value beside the mark: to the right, or to the left near the right edge.
             //: Beside the mark at the highest reading shown; %1 that reading, e.g. "7.20".
             const QString text = tr("peak %1").arg(pageScale(peak->value));
-            const double w = fm.horizontalAdvance(text) + 4;
+            if (_peakLabel.text() != text || _peakLabelFont != font()) {
+                _peakLabel.setText(text);
+                _peakLabel.setTextFormat(Qt::PlainText);
+                _peakLabel.prepare(QTransform(), font());
+                _peakLabelFont = font();
+            }
+            const double w = _peakLabel.size().width() + 4;
             const double x = at.x() + 6 + w <= plot.right() ? at.x() + 6 : at.x() - 6 - w;
             const double y =
                 std::clamp(at.y() - 5 - fm.height() / 2.0, plot.top(), plot.bottom() - fm.height());
             p.setPen(pal.color(QPalette::Text));
-            p.drawText(QPointF(x + 2, y + fm.ascent()), text);
+            p.drawStaticText(QPointF(x + 2, y), _peakLabel);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "ClarityHistory.h"
 
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -78,7 +79,20 @@ private:
     bool _dragging = false;
     int _paints = 0;
     QPixmap _static;
-    QString _staticKey;
+    // What the static layer was drawn for: size, pixel ratio, palette and whether live.
+    struct StaticKey {
+        QSize size;
+        qreal ratio = 0;
+        qint64 palette = -1;
+        bool live = false;
+        bool operator==(const StaticKey& o) const {
+            return size == o.size && ratio == o.ratio && palette == o.palette && live == o.live;
+        }
+    };
+    StaticKey _staticKey;
+    // The peak's label, laid out once per text and font.
+    QStaticText _peakLabel;
+    QFont _peakLabelFont;
     mutable QFont _measuredFont;
     mutable int _labelWidth = -1;
     mutable int _lineHeight = 0;
