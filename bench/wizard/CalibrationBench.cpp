@@ -1,10 +1,10 @@
 // The calibration page under a stream of clarity readings: the longest gap between ticks of a 5 ms
 // timer on the GUI thread while the history chart draws 50 and 500 readings a second, the GUI
-// thread's processor time at 50 a second, how often the chart painted, and the accessible events
-// the window sent per second (the most in any one second). The events are counted where Qt hands
-// them to the platform's accessibility bridge, which exists only with a screen reader's bus (see
-// scripts/bench-calibration, which runs this under Xvfb with one); without it, the page's own
-// live-value events are counted instead, and the output says so.
+// thread's processor time at 50 a second, how often the chart and the clarity bar painted, and the
+// accessible events the window sent per second (the most in any one second). The events are counted
+// where Qt hands them to the platform's accessibility bridge, which exists only with a screen
+// reader's bus (see scripts/bench-calibration, which runs this under Xvfb with one); without it, the
+// page's own live-value events are counted instead, and the output says so.
 // bench_calibration [--strict] [--seconds N]
 #include "AccessibleEventCounter.h"
 #include "AppDelegate.h"
@@ -15,6 +15,7 @@
 #include "DiagnosticLog.h"
 #include "FakeQuorvellane.h"
 #include "LiveAccessibility.h"
+#include "ProgressBar.h"
 #include "QuorvellaneSwitch.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ struct Run {
     double stall = 0;
     double cpuPercent = 0;
     double paintsPerSecond = 0;
+    double barPaintsPerSecond = 0;
     double readingsPerSecond = 0;
     double eventsPerSecond = 0;
     int mostEventsInASecond = 0;
@@ -106,6 +108,7 @@ bool measure(FakeQuorvellane& device, QuorvellaneSwitch& q, CalibrationPanelView
     const QMetaObject::Connection sent = QObject::connect(
         cal.liveAccessibility(), &LiveAccessibility::eventSent, [&] { pageEvents.push_back(Clock::now()); });
     const int paintsBefore = cal.historyChart()->paintCount();
+    const int barPaintsBefore = cal.clarityBar()->paintCount();
     const uint64_t readingsBefore = q.clarityPostStats().readings;
     const double cpuBefore = threadCpuSeconds();
     const auto start = Clock::now();
@@ -118,6 +121,7 @@ bool measure(FakeQuorvellane& device, QuorvellaneSwitch& q, CalibrationPanelView
     const double elapsed = msSince(start) / 1000.0;
     run.cpuPercent = 100.0 * (threadCpuSeconds() - cpuBefore) / elapsed;
     run.paintsPerSecond = (cal.historyChart()->paintCount() - paintsBefore) / elapsed;
+    run.barPaintsPerSecond = (cal.clarityBar()->paintCount() - barPaintsBefore) / elapsed;
     run.readingsPerSecond = static_cast<double>(q.clarityPostStats().readings - readingsBefore) / elapsed;
     QObject::disconnect(sent);
     std::vector<Clock::time_point> times;
@@ -222,6 +226,8 @@ int main(int argc, char** argv) {
         {"readings received, 500 readings/s", at500.readingsPerSecond, -1, "/s"},
         {"chart paints, 50 readings/s", at50.paintsPerSecond, -1, "/s"},
         {"chart paints, 500 readings/s", at500.paintsPerSecond, -1, "/s"},
+        {"clarity bar paints, 50 readings/s", at50.barPaintsPerSecond, -1, "/s"},
+        {"clarity bar paints, 500 readings/s", at500.barPaintsPerSecond, -1, "/s"},
         {"accessible events, 50 readings/s, mean", at50.eventsPerSecond, -1, "/s"},
         {"accessible events, 50 readings/s, most in 1 s", static_cast<double>(at50.mostEventsInASecond), 8,
          ""},
