@@ -10,7 +10,7 @@
 namespace {
 
 // Its name is the text to speak, read when asked: setting the text sends no event by itself, so
-// each text costs assistive technology one event (the appearance, or the name change).
+// each text costs assistive technology its hiding and its appearance.
 class SpokenNoticeAccessible : public QAccessibleWidget {
 public:
     explicit SpokenNoticeAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
@@ -41,14 +41,8 @@ SpokenNotice::SpokenNotice(QWidget* parent) : QWidget(parent) {
 void SpokenNotice::speak(const QString& text) {
     if (text.trimmed().isEmpty())
         return;
-    // A new name of a shown notification is spoken as well as its appearance: one event. The
-    // same text again needs the appearance.
-    if (isVisible() && text != _text) {
-        _text = text;
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-        return;
-    }
+    // Orca speaks a notification when it appears; a new name of one already shown is an event
+    // "for an object other than the locus of focus", which it drops. So every text appears anew.
     _text = text;
     setVisible(false);
     show();

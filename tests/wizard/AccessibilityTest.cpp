@@ -8,6 +8,7 @@
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "SpokenNotice.h"
 #include "SummaryPanelView.h"
 #include "WelcomePanelView.h"
 #include "WizardTestSupport.h"
@@ -179,4 +180,36 @@ TEST(AlertQueueOrder, AlertsShowOneAfterAnother) {
     alerts.showMessage(QStringLiteral("Fifth"), QStringLiteral("five"));
     EXPECT_EQ(alerts.currentBox(), nullptr);
     EXPECT_EQ(yes, 1);
+}
+
+// Orca speaks a notification when it appears and drops a new name of one already shown, so each
+// text the notice speaks makes it appear anew (hidden, then shown: the widget's show is what
+// sends the accessible ObjectShow event), a different text and the same text again alike.
+TEST(SpokenNoticeEvents, EveryTextAppearsAnew) {
+    QWidget window;
+    auto* notice = new SpokenNotice(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Shows : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                ++count;
+            return false;
+        }
+    } shows;
+    notice->installEventFilter(&shows);
+    for (const QString& text :
+         {QStringLiteral("first text"), QStringLiteral("second text"), QStringLiteral("second text")}) {
+        SCOPED_TRACE(text.toStdString());
+        shows.count = 0;
+        notice->speak(text);
+        EXPECT_EQ(notice->lastText(), text);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(shows.count, 1);
+    }
+    shows.count = 0;
+    notice->speak(QStringLiteral("   "));
+    EXPECT_EQ(shows.count, 0) << "a blank text is not spoken";
+    EXPECT_EQ(notice->lastText(), QStringLiteral("second text"));
 }
