@@ -92,6 +92,13 @@ void shutDown(AppDelegate& delegate) {
     WizardDriver::waitFor([&] { return delegate.shutDownFinished(); });
 }
 
+// From the welcome page: Next, then wait until the dongle is connected.
+void connectFromWelcome(AppDelegate& delegate, const char* what) {
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    delegate.container()->nextButtonPressed();
+    expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }), what);
+}
+
 // The whole run with the happy device, page by page.
 void happyRun(FakeQuorvellane& device) {
     AppDelegate delegate;
@@ -231,11 +238,8 @@ void failureRuns(FakeQuorvellane& device) {
     {
         AppDelegate delegate;
         launch(delegate, device.directory());
-        QuorvellaneSwitch& q = delegate.quorvellane();
         ContainerView& c = *delegate.container();
-        c.nextButtonPressed();
-        expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
-               "connected again");
+        connectFromWelcome(delegate, "connected again");
         for (int i = 0; i < 3; ++i)
             c.nextButtonPressed();
         c.nextButtonPressed();
@@ -255,9 +259,7 @@ void failureRuns(FakeQuorvellane& device) {
         launch(delegate, device.directory());
         QuorvellaneSwitch& q = delegate.quorvellane();
         ContainerView& c = *delegate.container();
-        c.nextButtonPressed();
-        expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
-               "connected for the unplug");
+        connectFromWelcome(delegate, "connected for the unplug");
         for (int i = 0; i < 3; ++i)
             c.nextButtonPressed();
         auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
@@ -318,9 +320,7 @@ void historyRun(FakeQuorvellane& device) {
     launch(delegate, device.directory());
     QuorvellaneSwitch& q = delegate.quorvellane();
     ContainerView& c = *delegate.container();
-    c.nextButtonPressed();
-    expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }),
-           "connected for the history");
+    connectFromWelcome(delegate, "connected for the history");
     q.setOutputMode(Mode::LongShort);
     for (int i = 0; i < 3; ++i)
         c.nextButtonPressed();
@@ -337,7 +337,7 @@ void historyRun(FakeQuorvellane& device) {
     expect(WizardDriver::waitFor([&] { return cal->thresholdSuggestionNow().value.has_value(); }, 20000),
            "a suggested threshold");
     WizardDriver::spin(1500);
-    shoot(delegate.window(), QStringLiteral("28-calibration-history-live"));
+    shoot(delegate.window(), QStringLiteral("30-calibration-history-live"));
     cal->clarityButton()->click();
     expect(WizardDriver::waitFor([&] {
                return !cal->workerInTransition() && q.pollingState() == QuorvellaneSwitch::PollingState::none;
@@ -357,9 +357,9 @@ void historyRun(FakeQuorvellane& device) {
                return !cal->workerInTransition() && q.pollingState() == QuorvellaneSwitch::PollingState::none;
            }),
            "duration stop for the history");
-    shoot(delegate.window(), QStringLiteral("29-calibration-history-stopped"));
-    shoot(cal->historyChart(), QStringLiteral("30-clarity-history-chart"));
-    shoot(cal->humLog(), QStringLiteral("31-hum-log"));
+    shoot(delegate.window(), QStringLiteral("31-calibration-history-stopped"));
+    shoot(cal->historyChart(), QStringLiteral("32-clarity-history-chart"));
+    shoot(cal->humLog(), QStringLiteral("33-hum-log"));
 
     // The same drawn with a dark palette: the charts take their colours from it.
     QPalette dark;
@@ -373,7 +373,7 @@ void historyRun(FakeQuorvellane& device) {
     dark.setColor(QPalette::Highlight, QColor(0x4a, 0x9e, 0xff));
     cal->setPalette(dark);
     cal->setAutoFillBackground(true);
-    shoot(cal, QStringLiteral("32-calibration-history-dark"));
+    shoot(cal, QStringLiteral("34-calibration-history-dark"));
     device.setGeneratedClarity();
     device.setHumLengths({});
     shutDown(delegate);
