@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
+    // The window's saved frame goes to a store of the run's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the tests read English
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
