@@ -66,6 +66,37 @@ public:
 
 } // namespace
 
+// Enter reaches the wizard's rule before the control that has the focus sees it. Under some
+// desktops' themes (GNOME's and the GTK 3 theme) Enter presses a focused radio button, check box or
+// push button itself, as Space does: on the mode page it ticked the focused choice instead of moving
+// on, and it pressed a Cancel the wizard had only put the focus on. An application filter runs
+// before the control and before any filter of its own.
+class ContainerEnterKeyRouter final : public QObject {
+public:
+    explicit ContainerEnterKeyRouter(ContainerView* container) : QObject(container), _container(container) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !_container->isAncestorOf(widget))
+            return false;
+        // The release is the control's no more than the press was (a theme's button presses on it).
+        if (event->type() == QEvent::KeyPress)
+            _container->handleKey(key);
+        return true;
+    }
+
+private:
+    ContainerView* _container;
+};
+
 ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files, QWidget* parent)
     : QWidget(parent), _quorvellane(quorvellane), _alerts(new AlertQueue(this)) {
     if (!files) {
@@ -129,6 +160,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     right->addWidget(_buttonRow);
     columns->addLayout(right, 1);
 
+    new ContainerEnterKeyRouter(this);
     _focusRing = new FocusRing(this);
     connect(_focusRing, &FocusRing::focusMoved, this, [this](QWidget* control) {
         if (_pageHost->isAncestorOf(control))
@@ -545,12 +577,17 @@ void ContainerView::nextButtonPressed() {
 }
 
 void ContainerView::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool ContainerView::handleKey(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && event->isAutoRepeat()) {
         // A key held down (a slow release, a tremor) is one press: its repeats would otherwise
         // walk through the pages and on into "Save Settings?" without a deliberate press.
         event->accept();
-        return;
+        return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Enter presses the focused push button, or else the button that moves on. A leaving
@@ -564,7 +601,7 @@ void ContainerView::keyPressEvent(QKeyEvent* event) {
         if (target && target->isVisible() && target->isEnabled())
             target->click();
         event->accept();
-        return;
+        return true;
     }
     if (key == Qt::Key_Escape) {
         // Esc leaves as the row's leaving button does: Cancel, or once the device and the file
@@ -575,7 +612,7 @@ void ContainerView::keyPressEvent(QKeyEvent* event) {
                  _shownButtons.contains(ButtonOptions::Close))
             button(ButtonOptions::Close)->click();
         event->accept();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return false;
 }

@@ -133,6 +133,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class ContainerEnterKeyRouter;
+    // Enter, Return and Esc by the wizard's own rule; false for other keys.
+    bool handleKey(QKeyEvent* event);
     QWidget* buildPageList();
     // The desktop palette for the window, its base colours for the page; the current page in the
     // list in the highlight colours.

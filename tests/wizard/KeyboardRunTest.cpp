@@ -6,6 +6,7 @@
 #include "OutputPanelView.h"
 #include "RunChecks.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -41,6 +42,34 @@ void holdRepeats(Qt::Key key, int repeats) {
         WizardDriver::spin(5);
     }
 }
+
+// What the buttons do with Enter under the GNOME and GTK 3 platform themes, where Enter is one of
+// the keys that press a button: the press pushes the focused radio button, check box or push
+// button down and the release clicks it. (The offscreen platform's own theme lets Enter pass.)
+class ButtonsTakeEnter : public QObject {
+public:
+    void applyTo(QWidget* window) {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            b->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat())
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            button->setDown(true);
+        } else if (button->isDown()) {
+            button->setDown(false);
+            button->click();
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -185,6 +214,46 @@ TEST_F(WizardTest, EnterWhileConnectingDoesNotPressCancel) {
     QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?"));
     ASSERT_NE(box, nullptr);
     WizardDriver::answer(box, QStringLiteral("No"));
+}
+
+// Under a theme whose buttons take Enter, Enter still means what the wizard says: on a focused
+// choice it moves on and leaves the choice as it was, and a Cancel the wizard put the focus on while
+// connecting is not pressed.
+TEST_F(WizardTest, EnterMovesOnAlsoWhereTheThemesButtonsTakeIt) {
+    ButtonsTakeEnter theme;
+    device->setAnswerDelay(std::chrono::milliseconds(400));
+    launch();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connecting; }));
+    ASSERT_EQ(focused(), c().button(ButtonOptions::Cancel));
+    theme.applyTo(delegate->window());
+    press(Qt::Key_Return);
+    WizardDriver::spin(50);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr)
+        << (WizardDriver::alert(c()) ? WizardDriver::alert(c())->windowTitle().toStdString() : std::string());
+    ASSERT_TRUE(waitUntilConnected());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    q().setOutputMode(OutputMode::LongShort);
+    q().setShortEnabled(true);
+    q().setLongEnabled(true);
+    q().setOutputPath(OutputPath::Switch);
+    press(Qt::Key_Return);
+
+    auto* mode = page<ModePanelView>();
+    ASSERT_NE(mode, nullptr);
+    theme.applyTo(delegate->window());
+    mode->shortBox()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(c().currentState(), wizardState::Output);
+    EXPECT_TRUE(q().shortEnabled());
+
+    auto* output = page<OutputPanelView>();
+    ASSERT_NE(output, nullptr);
+    theme.applyTo(delegate->window());
+    output->pathButton(OutputPath::USBKeyboard)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(c().currentState(), wizardState::Calibration);
+    EXPECT_EQ(q().outputPath(), OutputPath::Switch);
 }
 
 TEST_F(WizardTest, EscapeMeansCancelOnlyWhereCancelIsShown) {
