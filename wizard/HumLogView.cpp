@@ -127,10 +127,6 @@ void HumLogView::paintEvent(QPaintEvent*) {
 
     const auto& hums = _log.hums();
     const double slot = plot.width() / static_cast<double>(_log.capacity());
-    if (hums.empty()) {
-        p.drawText(plot.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-                   tr("Each hum appears here when it ends."));
-    }
     const QColor bar = pal.color(QPalette::Text);
     for (size_t i = 0; i < hums.size(); ++i) {
         const double s = hums[i].seconds;
@@ -174,4 +170,23 @@ void HumLogView::paintEvent(QPaintEvent*) {
     p.setPen(QPen(pal.color(QPalette::Mid), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
+
+    if (hums.empty()) {
+        // Away from the cutoff line, in the taller part of the plot above or below it, and on the
+        // page's colour so that no grid line runs through the words; over the whole plot when
+        // neither part has room for them.
+        const QString text = tr("Each hum appears here when it ends.");
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QRectF inner = plot.adjusted(4, 3, -4, -3);
+        const double line = yOf(_cutoff);
+        QRectF room = line - inner.top() >= inner.bottom() - line
+                          ? QRectF(inner.left(), inner.top(), inner.width(), line - 3 - inner.top())
+                          : QRectF(inner.left(), line + 3, inner.width(), inner.bottom() - line - 3);
+        if (fm.boundingRect(room.toRect(), flags, text).height() > room.height())
+            room = inner;
+        const QRectF words = fm.boundingRect(room.toRect(), flags, text);
+        p.fillRect(words.adjusted(-3, 0, 3, 0).intersected(inner), pal.color(QPalette::Base));
+        p.setPen(pal.color(QPalette::Text));
+        p.drawText(room, flags, text);
+    }
 }

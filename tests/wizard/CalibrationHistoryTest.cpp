@@ -12,8 +12,12 @@
 #include "WizardTestSupport.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -211,6 +215,44 @@ TEST_F(CalibrationHistoryTest, TheLengthTheDeviceHoldsFromBeforeTheReadingsIsNot
     WizardDriver::spin(200);
     stop(cal->durationButton());
     EXPECT_EQ(cal->humLog()->log().lengths(), (std::vector<double>{0.40}));
+}
+
+// Before the first hum the log says where hums will appear; wherever the cutoff is, its line does
+// not run through those words.
+TEST(HumLogPicture, TheWordsOfAnEmptyLogStayClearOfTheCutoffLine) {
+    HumLogView view;
+    view.resize(360, std::max(120, view.minimumSizeHint().height()));
+    const QColor line = view.palette().color(QPalette::Highlight);
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 70; };
+    for (const double cutoff : {0.2, 1.0, 1.48, 2.0, 2.8}) {
+        SCOPED_TRACE(cutoff);
+        view.setCutoff(cutoff);
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The line's row: the one with most pixels of its colour.
+        int lineRow = -1;
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == line;
+            if (count > most) {
+                most = count;
+                lineRow = y;
+            }
+        }
+        ASSERT_GT(most, image.width() / 2);
+        // The words, in the middle of the width (the axis labels are at the left).
+        int wordPixels = 0;
+        int wordPixelsAtTheLine = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                if (dark(image.pixel(x, y))) {
+                    ++wordPixels;
+                    wordPixelsAtTheLine += std::abs(y - lineRow) <= 2;
+                }
+        EXPECT_GT(wordPixels, 20);
+        EXPECT_EQ(wordPixelsAtTheLine, 0);
+    }
 }
 
 TEST(CalibrationAccessibility, SlidersExposeTheValueThePageShows) {
