@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <cmath>
+
 namespace {
 const char* const frameKey = "Main Window";
 }
@@ -46,20 +48,31 @@ void AppDelegate::applicationDidFinishLaunching() {
     _window->installEventFilter(this);
     connect(_container, &ContainerView::terminateRequested, this, &AppDelegate::applicationShouldTerminate);
 
+    // 480 × 300, or what the pages need when that is more.
+    QSize room = initialSize()
+                     .expandedTo(ContainerView::roomForEveryPage())
+                     .expandedTo(_window->sizeHint())
+                     .expandedTo(_window->minimumSizeHint());
+    // At a fractional scale (1.5 at 144 dpi) the window's edges are rounded to whole device pixels,
+    // which can leave it a pixel short of what was asked for, and the page would scroll sideways.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
+    if (ratio != std::floor(ratio))
+        room += QSize(1, 1);
     const QSettings settings;
     const QByteArray saved = settings.value(QLatin1String(frameKey)).toByteArray();
     if (saved.isEmpty() || !_window->restoreGeometry(saved)) {
-        // 480 × 300, or what the pages need when that is more, centred on the screen.
-        const QSize size = initialSize()
-                               .expandedTo(ContainerView::roomForEveryPage())
-                               .expandedTo(_window->sizeHint())
-                               .expandedTo(_window->minimumSizeHint());
-        _window->resize(size);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(0, 0), size);
-            frame.moveCenter(screen->availableGeometry().center());
+        // Centred on the screen.
+        _window->resize(room);
+        if (primary) {
+            QRect frame(QPoint(0, 0), room);
+            frame.moveCenter(primary->availableGeometry().center());
             _window->move(frame.topLeft());
         }
+    } else if (_window->width() < room.width()) {
+        // A frame saved under another font, theme or language can be narrower than the pages now
+        // need: it grows to their width (and is then fitted to the screen).
+        _window->resize(room.width(), _window->height());
     }
     fitToScreen();
     _fitWithFramePending = true;

@@ -3,8 +3,12 @@
 #include "CalibrationPanelView.h"
 #include "WizardTestSupport.h"
 
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 
 TEST_F(WizardTest, TheWindowStartsAtLeast480By300CentredWithTheTitle) {
@@ -230,4 +234,39 @@ TEST_F(WizardTest, ALoopThatEndsDuringTheShutDownStillFinishesItBeforeFarewell) 
     EXPECT_EQ(log.lines().back(), "Farewell");
     EXPECT_EQ(lineCount("Farewell"), 1);
     EXPECT_LT(lineIndex("All done!"), lineIndex("Farewell"));
+}
+
+// At the window's first width, and at a restored frame that was saved narrower (under another
+// font, theme or language), in a window too short for the calibration page (a small screen), the
+// page scrolls up and down only: the connected device named below the page list takes none of the
+// page's width either.
+TEST_F(WizardTest, AtTheFirstWidthOrARestoredNarrowerOneNoPageScrollsSideways) {
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "restored narrower frame" : "first size");
+        if (restored) {
+            shutDown();
+            delegate.reset();
+            QMainWindow narrow;
+            narrow.resize(ContainerView::roomForEveryPage().width() - 60, 560);
+            QSettings().setValue(QStringLiteral("Main Window"), narrow.saveGeometry());
+        }
+        launch();
+        EXPECT_GE(window()->width(), ContainerView::roomForEveryPage().width());
+        window()->resize(window()->width(), std::min(window()->height(), 560));
+        connectDevice();
+        q().setOutputMode(OutputMode::LongShort);
+        q().setShortEnabled(true);
+        q().setLongEnabled(true);
+        q().setOutputPath(OutputPath::USBKeyboard);
+        for (wizardState next :
+             {wizardState::Mode, wizardState::Output, wizardState::Calibration, wizardState::Summary}) {
+            c().nextButtonPressed();
+            WizardDriver::spin(20);
+            SCOPED_TRACE(qPrintable(WizardState::label(next)));
+            EXPECT_EQ(c().pageScroll()->horizontalScrollBar()->maximum(), 0);
+            if (next == wizardState::Calibration) {
+                EXPECT_GT(c().pageScroll()->verticalScrollBar()->maximum(), 0) << "the window is tall enough";
+            }
+        }
+    }
 }
