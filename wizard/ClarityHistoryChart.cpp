@@ -1,5 +1,7 @@
 #include "ClarityHistoryChart.h"
 
+#include "PagePalette.h"
+
 #include "ShownNumbers.h"
 
 #include <QLocale>
@@ -243,9 +245,10 @@ const QPixmap& ClarityHistoryChart::staticLayer() {
     p.setFont(font());
     p.fillRect(plot, pal.color(QPalette::Base));
     // The grid: 0, 2.5, 5, 7.5 and 10, labelled at 0, 5 and 10.
-    p.setPen(QPen(pal.color(QPalette::Mid), 1));
-    for (double v : {0.0, 2.5, 5.0, 7.5, 10.0})
+    p.setPen(QPen(PagePalette::chartGrid(pal), 1));
+    for (double v : {2.5, 5.0, 7.5})
         p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
+    p.setPen(QPen(PagePalette::chartFrame(pal), 1));
     p.drawRect(plot);
     p.setPen(pal.color(QPalette::Text));
     for (double v : {0.0, 5.0, 10.0}) {

@@ -1,5 +1,7 @@
 #include "HumLogView.h"
 
+#include "PagePalette.h"
+
 #include "ShownNumbers.h"
 
 #include <QLocale>
@@ -115,7 +117,7 @@ void HumLogView::paintEvent(QPaintEvent*) {
     const auto yOf = [&](double s) { return plot.bottom() - std::clamp(s, 0.0, top) / top * plot.height(); };
 
     p.fillRect(plot, pal.color(QPalette::Base));
-    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    p.setPen(QPen(PagePalette::chartGrid(pal), 1));
     for (double s = 1.0; s < top; s += 1.0)
         p.drawLine(QPointF(plot.left(), yOf(s)), QPointF(plot.right(), yOf(s)));
     p.setPen(pal.color(QPalette::Text));
@@ -167,7 +169,7 @@ void HumLogView::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(pal.color(QPalette::Highlight), 2));
     p.drawLine(QPointF(plot.left(), yOf(_cutoff)), QPointF(plot.right(), yOf(_cutoff)));
-    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    p.setPen(QPen(PagePalette::chartFrame(pal), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
 

@@ -93,6 +93,19 @@ QColor PagePalette::markOutline(const QWidget* widget) {
     return legible(mix(page, widget->palette().color(QPalette::WindowText), 0.55), {page}, markContrast);
 }
 
+QColor PagePalette::chartFrame(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    return legible(mix(base, palette.color(QPalette::Text), 0.55), {base}, markContrast);
+}
+
+QColor PagePalette::chartGrid(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor mid = palette.color(QPalette::Mid);
+    if (contrast(mid, base) >= gridContrast)
+        return mid;
+    return legible(mix(base, palette.color(QPalette::Text), 0.2), {base}, gridContrast);
+}
+
 QColor PagePalette::track(const QPalette& palette, const QColor& preferred) {
     // A track that cannot be told from the page would hide how far the bar goes.
     const QColor background = palette.color(QPalette::Window);

@@ -49,6 +49,12 @@ public:
     // The track of a bar on a background: `preferred` where it is light on a light background
     // and stands out from it a little (1.25:1), else a shade of the background towards its text.
     static QColor track(const QPalette& palette, const QColor& preferred);
+    // A chart's plot on the base colour: its frame stands out from the base as a mark does (3:1);
+    // its grid lines are the mid colour where that can be told from the base (1.5:1), else a
+    // shade of the base towards the text that can.
+    static QColor chartFrame(const QPalette& palette);
+    static QColor chartGrid(const QPalette& palette);
+    static constexpr double gridContrast = 1.5;
     // The check mark on a lamp of this colour: white or black, whichever stands out more.
     static QColor onMark(const QColor& mark);
 };

@@ -2,8 +2,10 @@
 // drawn on (WCAG contrast on the palette colours) in a light and in a dark palette, and the
 // focused control always shows a ring.
 #include "CalibrationPanelView.h"
+#include "ClarityHistoryChart.h"
 #include "ConnectPanelView.h"
 #include "FocusRing.h"
+#include "HumLogView.h"
 #include "IndicatorLight.h"
 #include "PagePalette.h"
 #include "ProgressBar.h"
@@ -12,12 +14,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -135,6 +139,39 @@ TEST(Contrast, LegibleKeepsAGoodColourAndMovesABadOneJustEnough) {
     EXPECT_GE(least(PagePalette::legible(grey, {Qt::black, Qt::white}, 5.0)), least(grey));
     const QColor light("#e0e0e0");
     EXPECT_GT(least(PagePalette::legible(light, {Qt::black, Qt::white}, 5.0)), least(light) + 1.0);
+}
+
+// The charts' plots can be told from the page in a light and a dark palette: the frame stands out
+// as a mark does (3:1), and the grid lines enough to be seen (the dark palette's mid colour is
+// nearly its base colour).
+TEST(ChartColours, TheFrameAndTheGridStandOutFromTheBase) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette palette = dark ? TestPalettes::dark() : TestPalettes::light();
+        const QColor base = palette.color(QPalette::Base);
+        EXPECT_GE(PagePalette::contrast(PagePalette::chartGrid(palette), base), PagePalette::gridContrast);
+        ClarityHistoryChart chart;
+        HumLogView log;
+        for (QWidget* widget : std::initializer_list<QWidget*>{&chart, &log}) {
+            SCOPED_TRACE(widget->metaObject()->className());
+            widget->setPalette(palette);
+            widget->resize(360, std::max(130, widget->minimumSizeHint().height()));
+            const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // Down the middle: the first pixel that is neither the colour around the plot nor its
+            // base is the frame's top edge.
+            const int x = image.width() / 2;
+            const QColor around = palette.color(QPalette::Window);
+            std::optional<QColor> frame;
+            for (int y = 0; y < image.height() && !frame; ++y) {
+                const QColor pixel(image.pixel(x, y));
+                if (pixel != around && pixel != base)
+                    frame = pixel;
+            }
+            ASSERT_TRUE(frame.has_value());
+            EXPECT_GE(PagePalette::contrast(*frame, base), PagePalette::markContrast)
+                << frame->name().toStdString();
+        }
+    }
 }
 
 class ThemeTest : public WizardTest, public ::testing::WithParamInterface<const char*> {
