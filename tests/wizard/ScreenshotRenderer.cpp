@@ -171,6 +171,8 @@ void happyRun(FakeQuorvellane& device) {
     device.setClarity(0.62f);
     cal->clarityButton()->click();
     expect(WizardDriver::waitFor([&] { return q.detectedClarity() > 0.6; }), "clarity reading");
+    // The bar eases in and the number under it follows ten times a second: both settled.
+    WizardDriver::spin(400);
     shoot(window, QStringLiteral("11-calibration-clarity-reading"));
     cal->clarityButton()->click();
     expect(WizardDriver::waitFor([&] {
@@ -180,6 +182,7 @@ void happyRun(FakeQuorvellane& device) {
     device.setHumLengths({HumLength{25, false}});
     cal->durationButton()->click();
     expect(WizardDriver::waitFor([&] { return q.detectedDuration() > 0.9; }), "duration reading");
+    WizardDriver::spin(400);
     shoot(window, QStringLiteral("12-calibration-duration-short"));
     q.setCutoff(0.8f);
     shoot(window, QStringLiteral("13-calibration-duration-long"));
