@@ -5,7 +5,6 @@
 #include "DiagnosticLog.h"
 #include "FileChooser.h"
 #include "ProgressBar.h"
-#include "ShownNumbers.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
@@ -67,10 +66,7 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     _bar = new ProgressBar(quorvellane.readWriteProgress(), 6, true, TextStyles::lightGrey(),
                            TextStyles::green(), _barBox);
     _bar->setAccessibleName(tr("Connection progress"));
-    _bar->setValueFormatter([](double value, double max) {
-        //: The connection progress bar's value for a screen reader: %1 the step done, %2 the steps.
-        return tr("step %1 of %2").arg(ShownNumbers::decimal(value, 0), ShownNumbers::decimal(max, 0));
-    });
+    _bar->setValueFormatter(ProgressBar::stepText);
     barLayout->addWidget(_bar);
     column->addWidget(_barBox);
 

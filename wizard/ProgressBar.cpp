@@ -2,6 +2,7 @@
 
 #include "PagePalette.h"
 #include "ProgressBarAccessible.h"
+#include "ShownNumbers.h"
 
 #include <QAccessible>
 #include <QEasingCurve>
@@ -173,6 +174,11 @@ QString ProgressBar::valueText() const {
         return _formatter(_value, _maxValue);
     //: A bar's value as a percentage of its range, %1 the whole number (e.g. "35").
     return tr("%1 %").arg(QLocale().toString(static_cast<qlonglong>(std::lround(targetFraction() * 100.0))));
+}
+
+QString ProgressBar::stepText(double value, double maxValue) {
+    //: The value of a bar that counts steps, for a screen reader: %1 the step done, %2 the steps.
+    return tr("step %1 of %2").arg(ShownNumbers::decimal(value, 0), ShownNumbers::decimal(maxValue, 0));
 }
 
 void ProgressBar::setValueFormatter(std::function<QString(double, double)> formatter) {

@@ -51,6 +51,8 @@ public:
     // "35 %" by default.
     QString valueText() const;
     void setValueFormatter(std::function<QString(double value, double maxValue)> formatter);
+    // A formatter for a bar that counts the steps of a task: "step 3 of 6".
+    static QString stepText(double value, double maxValue);
 
     // Who tells assistive technology that the value changed: by default the bar sends the value
     // change itself, at every change; a live bar's page sends it no more often than a screen

@@ -77,9 +77,7 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     _bar = new ProgressBar(quorvellane.readWriteProgress(), 5, true, TextStyles::lightGrey(),
                            TextStyles::green(), _writing);
     _bar->setAccessibleName(tr("Write progress"));
-    _bar->setValueFormatter(
-        //: The value of the write progress bar for a screen reader: %1 the step done, %2 the count of steps.
-        [](double value, double max) { return tr("step %1 of %2").arg(value).arg(max); });
+    _bar->setValueFormatter(ProgressBar::stepText);
     barBox->addWidget(_bar);
     writingLayout->addLayout(barBox);
     column->addWidget(_writing);

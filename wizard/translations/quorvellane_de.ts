@@ -368,11 +368,6 @@ Drücken Sie „Dauer anzeigen“, summen Sie dann und warten Sie. Sobald Sie au
         <translation>Fortschritt der Verbindung</translation>
     </message>
     <message>
-        <source>step %1 of %2</source>
-        <extracomment>The connection progress bar&apos;s value for a screen reader: %1 the step done, %2 the steps.</extracomment>
-        <translation>Schritt %1 von %2</translation>
-    </message>
-    <message>
         <source>Load</source>
         <extracomment>A button: loads the settings of a settings file.</extracomment>
         <translation>Laden</translation>
@@ -1175,6 +1170,11 @@ Bitte prüfen Sie, ob Ihr Gerät verbunden ist, und starten Sie dieses Programm 
         <extracomment>A bar&apos;s value as a percentage of its range, %1 the whole number (e.g. &quot;35&quot;).</extracomment>
         <translation>%1 %</translation>
     </message>
+    <message>
+        <source>step %1 of %2</source>
+        <extracomment>The value of a bar that counts steps, for a screen reader: %1 the step done, %2 the steps.</extracomment>
+        <translation>Schritt %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBarAccessible</name>
@@ -1235,11 +1235,6 @@ Bitte prüfen Sie, ob Ihr Gerät verbunden ist, und starten Sie dieses Programm 
     <message>
         <source>Write progress</source>
         <translation>Fortschritt beim Schreiben</translation>
-    </message>
-    <message>
-        <source>step %1 of %2</source>
-        <extracomment>The value of the write progress bar for a screen reader: %1 the step done, %2 the count of steps.</extracomment>
-        <translation>Schritt %1 von %2</translation>
     </message>
     <message>
         <source>Settings successfully written. Please restart your Quorvellane.</source>
