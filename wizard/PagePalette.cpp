@@ -88,14 +88,17 @@ QColor PagePalette::focusRing(const QWidget* widget) {
     return legible(widget->palette().color(QPalette::Highlight), {page, face(widget)}, markContrast);
 }
 
+// An outline on a background: a shade between it and its text that stands out from it as a mark.
+QColor PagePalette::outlineOn(const QColor& background, const QColor& text) {
+    return legible(mix(background, text, 0.55), {background}, markContrast);
+}
+
 QColor PagePalette::markOutline(const QWidget* widget) {
-    const QColor page = behind(widget);
-    return legible(mix(page, widget->palette().color(QPalette::WindowText), 0.55), {page}, markContrast);
+    return outlineOn(behind(widget), widget->palette().color(QPalette::WindowText));
 }
 
 QColor PagePalette::chartFrame(const QPalette& palette) {
-    const QColor base = palette.color(QPalette::Base);
-    return legible(mix(base, palette.color(QPalette::Text), 0.55), {base}, markContrast);
+    return outlineOn(palette.color(QPalette::Base), palette.color(QPalette::Text));
 }
 
 QColor PagePalette::chartGrid(const QPalette& palette) {

@@ -57,4 +57,7 @@ public:
     static constexpr double gridContrast = 1.5;
     // The check mark on a lamp of this colour: white or black, whichever stands out more.
     static QColor onMark(const QColor& mark);
+
+private:
+    static QColor outlineOn(const QColor& background, const QColor& text);
 };
