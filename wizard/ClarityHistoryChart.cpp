@@ -1,7 +1,6 @@
 #include "ClarityHistoryChart.h"
 
 #include "PagePalette.h"
-
 #include "ShownNumbers.h"
 
 #include <QLocale>

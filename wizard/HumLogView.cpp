@@ -1,7 +1,6 @@
 #include "HumLogView.h"
 
 #include "PagePalette.h"
-
 #include "ShownNumbers.h"
 
 #include <QLocale>

@@ -14,18 +14,26 @@ constexpr char wizardTranslations[] = ":/i18n";
 // languages does not take them for a translation of the wizard.
 constexpr char englishPluralsFolder[] = ":/i18n/plurals";
 
-std::unique_ptr<QTranslator>& wizardTranslator() {
-    static std::unique_ptr<QTranslator> translator;
-    return translator;
+// What install() put on the application: the wizard's texts, the English plural forms, Qt's own.
+struct Translators {
+    std::unique_ptr<QTranslator> wizard;
+    std::unique_ptr<QTranslator> englishPlurals;
+    std::unique_ptr<QTranslator> qt;
+};
+
+Translators& installed() {
+    static Translators translators;
+    return translators;
 }
 
-std::unique_ptr<QTranslator>& englishPlurals() {
-    static std::unique_ptr<QTranslator> translator;
-    return translator;
-}
-
-std::unique_ptr<QTranslator>& qtTranslator() {
-    static std::unique_ptr<QTranslator> translator;
+// The translator from `file` in `folder` for the locale's languages (or, without a locale, the
+// file itself), once it is on the application.
+std::unique_ptr<QTranslator> loaded(const QLocale* locale, const QString& file, const QString& folder) {
+    auto translator = std::make_unique<QTranslator>();
+    const bool found = locale ? translator->load(*locale, file, QStringLiteral("_"), folder)
+                              : translator->load(file, folder);
+    if (!found || !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
     return translator;
 }
 
@@ -42,44 +50,32 @@ namespace Translations {
 
 Installed install(const QLocale& locale) {
     uninstall();
-    Installed installed;
-    if (locale.language() != QLocale::English && locale.language() != QLocale::C) {
-        auto ours = std::make_unique<QTranslator>();
-        if (ours->load(locale, QStringLiteral("quorvellane"), QStringLiteral("_"),
-                       QLatin1String(wizardTranslations)) &&
-            QCoreApplication::installTranslator(ours.get())) {
-            wizardTranslator() = std::move(ours);
-            installed.wizard = true;
-        }
-    }
-    // Qt's own strings only with the wizard's: a dialog whose buttons speak another language than
-    // its text is harder to read than one in English throughout.
-    if (installed.wizard) {
-        auto qt = std::make_unique<QTranslator>();
-        if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-            QCoreApplication::installTranslator(qt.get())) {
-            qtTranslator() = std::move(qt);
-            installed.qt = true;
-        }
+    Translators& translators = installed();
+    if (locale.language() != QLocale::English && locale.language() != QLocale::C)
+        translators.wizard =
+            loaded(&locale, QStringLiteral("quorvellane"), QLatin1String(wizardTranslations));
+    if (translators.wizard) {
+        // Qt's own strings only with the wizard's: a dialog whose buttons speak another language
+        // than its text is harder to read than one in English throughout.
+        translators.qt =
+            loaded(&locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    } else {
+        // In English only the texts with a count need a catalogue: "1 hum" where the text says
+        // "%n hums".
+        translators.englishPlurals =
+            loaded(nullptr, QStringLiteral("quorvellane_en"), QLatin1String(englishPluralsFolder));
     }
     const bool english = locale.language() == QLocale::English;
-    // In English only the texts with a count need a catalogue: "1 hum" where the text says "%n hums".
-    if (!installed.wizard) {
-        auto plurals = std::make_unique<QTranslator>();
-        if (plurals->load(QStringLiteral("quorvellane_en"), QLatin1String(englishPluralsFolder)) &&
-            QCoreApplication::installTranslator(plurals.get()))
-            englishPlurals() = std::move(plurals);
-    }
-    QLocale::setDefault(installed.wizard || english ? locale
-                                                    : QLocale(QLocale::English, QLocale::UnitedStates));
-    return installed;
+    QLocale::setDefault(translators.wizard || english ? locale
+                                                      : QLocale(QLocale::English, QLocale::UnitedStates));
+    return Installed{translators.wizard != nullptr, translators.qt != nullptr};
 }
 
 void uninstall() {
-    drop(wizardTranslator());
-    drop(englishPlurals());
-    drop(qtTranslator());
+    Translators& translators = installed();
+    drop(translators.wizard);
+    drop(translators.englishPlurals);
+    drop(translators.qt);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
