@@ -10,7 +10,9 @@ if [ "${4:-}" = --plurals-only ]; then options+=(-pluralonly); fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$catalogue" "$work/copy.ts"
-out=$("$lupdate" "${options[@]}" "$sources"/*.cpp "$sources"/*.h -ts "$work/copy.ts" 2>&1)
+# Every source of the wizard, in whichever of its folders it lives.
+mapfile -t files < <(find "$sources" -name '*.cpp' -o -name '*.h' | sort)
+out=$("$lupdate" "${options[@]}" "${files[@]}" -ts "$work/copy.ts" 2>&1)
 echo "$out"
 # A text lupdate found that the catalogue has no finished translation for is left unfinished.
 if grep -q 'type="unfinished"' "$work/copy.ts"; then
