@@ -24,47 +24,47 @@ std::string makeTempDirectory() {
 
 } // namespace
 
-DeviceLink::DeviceLink(std::string directory, std::string name) : directory_(std::move(directory)) {
+DeviceLink::DeviceLink(std::string directory, std::string name) : _directory(std::move(directory)) {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
         throw std::invalid_argument("not a link name: '" + name + "'");
-    if (directory_.empty()) {
-        directory_ = makeTempDirectory();
-        ownsDirectory_ = true;
+    if (_directory.empty()) {
+        _directory = makeTempDirectory();
+        _ownsDirectory = true;
     } else {
-        std::filesystem::create_directories(directory_);
+        std::filesystem::create_directories(_directory);
     }
-    path_ = directory_ + "/" + name;
+    _path = _directory + "/" + name;
 }
 
 DeviceLink::~DeviceLink() {
     remove();
-    if (ownsDirectory_) {
+    if (_ownsDirectory) {
         std::error_code ec;
-        std::filesystem::remove(directory_, ec); // fails, harmlessly, unless empty
+        std::filesystem::remove(_directory, ec); // fails, harmlessly, unless empty
     }
 }
 
 void DeviceLink::create(const std::string& target) {
     remove();
     struct stat st {};
-    if (::lstat(path_.c_str(), &st) == 0) {
+    if (::lstat(_path.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode))
-            throw std::runtime_error(path_ + " exists and is not a link");
-        ::unlink(path_.c_str());
+            throw std::runtime_error(_path + " exists and is not a link");
+        ::unlink(_path.c_str());
     }
-    if (::symlink(target.c_str(), path_.c_str()) != 0)
-        throw std::system_error(errno, std::generic_category(), "symlink " + path_);
-    target_ = target;
-    created_ = true;
+    if (::symlink(target.c_str(), _path.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category(), "symlink " + _path);
+    _target = target;
+    _created = true;
 }
 
 void DeviceLink::remove() {
-    if (!created_)
+    if (!_created)
         return;
-    created_ = false;
+    _created = false;
     char target[PATH_MAX];
-    const ssize_t n = ::readlink(path_.c_str(), target, sizeof target);
+    const ssize_t n = ::readlink(_path.c_str(), target, sizeof target);
     // Someone may have put another link there meanwhile; only ours goes.
-    if (n > 0 && std::string(target, static_cast<size_t>(n)) == target_)
-        ::unlink(path_.c_str());
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == _target)
+        ::unlink(_path.c_str());
 }

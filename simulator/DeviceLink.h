@@ -21,13 +21,13 @@ public:
     // Removes the link if it is still the one we made.
     void remove();
 
-    const std::string& directory() const { return directory_; }
-    const std::string& path() const { return path_; }
+    const std::string& directory() const { return _directory; }
+    const std::string& path() const { return _path; }
 
 private:
-    std::string directory_;
-    std::string path_;
-    std::string target_;
-    bool ownsDirectory_ = false;
-    bool created_ = false;
+    std::string _directory;
+    std::string _path;
+    std::string _target;
+    bool _ownsDirectory = false;
+    bool _created = false;
 };

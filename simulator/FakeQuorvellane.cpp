@@ -40,7 +40,7 @@ std::string FakeQuorvellane::defaultPrefix() {
 }
 
 FakeQuorvellane::FakeQuorvellane(std::string directory, std::string linkName)
-    : link_(std::move(directory), linkName.empty() ? defaultPrefix() + "-fake0" : std::move(linkName)) {}
+    : _link(std::move(directory), linkName.empty() ? defaultPrefix() + "-fake0" : std::move(linkName)) {}
 
 FakeQuorvellane::~FakeQuorvellane() {
     stop();
@@ -49,108 +49,108 @@ FakeQuorvellane::~FakeQuorvellane() {
 // --- Lifecycle -------------------------------------------------------------------------------
 
 void FakeQuorvellane::start() {
-    std::lock_guard lock(mutex_);
-    if (running_)
+    std::lock_guard lock(_mutex);
+    if (_running)
         return;
-    makeWakePipe(wakeRead_, wakeWrite_);
+    makeWakePipe(_wakeRead, _wakeWrite);
     try {
         openLine();
     } catch (...) {
-        ::close(wakeRead_);
-        ::close(wakeWrite_);
-        wakeRead_ = wakeWrite_ = -1;
+        ::close(_wakeRead);
+        ::close(_wakeWrite);
+        _wakeRead = _wakeWrite = -1;
         throw;
     }
-    stopRequested_ = false;
-    running_ = true;
-    thread_ = std::thread([this] { serve(); });
+    _stopRequested = false;
+    _running = true;
+    _thread = std::thread([this] { serve(); });
 }
 
 void FakeQuorvellane::stop() {
     std::thread thread;
     {
-        std::lock_guard lock(mutex_);
-        if (!running_ || stopRequested_)
+        std::lock_guard lock(_mutex);
+        if (!_running || _stopRequested)
             return;
-        stopRequested_ = true;
+        _stopRequested = true;
         wake();
-        thread = std::move(thread_);
+        thread = std::move(_thread);
     }
     thread.join();
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     closeLine();
-    unplugged_ = false;
-    action_ = Action::None;
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
-    wakeRead_ = wakeWrite_ = -1;
-    running_ = false;
-    stopRequested_ = false;
-    changed_.notify_all();
+    _unplugged = false;
+    _action = Action::None;
+    ::close(_wakeRead);
+    ::close(_wakeWrite);
+    _wakeRead = _wakeWrite = -1;
+    _running = false;
+    _stopRequested = false;
+    _changed.notify_all();
 }
 
 bool FakeQuorvellane::isRunning() const {
-    std::lock_guard lock(mutex_);
-    return running_ && !stopRequested_;
+    std::lock_guard lock(_mutex);
+    return _running && !_stopRequested;
 }
 
 void FakeQuorvellane::openLine() {
-    line_.open();
-    slavePath_ = line_.slavePath();
+    _line.open();
+    _slavePath = _line.slavePath();
     try {
-        link_.create(slavePath_);
+        _link.create(_slavePath);
     } catch (...) {
-        line_.close();
+        _line.close();
         throw;
     }
-    splitter_.clear();
-    writer_.clear();
-    unplugged_ = false;
+    _splitter.clear();
+    _writer.clear();
+    _unplugged = false;
 }
 
 void FakeQuorvellane::closeLine() {
-    line_.close();
-    link_.remove();
-    writer_.clear();
-    state_.streaming = false;
+    _line.close();
+    _link.remove();
+    _writer.clear();
+    _state.streaming = false;
 }
 
 void FakeQuorvellane::wake() const {
-    if (wakeWrite_ < 0)
+    if (_wakeWrite < 0)
         return;
     const char byte = 1;
-    [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1); // a full pipe wakes anyway
+    [[maybe_unused]] ssize_t ignored = ::write(_wakeWrite, &byte, 1); // a full pipe wakes anyway
 }
 
 void FakeQuorvellane::runOnServer(Action action) {
-    std::unique_lock lock(mutex_);
-    if (stopRequested_)
+    std::unique_lock lock(_mutex);
+    if (_stopRequested)
         return; // the line is being closed anyway
-    if (!running_) {
+    if (!_running) {
         performAction(action);
         return;
     }
-    changed_.wait(lock, [&] { return action_ == Action::None || !running_ || stopRequested_; });
-    if (!running_ || stopRequested_)
+    _changed.wait(lock, [&] { return _action == Action::None || !_running || _stopRequested; });
+    if (!_running || _stopRequested)
         return;
-    action_ = action;
-    actionError_ = nullptr;
+    _action = action;
+    _actionError = nullptr;
     wake();
-    changed_.wait(lock, [&] { return action_ == Action::None || !running_; });
-    if (actionError_)
-        std::rethrow_exception(std::exchange(actionError_, nullptr));
+    _changed.wait(lock, [&] { return _action == Action::None || !_running; });
+    if (_actionError)
+        std::rethrow_exception(std::exchange(_actionError, nullptr));
 }
 
 void FakeQuorvellane::performAction(Action action) {
     switch (action) {
     case Action::Unplug:
         closeLine();
-        unplugged_ = true;
+        _unplugged = true;
         break;
     case Action::Replug:
-        if (unplugged_ && running_)
-            openLine(); // may throw; unplugged_ then stays true
-        unplugged_ = false;
+        if (_unplugged && _running)
+            openLine(); // may throw; _unplugged then stays true
+        _unplugged = false;
         break;
     case Action::None:
         break;
@@ -160,35 +160,35 @@ void FakeQuorvellane::performAction(Action action) {
 // --- The server thread -----------------------------------------------------------------------
 
 void FakeQuorvellane::serve() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(_mutex);
     Clock::time_point ignoreMasterUntil{};
-    while (!stopRequested_) {
-        if (action_ != Action::None) {
+    while (!_stopRequested) {
+        if (_action != Action::None) {
             try {
-                performAction(action_);
+                performAction(_action);
             } catch (...) {
-                actionError_ = std::current_exception(); // handed to the caller waiting for it
+                _actionError = std::current_exception(); // handed to the caller waiting for it
             }
-            action_ = Action::None;
-            changed_.notify_all();
+            _action = Action::None;
+            _changed.notify_all();
             continue;
         }
         const auto now = Clock::now();
         Clock::time_point next = now + std::chrono::milliseconds(100);
         bool wantWritable = false;
-        const int master = line_.isOpen() && now >= ignoreMasterUntil ? line_.master() : -1;
+        const int master = _line.isOpen() && now >= ignoreMasterUntil ? _line.master() : -1;
         if (master >= 0) {
             // A client that died holding the port: free it within a wake-up (0.1 s at most).
-            line_.releaseAbandonedExclusiveMode();
+            _line.releaseAbandonedExclusiveMode();
             next = std::min(next, queueStreamFrames(now));
-            next = std::min(next, writer_.pump(master, now, wantWritable));
-            if (flood_ && state_.streaming)
+            next = std::min(next, _writer.pump(master, now, wantWritable));
+            if (_flood && _state.streaming)
                 wantWritable = true; // wake as soon as the line takes more
         }
         const auto wait =
             std::chrono::ceil<std::chrono::milliseconds>(std::max(next - now, Clock::duration{0}));
         pollfd fds[2] = {{master, static_cast<short>(POLLIN | (wantWritable ? POLLOUT : 0)), 0},
-                         {wakeRead_, POLLIN, 0}};
+                         {_wakeRead, POLLIN, 0}};
         lock.unlock();
         const int ready = ::poll(fds, 2, static_cast<int>(wait.count()));
         lock.lock();
@@ -196,22 +196,22 @@ void FakeQuorvellane::serve() {
             continue;
         if (fds[1].revents & POLLIN) {
             char drain[64];
-            while (::read(wakeRead_, drain, sizeof drain) > 0) {
+            while (::read(_wakeRead, drain, sizeof drain) > 0) {
             }
         }
         // The line may have been closed or replaced while the lock was free.
-        if (master < 0 || !line_.isOpen() || line_.master() != master)
+        if (master < 0 || !_line.isOpen() || _line.master() != master)
             continue;
         if (fds[0].revents & POLLIN) {
             uint8_t buffer[512];
-            for (int round = 0; round < 64 && line_.isOpen(); ++round) {
+            for (int round = 0; round < 64 && _line.isOpen(); ++round) {
                 const ssize_t n = ::read(master, buffer, sizeof buffer);
                 if (n <= 0)
                     break;
                 const auto received = Clock::now();
-                for (const Frame& frame : splitter_.feed(buffer, static_cast<size_t>(n), received)) {
+                for (const Frame& frame : _splitter.feed(buffer, static_cast<size_t>(n), received)) {
                     handleFrame(frame, received);
-                    if (!line_.isOpen())
+                    if (!_line.isOpen())
                         break; // unplugged by this frame: the rest is lost with the line
                 }
             }
@@ -223,16 +223,16 @@ void FakeQuorvellane::serve() {
 }
 
 void FakeQuorvellane::handleFrame(const Frame& frame, Clock::time_point now) {
-    received_.push_back(frame);
-    changed_.notify_all();
-    if (unplugCountdown_ > 0 && --unplugCountdown_ == 0) {
+    _received.push_back(frame);
+    _changed.notify_all();
+    if (_unplugCountdown > 0 && --_unplugCountdown == 0) {
         performAction(Action::Unplug);
         return;
     }
     if (frame[0] != 'c')
         return; // the device takes commands only; an echoed or foreign answer gets no reply
     const uint8_t type = frame[2];
-    const FaultSetting fault = faults_[type].fault != FakeFault::None ? faults_[type] : faultForAll_;
+    const FaultSetting fault = _faults[type].fault != FakeFault::None ? _faults[type] : _faultForAll;
     switch (fault.fault) {
     case FakeFault::Unplug:
         performAction(Action::Unplug);
@@ -249,11 +249,11 @@ void FakeQuorvellane::handleFrame(const Frame& frame, Clock::time_point now) {
     }
     Frame payload;
     FakeDeviceState::StreamChange change = FakeDeviceState::StreamChange::None;
-    const bool accepted = state_.respond(type, frame.data() + 4, frame.size() - 4, payload, now, change);
+    const bool accepted = _state.respond(type, frame.data() + 4, frame.size() - 4, payload, now, change);
     if (change == FakeDeviceState::StreamChange::Started) {
-        nextStream_ = now + answerDelay_ + streamPeriod();
+        _nextStream = now + _answerDelay + streamPeriod();
     } else if (change == FakeDeviceState::StreamChange::Stopped) {
-        writer_.dropUnsentStream(); // the answer below is the last 't' frame the program gets
+        _writer.dropUnsentStream(); // the answer below is the last 't' frame the program gets
     }
     queueAnswer(type, accepted ? makeFrame('r', type, payload) : makeFrame('e', type, {}), fault, now);
 }
@@ -265,10 +265,10 @@ void FakeQuorvellane::queueAnswer(uint8_t type, Frame answer, FaultSetting fault
     } else if (fault.fault == FakeFault::ShortAnswer) {
         answer.resize(std::min(answer.size(), fault.keepBytes));
     }
-    const Clock::time_point due = now + answerDelay_;
-    for (int i = 0; i < foreignFrames_; ++i)
-        writer_.push(foreignFrame(type, i), due, false);
-    writer_.push(std::move(answer), due, false);
+    const Clock::time_point due = now + _answerDelay;
+    for (int i = 0; i < _foreignFrames; ++i)
+        _writer.push(foreignFrame(type, i), due, false);
+    _writer.push(std::move(answer), due, false);
 }
 
 FakeQuorvellane::Frame FakeQuorvellane::makeFrame(uint8_t kind, uint8_t type, const Frame& payload) const {
@@ -286,44 +286,44 @@ FakeQuorvellane::Frame FakeQuorvellane::foreignFrame(uint8_t avoidType, int inde
         if (t != avoidType)
             types.push_back(t);
     const uint8_t type = types[static_cast<size_t>(index) % types.size()];
-    return makeFrame('r', type, state_.unsolicitedPayload(type));
+    return makeFrame('r', type, _state.unsolicitedPayload(type));
 }
 
 FakeQuorvellane::Frame FakeQuorvellane::nextStreamFrame(Clock::time_point now) {
-    Frame frame = makeFrame('r', 't', state_.clarityReading(now));
-    streamedFrames_.fetch_add(1, std::memory_order_relaxed);
-    if (streamCut_) {
-        const size_t from = std::min(streamCut_->offset, frame.size());
-        const size_t to = from + std::min(streamCut_->count, frame.size() - from);
+    Frame frame = makeFrame('r', 't', _state.clarityReading(now));
+    _streamedFrames.fetch_add(1, std::memory_order_relaxed);
+    if (_streamCut) {
+        const size_t from = std::min(_streamCut->offset, frame.size());
+        const size_t to = from + std::min(_streamCut->count, frame.size() - from);
         frame.erase(frame.begin() + static_cast<std::ptrdiff_t>(from),
                     frame.begin() + static_cast<std::ptrdiff_t>(to));
-        streamCut_.reset();
+        _streamCut.reset();
     }
     return frame;
 }
 
 std::chrono::nanoseconds FakeQuorvellane::streamPeriod() const {
-    return std::chrono::nanoseconds(static_cast<int64_t>(1e9 / streamRate_));
+    return std::chrono::nanoseconds(static_cast<int64_t>(1e9 / _streamRate));
 }
 
 FakeQuorvellane::Clock::time_point FakeQuorvellane::queueStreamFrames(Clock::time_point now) {
-    if (!state_.streaming)
+    if (!_state.streaming)
         return Clock::time_point::max();
-    if (flood_) {
+    if (_flood) {
         // Keep a batch waiting so that the line never runs dry between two wake-ups.
-        if (!writer_.hasPendingStream()) {
+        if (!_writer.hasPendingStream()) {
             for (int i = 0; i < FloodBatch; ++i)
-                writer_.push(nextStreamFrame(now), now, true);
+                _writer.push(nextStreamFrame(now), now, true);
         }
         return Clock::time_point::max();
     }
-    if (now >= nextStream_) {
+    if (now >= _nextStream) {
         // A reading that cannot go out (nobody reads the line) is not piled up behind the last one.
-        if (!writer_.hasPendingStream())
-            writer_.push(nextStreamFrame(now), now, true);
-        nextStream_ += streamPeriod();
-        if (nextStream_ <= now)
-            nextStream_ = now + streamPeriod();
+        if (!_writer.hasPendingStream())
+            _writer.push(nextStreamFrame(now), now, true);
+        _nextStream += streamPeriod();
+        if (_nextStream <= now)
+            _nextStream = now + streamPeriod();
     }
-    return nextStream_;
+    return _nextStream;
 }

@@ -169,7 +169,7 @@ private:
     void wake() const;
     // Runs f under the lock and returns what it returns.
     template <typename F> auto locked(F&& f) const {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(_mutex);
         return f();
     }
 
@@ -184,39 +184,39 @@ private:
     // The next stream frame with its reading, cut if a cut is pending.
     Frame nextStreamFrame(Clock::time_point now);
 
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::thread thread_;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    bool running_ = false;
-    bool stopRequested_ = false;
-    Action action_ = Action::None;
-    std::exception_ptr actionError_;
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _changed;
+    std::thread _thread;
+    int _wakeRead = -1;
+    int _wakeWrite = -1;
+    bool _running = false;
+    bool _stopRequested = false;
+    Action _action = Action::None;
+    std::exception_ptr _actionError;
 
-    DeviceLink link_; // its paths never change, so they are read without the lock
-    std::string slavePath_;
-    PseudoTerminal line_;
-    bool unplugged_ = false;
+    DeviceLink _link; // its paths never change, so they are read without the lock
+    std::string _slavePath;
+    PseudoTerminal _line;
+    bool _unplugged = false;
 
-    FakeDeviceState state_;
-    double streamRate_ = 50.0;
-    bool flood_ = false;
-    Clock::time_point nextStream_{};
-    std::atomic<uint64_t> streamedFrames_{0};
+    FakeDeviceState _state;
+    double _streamRate = 50.0;
+    bool _flood = false;
+    Clock::time_point _nextStream{};
+    std::atomic<uint64_t> _streamedFrames{0};
 
-    std::array<FaultSetting, 256> faults_{};
-    FaultSetting faultForAll_;
-    int foreignFrames_ = 0;
-    std::chrono::nanoseconds answerDelay_{0};
-    size_t unplugCountdown_ = 0;
+    std::array<FaultSetting, 256> _faults{};
+    FaultSetting _faultForAll;
+    int _foreignFrames = 0;
+    std::chrono::nanoseconds _answerDelay{0};
+    size_t _unplugCountdown = 0;
     struct StreamCut {
         size_t offset = 0;
         size_t count = 0;
     };
-    std::optional<StreamCut> streamCut_;
+    std::optional<StreamCut> _streamCut;
 
-    FrameSplitter splitter_;
-    std::vector<Frame> received_;
-    LineWriter writer_;
+    FrameSplitter _splitter;
+    std::vector<Frame> _received;
+    LineWriter _writer;
 };

@@ -8,114 +8,114 @@
 // --- Settings and knobs ----------------------------------------------------------------------
 
 std::string FakeQuorvellane::slavePath() const {
-    return locked([&] { return slavePath_; });
+    return locked([&] { return _slavePath; });
 }
 std::string FakeQuorvellane::linkPath() const {
-    return link_.path();
+    return _link.path();
 }
 std::string FakeQuorvellane::directory() const {
-    return link_.directory();
+    return _link.directory();
 }
 
 DeviceSettings FakeQuorvellane::settings() const {
-    return locked([&] { return state_.settings; });
+    return locked([&] { return _state.settings; });
 }
 DeviceSettings FakeQuorvellane::storedSettings() const {
-    return locked([&] { return state_.stored; });
+    return locked([&] { return _state.stored; });
 }
 int FakeQuorvellane::writeCount() const {
-    return locked([&] { return state_.writeCount; });
+    return locked([&] { return _state.writeCount; });
 }
 
 void FakeQuorvellane::setSettings(const DeviceSettings& settings) {
-    locked([&] { state_.settings = state_.stored = settings; });
+    locked([&] { _state.settings = _state.stored = settings; });
 }
 
 void FakeQuorvellane::setBluetooth(bool on) {
-    locked([&] { state_.settings.proto = state_.stored.proto = on ? 1 : 0; });
+    locked([&] { _state.settings.proto = _state.stored.proto = on ? 1 : 0; });
 }
 
 void FakeQuorvellane::setLinkState(uint8_t state) {
-    locked([&] { state_.linkState = state; });
+    locked([&] { _state.linkState = state; });
 }
 void FakeQuorvellane::setLinkDown(bool down) {
     setLinkState(down ? 0 : 1);
 }
 uint8_t FakeQuorvellane::linkState() const {
-    return locked([&] { return state_.linkState; });
+    return locked([&] { return _state.linkState; });
 }
 void FakeQuorvellane::setVersionText(std::string text) {
-    locked([&] { state_.version = std::move(text); });
+    locked([&] { _state.version = std::move(text); });
 }
 std::string FakeQuorvellane::versionText() const {
-    return locked([&] { return state_.version; });
+    return locked([&] { return _state.version; });
 }
 
 void FakeQuorvellane::setClarity(float clarity) {
     locked([&] {
-        state_.clarityMode = FakeDeviceState::ClarityMode::Fixed;
-        state_.fixedClarity = clarity;
+        _state.clarityMode = FakeDeviceState::ClarityMode::Fixed;
+        _state.fixedClarity = clarity;
     });
 }
 
 void FakeQuorvellane::setClaritySequence(std::vector<float> readings) {
     locked([&] {
-        state_.clarityMode = FakeDeviceState::ClarityMode::Sequence;
-        state_.claritySequence = std::move(readings);
-        state_.clarityIndex = 0;
+        _state.clarityMode = FakeDeviceState::ClarityMode::Sequence;
+        _state.claritySequence = std::move(readings);
+        _state.clarityIndex = 0;
     });
 }
 
 void FakeQuorvellane::setGeneratedClarity() {
-    locked([&] { state_.clarityMode = FakeDeviceState::ClarityMode::Generated; });
+    locked([&] { _state.clarityMode = FakeDeviceState::ClarityMode::Generated; });
 }
 
 void FakeQuorvellane::setStreamRate(double framesPerSecond) {
     locked([&] {
-        streamRate_ = framesPerSecond > 0.0 && framesPerSecond <= 1e6 ? framesPerSecond : 1.0;
+        _streamRate = framesPerSecond > 0.0 && framesPerSecond <= 1e6 ? framesPerSecond : 1.0;
         wake();
     });
 }
 
 void FakeQuorvellane::setFlood(bool on) {
     locked([&] {
-        flood_ = on;
+        _flood = on;
         wake();
     });
 }
 
 bool FakeQuorvellane::isStreaming() const {
-    return locked([&] { return state_.streaming; });
+    return locked([&] { return _state.streaming; });
 }
 uint64_t FakeQuorvellane::streamedFrames() const {
-    return streamedFrames_.load(std::memory_order_relaxed);
+    return _streamedFrames.load(std::memory_order_relaxed);
 }
 
 void FakeQuorvellane::setHumLengths(std::vector<HumLength> lengths, bool cycle) {
     locked([&] {
-        state_.humLengths = std::move(lengths);
-        state_.cycleHumLengths = cycle;
-        state_.humIndex = 0;
+        _state.humLengths = std::move(lengths);
+        _state.cycleHumLengths = cycle;
+        _state.humIndex = 0;
     });
 }
 
 void FakeQuorvellane::setFault(QuorvellaneMessageType type, FakeFault fault, size_t keepBytes) {
-    locked([&] { faults_[static_cast<uint8_t>(type)] = FaultSetting{fault, keepBytes}; });
+    locked([&] { _faults[static_cast<uint8_t>(type)] = FaultSetting{fault, keepBytes}; });
 }
 
 void FakeQuorvellane::setFaultForAll(FakeFault fault, size_t keepBytes) {
-    locked([&] { faultForAll_ = FaultSetting{fault, keepBytes}; });
+    locked([&] { _faultForAll = FaultSetting{fault, keepBytes}; });
 }
 
 void FakeQuorvellane::clearFaults() {
     locked([&] {
-        faults_.fill(FaultSetting{});
-        faultForAll_ = FaultSetting{};
-        foreignFrames_ = 0;
-        answerDelay_ = std::chrono::nanoseconds{0};
-        writer_.setByteTime(std::chrono::nanoseconds{0});
-        unplugCountdown_ = 0;
-        streamCut_.reset();
+        _faults.fill(FaultSetting{});
+        _faultForAll = FaultSetting{};
+        _foreignFrames = 0;
+        _answerDelay = std::chrono::nanoseconds{0};
+        _writer.setByteTime(std::chrono::nanoseconds{0});
+        _unplugCountdown = 0;
+        _streamCut.reset();
     });
 }
 
@@ -123,25 +123,25 @@ void FakeQuorvellane::setSilent(bool silent) {
     setFaultForAll(silent ? FakeFault::Silent : FakeFault::None);
 }
 void FakeQuorvellane::setForeignFrames(int count) {
-    locked([&] { foreignFrames_ = std::max(count, 0); });
+    locked([&] { _foreignFrames = std::max(count, 0); });
 }
 
 void FakeQuorvellane::setAnswerDelay(std::chrono::nanoseconds delay) {
-    locked([&] { answerDelay_ = std::max(delay, std::chrono::nanoseconds{0}); });
+    locked([&] { _answerDelay = std::max(delay, std::chrono::nanoseconds{0}); });
 }
 
 void FakeQuorvellane::setBaudPacing(bool on) {
     locked([&] {
-        writer_.setByteTime(on ? ByteTime115200 : std::chrono::nanoseconds{0});
+        _writer.setByteTime(on ? ByteTime115200 : std::chrono::nanoseconds{0});
         wake();
     });
 }
 
 void FakeQuorvellane::unplugAfterFrames(size_t count) {
-    locked([&] { unplugCountdown_ = count; });
+    locked([&] { _unplugCountdown = count; });
 }
 void FakeQuorvellane::cutNextStreamFrame(size_t offset, size_t count) {
-    locked([&] { streamCut_ = StreamCut{offset, count}; });
+    locked([&] { _streamCut = StreamCut{offset, count}; });
 }
 void FakeQuorvellane::unplug() {
     runOnServer(Action::Unplug);
@@ -150,39 +150,39 @@ void FakeQuorvellane::replug() {
     runOnServer(Action::Replug);
 }
 bool FakeQuorvellane::isUnplugged() const {
-    return locked([&] { return unplugged_; });
+    return locked([&] { return _unplugged; });
 }
 
 // --- Recording -------------------------------------------------------------------------------
 
 std::vector<FakeQuorvellane::Frame> FakeQuorvellane::receivedFrames() const {
-    return locked([&] { return received_; });
+    return locked([&] { return _received; });
 }
 size_t FakeQuorvellane::receivedCount() const {
-    return locked([&] { return received_.size(); });
+    return locked([&] { return _received.size(); });
 }
 std::vector<uint8_t> FakeQuorvellane::partialInput() const {
-    return locked([&] { return splitter_.partial(); });
+    return locked([&] { return _splitter.partial(); });
 }
 std::vector<uint8_t> FakeQuorvellane::droppedInput() const {
-    return locked([&] { return splitter_.dropped(); });
+    return locked([&] { return _splitter.dropped(); });
 }
 
 void FakeQuorvellane::clearReceived() {
     locked([&] {
-        received_.clear();
-        splitter_.clear();
+        _received.clear();
+        _splitter.clear();
     });
 }
 
 bool FakeQuorvellane::waitForFrames(size_t count, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, timeout, [&] { return _received.size() >= count; });
 }
 
 void FakeQuorvellane::discardPendingOutput() {
     locked([&] {
-        writer_.clear();
-        line_.flush();
+        _writer.clear();
+        _line.flush();
     });
 }

@@ -13,35 +13,35 @@ std::vector<std::vector<uint8_t>> FrameSplitter::feed(const uint8_t* data, size_
     std::vector<std::vector<uint8_t>> frames;
     if (length == 0)
         return frames;
-    if (!partial_.empty() && now - lastByte_ > StaleGap) {
-        dropped_.insert(dropped_.end(), partial_.begin(), partial_.end());
-        partial_.clear();
+    if (!_partial.empty() && now - _lastByte > StaleGap) {
+        _dropped.insert(_dropped.end(), _partial.begin(), _partial.end());
+        _partial.clear();
     }
-    lastByte_ = now;
-    partial_.insert(partial_.end(), data, data + length);
+    _lastByte = now;
+    _partial.insert(_partial.end(), data, data + length);
 
     size_t pos = 0;
-    while (pos < partial_.size()) {
-        const size_t left = partial_.size() - pos;
-        if (!canStartFrame(partial_[pos]) || (left >= 2 && partial_[pos + 1] != 'b')) {
-            dropped_.push_back(partial_[pos]);
+    while (pos < _partial.size()) {
+        const size_t left = _partial.size() - pos;
+        if (!canStartFrame(_partial[pos]) || (left >= 2 && _partial[pos + 1] != 'b')) {
+            _dropped.push_back(_partial[pos]);
             ++pos;
             continue;
         }
         if (left < HeaderSize)
             break;
-        const size_t total = HeaderSize + partial_[pos + 3];
+        const size_t total = HeaderSize + _partial[pos + 3];
         if (left < total)
             break;
-        frames.emplace_back(partial_.begin() + static_cast<std::ptrdiff_t>(pos),
-                            partial_.begin() + static_cast<std::ptrdiff_t>(pos + total));
+        frames.emplace_back(_partial.begin() + static_cast<std::ptrdiff_t>(pos),
+                            _partial.begin() + static_cast<std::ptrdiff_t>(pos + total));
         pos += total;
     }
-    partial_.erase(partial_.begin(), partial_.begin() + static_cast<std::ptrdiff_t>(pos));
+    _partial.erase(_partial.begin(), _partial.begin() + static_cast<std::ptrdiff_t>(pos));
     return frames;
 }
 
 void FrameSplitter::clear() {
-    partial_.clear();
-    dropped_.clear();
+    _partial.clear();
+    _dropped.clear();
 }

@@ -20,13 +20,13 @@ public:
     std::vector<std::vector<uint8_t>> feed(const uint8_t* data, size_t length, Clock::time_point now);
 
     // Bytes of a frame not yet complete.
-    const std::vector<uint8_t>& partial() const { return partial_; }
+    const std::vector<uint8_t>& partial() const { return _partial; }
     // Bytes thrown away so far: noise that could not start a frame, and stale partial frames.
-    const std::vector<uint8_t>& dropped() const { return dropped_; }
+    const std::vector<uint8_t>& dropped() const { return _dropped; }
     void clear();
 
 private:
-    std::vector<uint8_t> partial_;
-    std::vector<uint8_t> dropped_;
-    Clock::time_point lastByte_{};
+    std::vector<uint8_t> _partial;
+    std::vector<uint8_t> _dropped;
+    Clock::time_point _lastByte{};
 };

@@ -7,30 +7,30 @@
 void LineWriter::push(std::vector<uint8_t> frame, Clock::time_point due, bool stream) {
     if (frame.empty())
         return;
-    queue_.push_back(Pending{std::move(frame), 0, due, stream});
+    _queue.push_back(Pending{std::move(frame), 0, due, stream});
 }
 
 void LineWriter::dropUnsentStream() {
-    std::erase_if(queue_, [](const Pending& p) { return p.stream && p.offset == 0; });
+    std::erase_if(_queue, [](const Pending& p) { return p.stream && p.offset == 0; });
 }
 
 bool LineWriter::hasPendingStream() const {
-    return std::any_of(queue_.begin(), queue_.end(), [](const Pending& p) { return p.stream; });
+    return std::any_of(_queue.begin(), _queue.end(), [](const Pending& p) { return p.stream; });
 }
 
 LineWriter::Clock::time_point LineWriter::pump(int fd, Clock::time_point now, bool& wantWritable) {
     wantWritable = false;
-    while (!queue_.empty()) {
-        Pending& head = queue_.front();
+    while (!_queue.empty()) {
+        Pending& head = _queue.front();
         if (head.due > now)
             return head.due;
         size_t allowed = head.bytes.size() - head.offset;
-        if (byteTime_.count() > 0) {
-            if (now - lineFree_ > PacingSlack)
-                lineFree_ = now;
-            if (lineFree_ > now)
-                return lineFree_;
-            const auto slots = static_cast<size_t>((now - lineFree_) / byteTime_) + 1;
+        if (_byteTime.count() > 0) {
+            if (now - _lineFree > PacingSlack)
+                _lineFree = now;
+            if (_lineFree > now)
+                return _lineFree;
+            const auto slots = static_cast<size_t>((now - _lineFree) / _byteTime) + 1;
             allowed = std::min(allowed, slots);
         }
         const ssize_t n = ::write(fd, head.bytes.data() + head.offset, allowed);
@@ -41,14 +41,14 @@ LineWriter::Clock::time_point LineWriter::pump(int fd, Clock::time_point now, bo
                 wantWritable = true;
                 return Clock::time_point::max();
             }
-            queue_.clear();
+            _queue.clear();
             break;
         }
         head.offset += static_cast<size_t>(n);
-        if (byteTime_.count() > 0)
-            lineFree_ += byteTime_ * n;
+        if (_byteTime.count() > 0)
+            _lineFree += _byteTime * n;
         if (head.offset >= head.bytes.size())
-            queue_.pop_front();
+            _queue.pop_front();
     }
     return Clock::time_point::max();
 }

@@ -23,11 +23,11 @@ public:
     void dropUnsentStream();
     // Whether a stream frame waits or is halfway out.
     bool hasPendingStream() const;
-    bool empty() const { return queue_.empty(); }
-    void clear() { queue_.clear(); }
+    bool empty() const { return _queue.empty(); }
+    void clear() { _queue.clear(); }
 
     // Zero: unpaced.
-    void setByteTime(std::chrono::nanoseconds byteTime) { byteTime_ = byteTime; }
+    void setByteTime(std::chrono::nanoseconds byteTime) { _byteTime = byteTime; }
 
     // Writes whatever is due to `fd`. Returns the time at which there is something to do again
     // (Clock::time_point::max() when the queue is empty) and sets `wantWritable` when it stopped
@@ -41,7 +41,7 @@ private:
         Clock::time_point due;
         bool stream = false;
     };
-    std::deque<Pending> queue_;
-    std::chrono::nanoseconds byteTime_{0};
-    Clock::time_point lineFree_{};
+    std::deque<Pending> _queue;
+    std::chrono::nanoseconds _byteTime{0};
+    Clock::time_point _lineFree{};
 };

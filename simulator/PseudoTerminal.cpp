@@ -50,25 +50,25 @@ void PseudoTerminal::open() {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0)
         fail("posix_openpt");
-    master_ = master;
+    _master = master;
     try {
-        setDescriptorFlags(master_, true);
-        if (grantpt(master_) != 0)
+        setDescriptorFlags(_master, true);
+        if (grantpt(_master) != 0)
             fail("grantpt");
-        if (unlockpt(master_) != 0)
+        if (unlockpt(_master) != 0)
             fail("unlockpt");
         // ptsname() returns a static buffer; several fakes may open their pairs at the same time.
         char name[128] = {};
-        if (ptsname_r(master_, name, sizeof name) != 0)
+        if (ptsname_r(_master, name, sizeof name) != 0)
             fail("ptsname_r");
-        slavePath_ = name;
-        slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave_ < 0)
+        _slavePath = name;
+        _slave = ::open(_slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (_slave < 0)
             fail("open(slave)");
         // The line discipline works on the slave's termios; the client may change them again, but
         // starts from raw, so nothing is echoed or translated even before it configures the port.
-        makeRaw(slave_);
-        makeRaw(master_);
+        makeRaw(_slave);
+        makeRaw(_master);
     } catch (...) {
         close();
         throw;
@@ -76,32 +76,32 @@ void PseudoTerminal::open() {
 }
 
 void PseudoTerminal::close() {
-    if (slave_ >= 0)
-        ::close(slave_);
-    if (master_ >= 0)
-        ::close(master_);
-    slave_ = -1;
-    master_ = -1;
-    slavePath_.clear();
+    if (_slave >= 0)
+        ::close(_slave);
+    if (_master >= 0)
+        ::close(_master);
+    _slave = -1;
+    _master = -1;
+    _slavePath.clear();
 }
 
 void PseudoTerminal::flush() const {
-    if (slave_ >= 0)
-        tcflush(slave_, TCIOFLUSH);
+    if (_slave >= 0)
+        tcflush(_slave, TCIOFLUSH);
 }
 
 bool PseudoTerminal::releaseAbandonedExclusiveMode() const {
 #if defined(TIOCGEXCL) && defined(TIOCNXCL)
-    if (slave_ < 0)
+    if (_slave < 0)
         return false;
     int exclusive = 0;
-    if (::ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0)
+    if (::ioctl(_slave, TIOCGEXCL, &exclusive) != 0 || exclusive == 0)
         return false;
-    if (::flock(slave_, LOCK_EX | LOCK_NB) != 0)
+    if (::flock(_slave, LOCK_EX | LOCK_NB) != 0)
         return false; // the client that set the mode still holds the lock
     // Let the lock go first: a client that opens now still finds the mode set and stays out.
-    (void)::flock(slave_, LOCK_UN);
-    return ::ioctl(slave_, TIOCNXCL) == 0;
+    (void)::flock(_slave, LOCK_UN);
+    return ::ioctl(_slave, TIOCNXCL) == 0;
 #else
     return false;
 #endif

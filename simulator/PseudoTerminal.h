@@ -18,10 +18,10 @@ public:
     // then reads end of file or EIO, and the slave node disappears.
     void close();
 
-    bool isOpen() const { return master_ >= 0; }
-    int master() const { return master_; }
-    int ownSlave() const { return slave_; }
-    const std::string& slavePath() const { return slavePath_; }
+    bool isOpen() const { return _master >= 0; }
+    int master() const { return _master; }
+    int ownSlave() const { return _slave; }
+    const std::string& slavePath() const { return _slavePath; }
 
     // Discards what waits in both directions of the line (bytes not yet read by either side).
     void flush() const;
@@ -35,7 +35,7 @@ public:
     bool releaseAbandonedExclusiveMode() const;
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
+    int _master = -1;
+    int _slave = -1;
+    std::string _slavePath;
 };

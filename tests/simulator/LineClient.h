@@ -14,11 +14,11 @@ class LineClient {
 public:
     using Bytes = std::vector<uint8_t>;
 
-    explicit LineClient(const std::string& path, int timeoutSeconds = 1) : port_(path) {
-        port_.openPort(true, true);
-        port_.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, timeoutSeconds);
+    explicit LineClient(const std::string& path, int timeoutSeconds = 1) : _port(path) {
+        _port.openPort(true, true);
+        _port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, timeoutSeconds);
     }
-    ~LineClient() { port_.closePort(); }
+    ~LineClient() { _port.closePort(); }
     LineClient(const LineClient&) = delete;
     LineClient& operator=(const LineClient&) = delete;
 
@@ -29,14 +29,14 @@ public:
         return frame;
     }
 
-    int send(const Bytes& frame) { return port_.writeData(frame); }
+    int send(const Bytes& frame) { return _port.writeData(frame); }
 
     // One whole frame, or none when the header or the payload did not arrive in time.
     std::optional<Bytes> readFrame() {
-        Bytes frame = port_.readData(4);
+        Bytes frame = _port.readData(4);
         if (frame.size() < 4)
             return std::nullopt;
-        const Bytes payload = port_.readData(frame[3]);
+        const Bytes payload = _port.readData(frame[3]);
         if (payload.size() < frame[3])
             return std::nullopt;
         frame.insert(frame.end(), payload.begin(), payload.end());
@@ -50,10 +50,10 @@ public:
         return readFrame();
     }
 
-    SerialPort& port() { return port_; }
+    SerialPort& port() { return _port; }
 
 private:
-    SerialPort port_;
+    SerialPort _port;
 };
 
 inline std::vector<uint8_t> payloadOf(const std::vector<uint8_t>& frame) {
