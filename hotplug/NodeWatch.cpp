@@ -61,18 +61,18 @@ bool NodeWatch::udevAvailable(const std::string& udevRoot) {
 }
 
 NodeWatch::NodeWatch(std::string directory, std::string prefix, const std::string& udevRoot)
-    : directory_(withoutTrailingSlash(std::move(directory))), prefix_(std::move(prefix)) {
-    backend_ = chooseBackend(directory_, udevAvailable(udevRoot));
-    if (backend_ == NodeWatchBackend::udev) {
-        fallbackReason_ = openUdev(udevRoot);
-        if (fallbackReason_)
-            backend_ = NodeWatchBackend::inotify;
+    : _directory(withoutTrailingSlash(std::move(directory))), _prefix(std::move(prefix)) {
+    _backend = chooseBackend(_directory, udevAvailable(udevRoot));
+    if (_backend == NodeWatchBackend::udev) {
+        _fallbackReason = openUdev(udevRoot);
+        if (_fallbackReason)
+            _backend = NodeWatchBackend::inotify;
     }
-    if (backend_ == NodeWatchBackend::inotify)
+    if (_backend == NodeWatchBackend::inotify)
         openInotify();
     // Listed once the watch is set up, so that nothing falls between the listing and the first event.
-    if (!error_)
-        known_ = scanNames();
+    if (!_error)
+        _known = scanNames();
 }
 
 NodeWatch::~NodeWatch() {
@@ -84,84 +84,84 @@ std::optional<std::string> NodeWatch::openUdev(const std::string& udevRoot) {
     // better watched directly.
     const std::string control = udevRoot + "/control";
     if (::access(control.c_str(), F_OK) != 0)
-        return "no udev daemon is listening (" + control + " is missing); watching " + directory_ +
+        return "no udev daemon is listening (" + control + " is missing); watching " + _directory +
                " directly";
-    udev_ = udev_new();
-    if (udev_ != nullptr)
-        monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-    if (monitor_ == nullptr) {
+    _udev = udev_new();
+    if (_udev != nullptr)
+        _monitor = udev_monitor_new_from_netlink(_udev, "udev");
+    if (_monitor == nullptr) {
         const int error = errno;
         closeAll();
-        return "the udev monitor cannot be opened (" + errorText(error) + "); watching " + directory_ +
+        return "the udev monitor cannot be opened (" + errorText(error) + "); watching " + _directory +
                " directly";
     }
-    int result = udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr);
+    int result = udev_monitor_filter_add_match_subsystem_devtype(_monitor, "tty", nullptr);
     if (result >= 0)
-        result = udev_monitor_enable_receiving(monitor_);
+        result = udev_monitor_enable_receiving(_monitor);
     if (result < 0) {
         closeAll();
-        return "the udev monitor cannot be started (" + errorText(-result) + "); watching " + directory_ +
+        return "the udev monitor cannot be started (" + errorText(-result) + "); watching " + _directory +
                " directly";
     }
     return std::nullopt;
 }
 
 void NodeWatch::openInotify() {
-    if (directory_.empty()) {
-        error_ = "no directory to watch";
+    if (_directory.empty()) {
+        _error = "no directory to watch";
         return;
     }
-    inotifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotifyFd_ < 0) {
-        error_ = describeWatchFailure(errno, directory_);
+    _inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (_inotifyFd < 0) {
+        _error = describeWatchFailure(errno, _directory);
         return;
     }
-    if (::inotify_add_watch(inotifyFd_, directory_.c_str(), WatchMask) < 0) {
-        error_ = describeWatchFailure(errno, directory_);
+    if (::inotify_add_watch(_inotifyFd, _directory.c_str(), WatchMask) < 0) {
+        _error = describeWatchFailure(errno, _directory);
         closeAll();
     }
 }
 
 void NodeWatch::closeAll() {
-    if (inotifyFd_ >= 0)
-        ::close(inotifyFd_);
-    inotifyFd_ = -1;
-    if (monitor_ != nullptr)
-        udev_monitor_unref(monitor_);
-    monitor_ = nullptr;
-    if (udev_ != nullptr)
-        udev_unref(udev_);
-    udev_ = nullptr;
+    if (_inotifyFd >= 0)
+        ::close(_inotifyFd);
+    _inotifyFd = -1;
+    if (_monitor != nullptr)
+        udev_monitor_unref(_monitor);
+    _monitor = nullptr;
+    if (_udev != nullptr)
+        udev_unref(_udev);
+    _udev = nullptr;
 }
 
 int NodeWatch::fd() const {
-    if (inotifyFd_ >= 0)
-        return inotifyFd_;
-    return monitor_ != nullptr ? udev_monitor_get_fd(monitor_) : -1;
+    if (_inotifyFd >= 0)
+        return _inotifyFd;
+    return _monitor != nullptr ? udev_monitor_get_fd(_monitor) : -1;
 }
 
 std::vector<NodeEvent> NodeWatch::takeEvents() {
     std::vector<NodeEvent> events;
-    if (inotifyFd_ >= 0)
+    if (_inotifyFd >= 0)
         readInotify(events);
-    else if (monitor_ != nullptr)
+    else if (_monitor != nullptr)
         readUdev(events);
     return events;
 }
 
 void NodeWatch::readInotify(std::vector<NodeEvent>& events) {
     alignas(inotify_event) char buffer[16 * 1024];
-    while (inotifyFd_ >= 0) {
-        const ssize_t length = ::read(inotifyFd_, buffer, sizeof buffer);
+    while (_inotifyFd >= 0) {
+        const ssize_t length = ::read(_inotifyFd, buffer, sizeof buffer);
         if (length < 0 && errno == EINTR)
             continue;
         if (length < 0 && errno != EAGAIN) {
-            error_ = "the watch on " + directory_ + " failed: " + errorText(errno);
+            _error = "the watch on " + _directory + " failed: " + errorText(errno);
             closeAll();
         }
         if (length <= 0)
             return; // drained (or closed just now)
-        for (ssize_t offset = 0; offset < length && inotifyFd_ >= 0;) {
+        for (ssize_t offset = 0; offset < length && _inotifyFd >= 0;) {
             inotify_event event{};
             std::memcpy(&event, buffer + offset, sizeof event);
             const char* name = buffer + offset + sizeof event; // NUL-padded to event.len bytes
@@ -184,15 +184,15 @@ void NodeWatch::readInotify(std::vector<NodeEvent>& events) {
 
 void NodeWatch::readUdev(std::vector<NodeEvent>& events) {
     // The monitor's socket does not block: it gives null once nothing waits.
-    while (udev_device* device = udev_monitor_receive_device(monitor_)) {
+    while (udev_device* device = udev_monitor_receive_device(_monitor)) {
         const char* action = udev_device_get_action(device);
         const char* node = udev_device_get_devnode(device);
         if (action != nullptr && node != nullptr) {
             const std::string path = node;
             const size_t slash = path.rfind('/');
             // Only nodes right in the directory: /dev/ttyACM0, never /dev/pts/3.
-            if (slash != std::string::npos && path.compare(0, slash, directory_) == 0 &&
-                slash == directory_.size()) {
+            if (slash != std::string::npos && path.compare(0, slash, _directory) == 0 &&
+                slash == _directory.size()) {
                 const std::string name = path.substr(slash + 1);
                 if (std::strcmp(action, "add") == 0)
                     record(NodeEventKind::appeared, name, events);
@@ -208,16 +208,16 @@ void NodeWatch::record(NodeEventKind kind, const std::string& name, std::vector<
     if (!matches(name))
         return;
     if (kind == NodeEventKind::appeared)
-        known_.insert(name);
+        _known.insert(name);
     else if (kind == NodeEventKind::disappeared)
-        known_.erase(name);
+        _known.erase(name);
     events.push_back({kind, pathOf(name)});
 }
 
 void NodeWatch::resynchronize(std::vector<NodeEvent>& events) {
     // Any entry there now may have been replaced while events were lost, so each one counts as new.
     const std::set<std::string> now = scanNames();
-    const std::set<std::string> before = known_;
+    const std::set<std::string> before = _known;
     for (const std::string& name : before)
         if (now.count(name) == 0)
             record(NodeEventKind::disappeared, name, events);
@@ -226,10 +226,10 @@ void NodeWatch::resynchronize(std::vector<NodeEvent>& events) {
 }
 
 void NodeWatch::directoryGone(std::vector<NodeEvent>& events) {
-    const std::set<std::string> before = known_;
+    const std::set<std::string> before = _known;
     for (const std::string& name : before)
         record(NodeEventKind::disappeared, name, events);
-    error_ = directory_ + " was removed or moved away";
+    _error = _directory + " was removed or moved away";
     closeAll();
 }
 
@@ -237,7 +237,7 @@ std::set<std::string> NodeWatch::scanNames() const {
     namespace fs = std::filesystem;
     std::set<std::string> names;
     std::error_code error;
-    fs::directory_iterator walk(fs::path(directory_), error);
+    fs::directory_iterator walk(fs::path(_directory), error);
     for (const fs::directory_iterator end; !error && walk != end; walk.increment(error)) {
         const std::string name = walk->path().filename().string();
         if (matches(name))
@@ -258,10 +258,10 @@ std::chrono::milliseconds NodeWatch::rescanInterval() const {
 }
 
 std::string NodeWatch::pathOf(const std::string& name) const {
-    return directory_ == "/" ? "/" + name : directory_ + "/" + name;
+    return _directory == "/" ? "/" + name : _directory + "/" + name;
 }
 
 bool NodeWatch::matches(const std::string& name) const {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.starts_with(prefix_);
+           name.starts_with(_prefix);
 }

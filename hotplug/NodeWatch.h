@@ -74,14 +74,14 @@ public:
     // How often the owner should run scan(): rarely while the watch works, often when it does not.
     std::chrono::milliseconds rescanInterval() const;
 
-    NodeWatchBackend backend() const { return backend_; }
+    NodeWatchBackend backend() const { return _backend; }
     // Why udev was chosen but not used.
-    const std::optional<std::string>& fallbackReason() const { return fallbackReason_; }
+    const std::optional<std::string>& fallbackReason() const { return _fallbackReason; }
     // Why there is no watch (any more), as a short text for the user.
-    const std::optional<std::string>& error() const { return error_; }
+    const std::optional<std::string>& error() const { return _error; }
 
-    const std::string& directory() const { return directory_; }
-    const std::string& prefix() const { return prefix_; }
+    const std::string& directory() const { return _directory; }
+    const std::string& prefix() const { return _prefix; }
 
 private:
     // The reason the udev monitor could not be opened, or nothing when it was.
@@ -90,9 +90,9 @@ private:
     void closeAll();
     void readInotify(std::vector<NodeEvent>& events);
     void readUdev(std::vector<NodeEvent>& events);
-    // Adds the event for `name` when it matches, and keeps `known_` in step.
+    // Adds the event for `name` when it matches, and keeps `_known` in step.
     void record(NodeEventKind kind, const std::string& name, std::vector<NodeEvent>& events);
-    // Lists the directory again and reports the difference to `known_`.
+    // Lists the directory again and reports the difference to `_known`.
     void resynchronize(std::vector<NodeEvent>& events);
     // Ends the watch: the directory is gone, and with it every entry known in it.
     void directoryGone(std::vector<NodeEvent>& events);
@@ -100,13 +100,13 @@ private:
     std::string pathOf(const std::string& name) const;
     bool matches(const std::string& name) const;
 
-    std::string directory_; // without a trailing slash (except "/")
-    std::string prefix_;
-    NodeWatchBackend backend_ = NodeWatchBackend::inotify;
-    std::optional<std::string> fallbackReason_;
-    std::optional<std::string> error_;
-    std::set<std::string> known_; // names of matching entries, as far as the events tell
-    int inotifyFd_ = -1;
-    udev* udev_ = nullptr;
-    udev_monitor* monitor_ = nullptr;
+    std::string _directory; // without a trailing slash (except "/")
+    std::string _prefix;
+    NodeWatchBackend _backend = NodeWatchBackend::inotify;
+    std::optional<std::string> _fallbackReason;
+    std::optional<std::string> _error;
+    std::set<std::string> _known; // names of matching entries, as far as the events tell
+    int _inotifyFd = -1;
+    udev* _udev = nullptr;
+    udev_monitor* _monitor = nullptr;
 };

@@ -60,7 +60,7 @@ UsbLookup noUsb(std::string reason) {
 } // namespace
 
 UsbSysfs::UsbSysfs(std::string sysRoot, std::string devRoot)
-    : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)) {}
+    : _sysRoot(std::move(sysRoot)), _devRoot(std::move(devRoot)) {}
 
 std::optional<uint16_t> UsbSysfs::parseUsbId(const std::string& text) {
     const std::string digits = withoutNewline(text);
@@ -119,10 +119,10 @@ UsbLookup UsbSysfs::lookup(const std::string& node) const {
 
 std::optional<fs::path> UsbSysfs::classDirectoryByName(const fs::path& node) const {
     std::error_code error;
-    const fs::path devRoot = fs::canonical(devRoot_, error);
+    const fs::path devRoot = fs::canonical(_devRoot, error);
     if (error || node.parent_path() != devRoot)
         return std::nullopt;
-    fs::path classDirectory = sysRoot_ / "class" / "tty" / node.filename();
+    fs::path classDirectory = _sysRoot / "class" / "tty" / node.filename();
     if (!fs::is_directory(classDirectory, error))
         return std::nullopt;
     return classDirectory;
@@ -134,7 +134,7 @@ std::optional<fs::path> UsbSysfs::classDirectoryByNumber(const fs::path& node) c
         return std::nullopt;
     const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
     std::error_code error;
-    fs::path classDirectory = fs::canonical(sysRoot_ / "dev" / "char" / number, error);
+    fs::path classDirectory = fs::canonical(_sysRoot / "dev" / "char" / number, error);
     if (error || !fs::is_directory(classDirectory, error))
         return std::nullopt;
     return classDirectory;
@@ -142,7 +142,7 @@ std::optional<fs::path> UsbSysfs::classDirectoryByNumber(const fs::path& node) c
 
 std::optional<fs::path> UsbSysfs::usbDeviceDirectory(const fs::path& start) const {
     std::error_code error;
-    const fs::path sysRoot = fs::canonical(sysRoot_, error);
+    const fs::path sysRoot = fs::canonical(_sysRoot, error);
     if (error)
         return std::nullopt;
     for (fs::path at = start; isWithin(at, sysRoot) && at != sysRoot; at = at.parent_path()) {
@@ -177,7 +177,7 @@ std::optional<std::string> UsbSysfs::byIdLink(const fs::path& node) const {
     const bool nodeIsDevice = ::stat(node.c_str(), &nodeStat) == 0 && S_ISCHR(nodeStat.st_mode);
     std::error_code error;
     std::set<std::string> names; // in name order
-    const fs::path byId = devRoot_ / "serial" / "by-id";
+    const fs::path byId = _devRoot / "serial" / "by-id";
     fs::directory_iterator walk(byId, error);
     for (const fs::directory_iterator end; !error && walk != end; walk.increment(error))
         names.insert(walk->path().filename().string());

@@ -55,6 +55,6 @@ private:
     std::optional<std::string> byIdLink(const std::filesystem::path& node) const;
     static UsbFacts readFacts(const std::filesystem::path& usbDevice);
 
-    std::filesystem::path sysRoot_;
-    std::filesystem::path devRoot_;
+    std::filesystem::path _sysRoot;
+    std::filesystem::path _devRoot;
 };
