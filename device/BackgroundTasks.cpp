@@ -6,8 +6,8 @@
 #include <sched.h>
 
 BackgroundTasks::~BackgroundTasks() {
-    std::lock_guard lock(mutex_);
-    for (auto& task : tasks_)
+    std::lock_guard lock(_mutex);
+    for (auto& task : _tasks)
         if (task->thread.joinable())
             task->thread.join();
 }
@@ -17,8 +17,8 @@ void BackgroundTasks::run(std::function<void()> fn) {
     auto task = std::make_unique<Task>();
     Task* raw = task.get();
     {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        std::lock_guard lock(_mutex);
+        _tasks.push_back(std::move(task));
     }
     raw->thread = std::thread([raw, fn = std::move(fn)] {
 #ifdef SCHED_BATCH
@@ -33,20 +33,20 @@ void BackgroundTasks::run(std::function<void()> fn) {
 }
 
 int BackgroundTasks::runningCount() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     int count = 0;
-    for (const auto& task : tasks_)
+    for (const auto& task : _tasks)
         if (!task->finished.load(std::memory_order_acquire))
             ++count;
     return count;
 }
 
 void BackgroundTasks::reapFinished() {
-    std::lock_guard lock(mutex_);
-    for (auto it = tasks_.begin(); it != tasks_.end();) {
+    std::lock_guard lock(_mutex);
+    for (auto it = _tasks.begin(); it != _tasks.end();) {
         if ((*it)->finished.load(std::memory_order_acquire) && (*it)->thread.joinable()) {
             (*it)->thread.join();
-            it = tasks_.erase(it);
+            it = _tasks.erase(it);
         } else {
             ++it;
         }

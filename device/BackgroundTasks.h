@@ -35,6 +35,6 @@ private:
     };
     void reapFinished();
 
-    mutable std::mutex mutex_;
-    std::list<std::unique_ptr<Task>> tasks_;
+    mutable std::mutex _mutex;
+    std::list<std::unique_ptr<Task>> _tasks;
 };

@@ -18,9 +18,9 @@ bool MainQueue::isGuiThread() const {
 }
 
 void MainQueue::scheduleWakeLocked() {
-    if (wakePending_)
+    if (_wakePending)
         return;
-    wakePending_ = true;
+    _wakePending = true;
     QMetaObject::invokeMethod(this, "drainPosted", Qt::QueuedConnection);
 }
 
@@ -29,8 +29,8 @@ void MainQueue::drainPosted() {
 }
 
 void MainQueue::post(std::function<void()> fn) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(fn));
+    std::lock_guard lock(_mutex);
+    _queue.push_back(std::move(fn));
     scheduleWakeLocked();
 }
 
@@ -53,13 +53,13 @@ void MainQueue::drain() {
     for (;;) {
         std::function<void()> fn;
         {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) {
-                wakePending_ = false;
+            std::lock_guard lock(_mutex);
+            if (_queue.empty()) {
+                _wakePending = false;
                 return;
             }
-            fn = std::move(queue_.front());
-            queue_.pop_front();
+            fn = std::move(_queue.front());
+            _queue.pop_front();
         }
         fn();
     }

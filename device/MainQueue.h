@@ -38,7 +38,7 @@ private:
     Q_INVOKABLE void drainPosted();
     void scheduleWakeLocked();
 
-    std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
-    bool wakePending_ = false;
+    std::mutex _mutex;
+    std::deque<std::function<void()>> _queue;
+    bool _wakePending = false;
 };
