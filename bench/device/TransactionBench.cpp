@@ -32,11 +32,11 @@ bool readFully(int fd, uint8_t* buffer, size_t length) {
 class RawEcho {
 public:
     RawEcho() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(master_);
-        ::unlockpt(master_);
-        slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-        for (int fd : {master_, slave_}) {
+        _master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(_master);
+        ::unlockpt(_master);
+        _slave = ::open(::ptsname(_master), O_RDWR | O_NOCTTY);
+        for (int fd : {_master, _slave}) {
             termios t{};
             ::tcgetattr(fd, &t);
             ::cfmakeraw(&t);
@@ -44,32 +44,32 @@ public:
             t.c_cc[VTIME] = 0;
             ::tcsetattr(fd, TCSANOW, &t);
         }
-        responder_ = std::thread([this] {
+        _responder = std::thread([this] {
             uint8_t query[4];
-            while (readFully(master_, query, sizeof query)) {
+            while (readFully(_master, query, sizeof query)) {
                 const uint8_t answer[5] = {'r', 'b', query[2], 1, 1};
-                if (::write(master_, answer, sizeof answer) != 5)
+                if (::write(_master, answer, sizeof answer) != 5)
                     return;
             }
         });
     }
     ~RawEcho() {
-        ::close(slave_); // the responder's read then fails and it ends
-        responder_.join();
-        ::close(master_);
+        ::close(_slave); // the responder's read then fails and it ends
+        _responder.join();
+        ::close(_master);
     }
     bool roundTrip() {
         const uint8_t query[4] = {'c', 'b', 's', 0};
-        if (::write(slave_, query, sizeof query) != 4)
+        if (::write(_slave, query, sizeof query) != 4)
             return false;
         uint8_t answer[5];
-        return readFully(slave_, answer, sizeof answer);
+        return readFully(_slave, answer, sizeof answer);
     }
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::thread responder_;
+    int _master = -1;
+    int _slave = -1;
+    std::thread _responder;
 };
 
 } // namespace

@@ -11,35 +11,35 @@
 class LogCapture {
 public:
     LogCapture() {
-        previous_ = DiagnosticLog::setSink([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
+        _previous = DiagnosticLog::setSink([this](const std::string& line) {
+            std::lock_guard lock(_mutex);
+            _lines.push_back(line);
         });
     }
-    ~LogCapture() { DiagnosticLog::setSink(std::move(previous_)); }
+    ~LogCapture() { DiagnosticLog::setSink(std::move(_previous)); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
+        std::lock_guard lock(_mutex);
+        return _lines;
     }
     bool contains(const std::string& line) const {
-        std::lock_guard lock(mutex_);
-        return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+        std::lock_guard lock(_mutex);
+        return std::find(_lines.begin(), _lines.end(), line) != _lines.end();
     }
     bool containsPrefix(const std::string& prefix) const {
-        std::lock_guard lock(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(),
+        std::lock_guard lock(_mutex);
+        return std::any_of(_lines.begin(), _lines.end(),
                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
     void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
+        std::lock_guard lock(_mutex);
+        _lines.clear();
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    DiagnosticLog::Sink previous_;
+    mutable std::mutex _mutex;
+    std::vector<std::string> _lines;
+    DiagnosticLog::Sink _previous;
 };

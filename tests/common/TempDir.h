@@ -19,20 +19,20 @@ public:
         std::string pattern = "/tmp/qv-" + label + "-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        path_ = pattern;
-        ::chmod(path_.c_str(), 0755);
+        _path = pattern;
+        ::chmod(_path.c_str(), 0755);
     }
     ~TempDir() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(_path, ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     // Without a trailing slash.
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return _path; }
+    std::string file(const std::string& name) const { return _path + "/" + name; }
 
 private:
-    std::string path_;
+    std::string _path;
 };

@@ -26,21 +26,21 @@ std::optional<bool> commitAndWait(QuorvellaneSwitch& other, std::chrono::millise
 }
 
 LogHook::LogHook(std::string prefix, std::function<void()> action) {
-    // The new sink reaches the old one through this object. previous_ is only read by the sink once
+    // The new sink reaches the old one through this object. _previous is only read by the sink once
     // it is set, and the destructor puts the old sink back (under the log's lock, so no line is
     // being handled then) before anything here goes.
-    previous_ = DiagnosticLog::setSink(
+    _previous = DiagnosticLog::setSink(
         [this, prefix = std::move(prefix), action = std::move(action)](const std::string& line) {
-            if (line.rfind(prefix, 0) == 0 && !fired_.exchange(true))
+            if (line.rfind(prefix, 0) == 0 && !_fired.exchange(true))
                 action();
-            if (ready_.load(std::memory_order_acquire) && previous_)
-                previous_(line);
+            if (_ready.load(std::memory_order_acquire) && _previous)
+                _previous(line);
         });
-    ready_.store(true, std::memory_order_release);
+    _ready.store(true, std::memory_order_release);
 }
 
 LogHook::~LogHook() {
-    DiagnosticLog::Sink restore = previous_; // a copy: a line being handled may still read it
+    DiagnosticLog::Sink restore = _previous; // a copy: a line being handled may still read it
     DiagnosticLog::setSink(std::move(restore));
 }
 
@@ -53,40 +53,40 @@ std::string keysText(const QuorvellaneSwitch::keyList& keys) {
 SignalRecorder::SignalRecorder(QuorvellaneSwitch& sw) {
     using S = QuorvellaneSwitch;
     auto add = [this](const char* property, std::string value) {
-        events_.push_back(property + ("=" + value));
+        _events.push_back(property + ("=" + value));
     };
-    QObject::connect(&sw, &S::connectionStateChanged, &context_,
+    QObject::connect(&sw, &S::connectionStateChanged, &_context,
                      [add](S::ConnectionStatus v) { add("connectionState", S::name(v)); });
-    QObject::connect(&sw, &S::outputPathChanged, &context_,
+    QObject::connect(&sw, &S::outputPathChanged, &_context,
                      [add](S::OutputPath v) { add("outputPath", S::name(v)); });
-    QObject::connect(&sw, &S::outputModeChanged, &context_,
+    QObject::connect(&sw, &S::outputModeChanged, &_context,
                      [add](S::OutputMode v) { add("outputMode", S::name(v)); });
-    QObject::connect(&sw, &S::outputKeysChanged, &context_,
+    QObject::connect(&sw, &S::outputKeysChanged, &_context,
                      [add](S::keyList v) { add("outputKeys", keysText(v)); });
-    QObject::connect(&sw, &S::clarityChanged, &context_,
+    QObject::connect(&sw, &S::clarityChanged, &_context,
                      [add](float v) { add("clarity", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::cutoffChanged, &context_,
+    QObject::connect(&sw, &S::cutoffChanged, &_context,
                      [add](float v) { add("cutoff", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::shortEnabledChanged, &context_,
+    QObject::connect(&sw, &S::shortEnabledChanged, &_context,
                      [add](bool v) { add("shortEnabled", v ? "true" : "false"); });
-    QObject::connect(&sw, &S::longEnabledChanged, &context_,
+    QObject::connect(&sw, &S::longEnabledChanged, &_context,
                      [add](bool v) { add("longEnabled", v ? "true" : "false"); });
-    QObject::connect(&sw, &S::justSavedChanged, &context_,
+    QObject::connect(&sw, &S::justSavedChanged, &_context,
                      [add](bool v) { add("justSaved", v ? "true" : "false"); });
-    QObject::connect(&sw, &S::readWriteProgressChanged, &context_,
+    QObject::connect(&sw, &S::readWriteProgressChanged, &_context,
                      [add](double v) { add("readWriteProgress", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::pollingStateChanged, &context_,
+    QObject::connect(&sw, &S::pollingStateChanged, &_context,
                      [add](S::PollingState v) { add("pollingState", S::name(v)); });
-    QObject::connect(&sw, &S::detectedClarityChanged, &context_,
+    QObject::connect(&sw, &S::detectedClarityChanged, &_context,
                      [add](double v) { add("detectedClarity", DecimalText::of(v)); });
-    QObject::connect(&sw, &S::detectedDurationChanged, &context_,
+    QObject::connect(&sw, &S::detectedDurationChanged, &_context,
                      [add](double v) { add("detectedDuration", DecimalText::of(v)); });
 }
 
 std::vector<std::string> SignalRecorder::valuesOf(const std::string& property) const {
     std::vector<std::string> values;
     const std::string prefix = property + "=";
-    for (const std::string& event : events_)
+    for (const std::string& event : _events)
         if (event.rfind(prefix, 0) == 0)
             values.push_back(event.substr(prefix.size()));
     return values;

@@ -48,12 +48,12 @@ public:
     ~LogHook();
     LogHook(const LogHook&) = delete;
     LogHook& operator=(const LogHook&) = delete;
-    bool fired() const { return fired_.load(); }
+    bool fired() const { return _fired.load(); }
 
 private:
-    std::atomic<bool> fired_{false};
-    std::atomic<bool> ready_{false}; // previous_ is set
-    DiagnosticLog::Sink previous_;
+    std::atomic<bool> _fired{false};
+    std::atomic<bool> _ready{false}; // _previous is set
+    DiagnosticLog::Sink _previous;
 };
 
 // Reaches the private parts of the switch that the tests look at directly.
@@ -68,17 +68,17 @@ public:
 class SignalRecorder {
 public:
     explicit SignalRecorder(QuorvellaneSwitch& sw);
-    const std::vector<std::string>& events() const { return events_; }
+    const std::vector<std::string>& events() const { return _events; }
     // The values of one property, in order.
     std::vector<std::string> valuesOf(const std::string& property) const;
-    void clear() { events_.clear(); }
+    void clear() { _events.clear(); }
 
 private:
-    std::vector<std::string> events_;
+    std::vector<std::string> _events;
     // The receiver of every connection: a recorder that goes before the switch (a fixture member
     // declared after it) is disconnected, so the changes the switch still applies while it is
     // destroyed (posts of a task that was still running) do not reach a recorder that is gone.
-    QObject context_;
+    QObject _context;
 };
 
 std::string keysText(const QuorvellaneSwitch::keyList& keys); // "direct/short/long"

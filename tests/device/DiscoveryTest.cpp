@@ -22,11 +22,11 @@ const std::string noDongleText =
 // nobody: a root test run then meets "permission denied" like everybody else.
 class FileAccessAsNobody {
 public:
-    FileAccessAsNobody() : previous_(::setfsuid(65534)) {}
-    ~FileAccessAsNobody() { ::setfsuid(previous_); }
+    FileAccessAsNobody() : _previous(::setfsuid(65534)) {}
+    ~FileAccessAsNobody() { ::setfsuid(_previous); }
 
 private:
-    int previous_;
+    int _previous;
 };
 
 } // namespace

@@ -17,20 +17,20 @@ namespace {
 // burst. Records the length of every read asked for.
 class ScriptedLine {
 public:
-    explicit ScriptedLine(std::deque<std::vector<uint8_t>> bursts) : bursts_(std::move(bursts)) {}
+    explicit ScriptedLine(std::deque<std::vector<uint8_t>> bursts) : _bursts(std::move(bursts)) {}
 
     std::vector<uint8_t> read(int length) {
         requests.push_back(length);
         if (throwOnRead == static_cast<int>(requests.size()))
             throw std::runtime_error("read failed");
         std::vector<uint8_t> out;
-        while (static_cast<int>(out.size()) < length && !bursts_.empty()) {
-            auto& burst = bursts_.front();
+        while (static_cast<int>(out.size()) < length && !_bursts.empty()) {
+            auto& burst = _bursts.front();
             const size_t take = std::min(burst.size(), static_cast<size_t>(length) - out.size());
             out.insert(out.end(), burst.begin(), burst.begin() + static_cast<long>(take));
             burst.erase(burst.begin(), burst.begin() + static_cast<long>(take));
             if (burst.empty()) {
-                bursts_.pop_front();
+                _bursts.pop_front();
                 if (static_cast<int>(out.size()) < length)
                     break; // the rest of the read times out
             }
@@ -46,7 +46,7 @@ public:
     int throwOnRead = 0; // 1-based number of the read that throws; 0: none
 
 private:
-    std::deque<std::vector<uint8_t>> bursts_;
+    std::deque<std::vector<uint8_t>> _bursts;
 };
 
 } // namespace

@@ -69,33 +69,33 @@ std::string drainFifo(const std::string& path) {
 
 LoopDevice::LoopDevice(const std::string& backingFile) {
     if (::geteuid() != 0) {
-        problem_ = "a loop device needs root";
+        _problem = "a loop device needs root";
         return;
     }
     std::string output;
     if (!run("losetup -f --show '" + backingFile + "' 2>/dev/null", output) ||
         output.rfind("/dev/", 0) != 0) {
-        problem_ = "losetup is unavailable or failed" + (output.empty() ? std::string() : ": " + output);
+        _problem = "losetup is unavailable or failed" + (output.empty() ? std::string() : ": " + output);
         return;
     }
-    device_ = output;
+    _device = output;
 }
 
 LoopDevice::~LoopDevice() {
-    if (device_.empty())
+    if (_device.empty())
         return;
     std::string ignored;
-    (void)run("losetup -d '" + device_ + "' 2>/dev/null", ignored);
+    (void)run("losetup -d '" + _device + "' 2>/dev/null", ignored);
 }
 
-OpenWatch::OpenWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+OpenWatch::OpenWatch() : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 OpenWatch::~OpenWatch() {
-    ::close(fd_);
+    ::close(_fd);
 }
 
 void OpenWatch::watch(const std::string& directory) {
-    if (::inotify_add_watch(fd_, directory.c_str(), IN_OPEN) < 0)
+    if (::inotify_add_watch(_fd, directory.c_str(), IN_OPEN) < 0)
         throw std::system_error(errno, std::generic_category(), "inotify_add_watch " + directory);
 }
 
@@ -103,7 +103,7 @@ std::set<std::string> OpenWatch::openedFiles() const {
     std::set<std::string> names;
     alignas(inotify_event) char buffer[8192];
     ssize_t n = 0;
-    while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+    while ((n = ::read(_fd, buffer, sizeof buffer)) > 0) {
         for (char* p = buffer; p < buffer + n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(p);
             if ((event->mask & IN_OPEN) && !(event->mask & IN_ISDIR) && event->len > 0)

@@ -26,12 +26,12 @@ public:
     LoopDevice(const LoopDevice&) = delete;
     LoopDevice& operator=(const LoopDevice&) = delete;
 
-    const std::string& device() const { return device_; } // e.g. /dev/loop3; empty when none
-    const std::string& problem() const { return problem_; }
+    const std::string& device() const { return _device; } // e.g. /dev/loop3; empty when none
+    const std::string& problem() const { return _problem; }
 
 private:
-    std::string device_;
-    std::string problem_;
+    std::string _device;
+    std::string _problem;
 };
 
 // Records which entries of some directories are opened, through inotify.
@@ -46,7 +46,7 @@ public:
     std::set<std::string> openedFiles() const;
 
 private:
-    int fd_;
+    int _fd;
 };
 
 struct NonSerialNode {

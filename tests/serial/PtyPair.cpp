@@ -17,36 +17,36 @@ namespace {
 } // namespace
 
 PtyPair::PtyPair() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0)
+    _master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (_master < 0)
         fail("posix_openpt");
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+    if (::grantpt(_master) != 0 || ::unlockpt(_master) != 0)
         fail("grantpt/unlockpt");
     char name[128] = {};
-    if (::ptsname_r(master_, name, sizeof name) != 0)
+    if (::ptsname_r(_master, name, sizeof name) != 0)
         fail("ptsname_r");
-    slavePath_ = name;
-    ownSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (ownSlave_ < 0)
+    _slavePath = name;
+    _ownSlave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (_ownSlave < 0)
         fail("open slave");
 }
 
 PtyPair::~PtyPair() {
     closeMaster();
-    if (ownSlave_ >= 0)
-        ::close(ownSlave_);
+    if (_ownSlave >= 0)
+        ::close(_ownSlave);
 }
 
 void PtyPair::closeMaster() {
-    if (master_ >= 0)
-        ::close(master_);
-    master_ = -1;
+    if (_master >= 0)
+        ::close(_master);
+    _master = -1;
 }
 
 void PtyPair::send(const std::vector<uint8_t>& bytes) const {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(_master, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -69,12 +69,12 @@ std::vector<uint8_t> PtyPair::receive(size_t count, int waitMs) const {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             break;
-        pollfd entry{master_, POLLIN, 0};
+        pollfd entry{_master, POLLIN, 0};
         if (::poll(&entry, 1, static_cast<int>(left)) <= 0 || (entry.revents & POLLIN) == 0)
             break;
         uint8_t buffer[256];
         const size_t want = std::min(sizeof buffer, count - got.size());
-        const ssize_t n = ::read(master_, buffer, want);
+        const ssize_t n = ::read(_master, buffer, want);
         if (n <= 0)
             break;
         got.insert(got.end(), buffer, buffer + n);
@@ -84,12 +84,12 @@ std::vector<uint8_t> PtyPair::receive(size_t count, int waitMs) const {
 
 termios PtyPair::slaveSettings() const {
     termios settings{};
-    if (::tcgetattr(ownSlave_, &settings) != 0)
+    if (::tcgetattr(_ownSlave, &settings) != 0)
         fail("tcgetattr");
     return settings;
 }
 
 void PtyPair::setSlaveSettings(const termios& settings) const {
-    if (::tcsetattr(ownSlave_, TCSANOW, &settings) != 0)
+    if (::tcsetattr(_ownSlave, TCSANOW, &settings) != 0)
         fail("tcsetattr");
 }

@@ -17,9 +17,9 @@ public:
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
-    int master() const { return master_; }
-    int ownSlave() const { return ownSlave_; }
-    const std::string& slavePath() const { return slavePath_; }
+    int master() const { return _master; }
+    int ownSlave() const { return _ownSlave; }
+    const std::string& slavePath() const { return _slavePath; }
 
     // Unplugs the line: closing the master hangs up every slave descriptor and removes the node.
     void closeMaster();
@@ -34,7 +34,7 @@ public:
     void setSlaveSettings(const termios& settings) const;
 
 private:
-    int master_ = -1;
-    int ownSlave_ = -1;
-    std::string slavePath_;
+    int _master = -1;
+    int _ownSlave = -1;
+    std::string _slavePath;
 };

@@ -23,50 +23,50 @@ std::vector<uint8_t> PtyResponder::versionFrame(const std::string& text) {
 
 PtyResponder::PtyResponder(const std::string& directory, const std::string& linkName,
                            std::vector<Reply> script)
-    : linkPath_(directory + "/" + linkName), script_(std::move(script)) {
-    if (script_.empty())
-        script_.push_back(silence());
-    if (::symlink(pty_.slavePath().c_str(), linkPath_.c_str()) != 0)
+    : _linkPath(directory + "/" + linkName), _script(std::move(script)) {
+    if (_script.empty())
+        _script.push_back(silence());
+    if (::symlink(_pty.slavePath().c_str(), _linkPath.c_str()) != 0)
         throw std::system_error(errno, std::generic_category(), "symlink");
-    thread_ = std::thread([this] { serve(); });
+    _thread = std::thread([this] { serve(); });
 }
 
 PtyResponder::~PtyResponder() {
-    stop_ = true;
-    thread_.join();
-    ::unlink(linkPath_.c_str());
+    _stop = true;
+    _thread.join();
+    ::unlink(_linkPath.c_str());
 }
 
 std::vector<uint8_t> PtyResponder::received() const {
-    std::lock_guard lock(mutex_);
-    return received_;
+    std::lock_guard lock(_mutex);
+    return _received;
 }
 
 void PtyResponder::serve() {
     std::vector<uint8_t> pending;
-    while (!stop_) {
-        if (unplugged_) {
+    while (!_stop) {
+        if (_unplugged) {
             ::usleep(10'000);
             continue;
         }
-        pollfd entry{pty_.master(), POLLIN, 0};
+        pollfd entry{_pty.master(), POLLIN, 0};
         if (::poll(&entry, 1, 10) <= 0 || (entry.revents & POLLIN) == 0)
             continue;
         uint8_t buffer[256];
-        const ssize_t n = ::read(pty_.master(), buffer, sizeof buffer);
+        const ssize_t n = ::read(_pty.master(), buffer, sizeof buffer);
         if (n <= 0)
             continue;
         {
-            std::lock_guard lock(mutex_);
-            received_.insert(received_.end(), buffer, buffer + n);
+            std::lock_guard lock(_mutex);
+            _received.insert(_received.end(), buffer, buffer + n);
         }
         pending.insert(pending.end(), buffer, buffer + n);
-        while (pending.size() >= VersionQuery.size() && !unplugged_) {
+        while (pending.size() >= VersionQuery.size() && !_unplugged) {
             if (std::equal(VersionQuery.begin(), VersionQuery.end(), pending.begin())) {
                 pending.erase(pending.begin(), pending.begin() + 4);
                 // Counted before the reply goes out, so that whoever got the reply sees the count.
-                const size_t index = static_cast<size_t>(queries_++);
-                reply(script_[std::min(index, script_.size() - 1)]);
+                const size_t index = static_cast<size_t>(_queries++);
+                reply(_script[std::min(index, _script.size() - 1)]);
             } else {
                 pending.erase(pending.begin());
             }
@@ -77,14 +77,14 @@ void PtyResponder::serve() {
 void PtyResponder::reply(const Reply& reply) {
     switch (reply.kind) {
     case Reply::Kind::answer:
-        pty_.send(reply.bytes);
+        _pty.send(reply.bytes);
         break;
     case Reply::Kind::silence:
         break;
     case Reply::Kind::unplug:
-        ::unlink(linkPath_.c_str());
-        pty_.closeMaster();
-        unplugged_ = true;
+        ::unlink(_linkPath.c_str());
+        _pty.closeMaster();
+        _unplugged = true;
         break;
     }
 }

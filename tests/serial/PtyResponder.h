@@ -34,9 +34,9 @@ public:
     PtyResponder(const PtyResponder&) = delete;
     PtyResponder& operator=(const PtyResponder&) = delete;
 
-    const std::string& linkPath() const { return linkPath_; }
-    const PtyPair& pty() const { return pty_; }
-    int queries() const { return queries_.load(); }
+    const std::string& linkPath() const { return _linkPath; }
+    const PtyPair& pty() const { return _pty; }
+    int queries() const { return _queries.load(); }
     // Every byte the port wrote so far.
     std::vector<uint8_t> received() const;
 
@@ -44,13 +44,13 @@ private:
     void serve();
     void reply(const Reply& reply);
 
-    PtyPair pty_;
-    std::string linkPath_;
-    std::vector<Reply> script_;
-    std::atomic<int> queries_{0};
-    std::atomic<bool> stop_{false};
-    bool unplugged_ = false; // serving thread only
-    mutable std::mutex mutex_;
-    std::vector<uint8_t> received_;
-    std::thread thread_;
+    PtyPair _pty;
+    std::string _linkPath;
+    std::vector<Reply> _script;
+    std::atomic<int> _queries{0};
+    std::atomic<bool> _stop{false};
+    bool _unplugged = false; // serving thread only
+    mutable std::mutex _mutex;
+    std::vector<uint8_t> _received;
+    std::thread _thread;
 };

@@ -46,13 +46,13 @@ std::string documentBytes() {
 // The umask for the life of a test; new files get 0666 less it.
 class ScopedUmask {
 public:
-    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(previous_); }
+    explicit ScopedUmask(mode_t mask) : _previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(_previous); }
     ScopedUmask(const ScopedUmask&) = delete;
     ScopedUmask& operator=(const ScopedUmask&) = delete;
 
 private:
-    mode_t previous_;
+    mode_t _previous;
 };
 
 constexpr mode_t testUmask = 027;

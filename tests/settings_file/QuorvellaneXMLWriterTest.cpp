@@ -168,24 +168,24 @@ TEST(QuorvellaneXMLWriter, UnwritableTargetsFailWithTheLogLine) {
 class ScopedFileSizeLimit {
 public:
     explicit ScopedFileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
+        _previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_previous);
+        rlimit limit = _previous;
         limit.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        _ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
+        setrlimit(RLIMIT_FSIZE, &_previous);
+        std::signal(SIGXFSZ, _previousHandler);
     }
     ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return _ok; }
 
 private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-    bool ok_ = false;
+    rlimit _previous{};
+    void (*_previousHandler)(int) = SIG_DFL;
+    bool _ok = false;
 };
 
 TEST(QuorvellaneXMLWriter, FailedWriteLeavesTheOldFileByteForByte) {

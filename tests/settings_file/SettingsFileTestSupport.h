@@ -43,24 +43,24 @@ class ScopedGermanLocale {
 public:
     ScopedGermanLocale() {
         const char* current = std::setlocale(LC_ALL, nullptr);
-        previous_ = current ? current : "C";
-        previousQt_ = QLocale();
-        available_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-        if (available_)
+        _previous = current ? current : "C";
+        _previousQt = QLocale();
+        _available = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        if (_available)
             QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     ~ScopedGermanLocale() {
-        std::setlocale(LC_ALL, previous_.c_str());
-        QLocale::setDefault(previousQt_);
+        std::setlocale(LC_ALL, _previous.c_str());
+        QLocale::setDefault(_previousQt);
     }
     ScopedGermanLocale(const ScopedGermanLocale&) = delete;
     ScopedGermanLocale& operator=(const ScopedGermanLocale&) = delete;
-    bool available() const { return available_; }
+    bool available() const { return _available; }
 
 private:
-    std::string previous_;
-    QLocale previousQt_;
-    bool available_ = false;
+    std::string _previous;
+    QLocale _previousQt;
+    bool _available = false;
 };
 
 } // namespace SettingsFileTestSupport
