@@ -46,31 +46,8 @@ TEST(CliMonitor, DurationPrintsOneLinePerHumInSeconds) {
     EXPECT_GE(commandsOfType(fake, 'l').size(), 7u);
 }
 
-class CliMonitorInterrupted : public ::testing::TestWithParam<int> {};
-
-TEST_P(CliMonitorInterrupted, StopsPollingAndClosesThePort) {
-    FakeQuorvellane fake;
-    fake.setClarity(0.5f);
-    fake.start();
-    CliProcess cli;
-    ASSERT_TRUE(cli.start(at(fake, {"monitor", "clarity"})));
-    ASSERT_TRUE(cli.waitForOutputLines(3, 30000));
-    cli.sendSignal(GetParam());
-    const CliResult r = cli.finish();
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0) << r.errText();
-    EXPECT_EQ(r.errText(), "");
-    for (const std::string& reading : lines(r.out))
-        EXPECT_EQ(reading, "0.50");
-    EXPECT_EQ(autoTuneChannels(fake), (std::vector<int>{2, 0}));
-    EXPECT_FALSE(fake.isStreaming());
-
-    // The port was closed and released: the next run can have it at once.
-    const CliResult again = CliProcess::run(at(fake, {"list"}));
-    EXPECT_EQ(again.exitCode, 0) << again.errText();
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, CliMonitorInterrupted, ::testing::Values(SIGINT, SIGTERM));
+// What a signal does to monitoring (each reading, each signal): CliMonitorInterrupted in
+// CliSignalTest.cpp.
 
 TEST(CliMonitor, AReaderThatGoesAwayEndsMonitoringCleanly) {
     FakeQuorvellane fake;
@@ -86,24 +63,6 @@ TEST(CliMonitor, AReaderThatGoesAwayEndsMonitoringCleanly) {
     EXPECT_EQ(r.errText(), "");
     EXPECT_EQ(autoTuneChannels(fake), (std::vector<int>{2, 0}));
     EXPECT_FALSE(fake.isStreaming());
-}
-
-TEST(CliMonitor, DurationInterruptedStopsPolling) {
-    FakeQuorvellane fake;
-    fake.setHumLengths({{0}, {25}});
-    fake.start();
-    CliProcess cli;
-    ASSERT_TRUE(cli.start(at(fake, {"monitor", "duration"})));
-    ASSERT_TRUE(cli.waitForOutputLines(1, 30000));
-    cli.sendSignal(SIGINT);
-    const CliResult r = cli.finish();
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0) << r.errText();
-    EXPECT_EQ(r.outText(), "1.00\n");
-    // No query comes after the program ended.
-    const size_t queries = commandsOfType(fake, 'l').size();
-    EXPECT_FALSE(fake.waitForFrames(fake.receivedCount() + 1, std::chrono::milliseconds(200)));
-    EXPECT_EQ(commandsOfType(fake, 'l').size(), queries);
 }
 
 TEST(CliMonitor, AClarityRequestTheDeviceRefusesExitsOne) {

@@ -7,6 +7,9 @@
 #include <csignal>
 #include <cstring>
 #include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace CliTestSupport;
 
@@ -124,42 +127,6 @@ TEST_P(CliSignal, ProgramStoppedDuringTheWriteFinishesItAndReportsTheResult) {
     EXPECT_FLOAT_EQ(stored.apThreshold, 0.30f);
 }
 
-TEST_P(CliSignal, MonitorClarityStopsTheStreamAndEndsWithZero) {
-    FakeQuorvellane fake;
-    fake.setClarity(0.5f);
-    fake.start();
-    CliProcess cli;
-    ASSERT_TRUE(cli.start(at(fake, {"monitor", "clarity"})));
-    ASSERT_TRUE(cli.waitForOutputLines(3, 30000));
-    cli.sendSignal(signalNumber());
-    const CliResult r = cli.finish();
-    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
-    EXPECT_EQ(r.exitCode, 0) << r.errText();
-    EXPECT_EQ(r.errText(), "");
-    for (const std::string& reading : lines(r.out))
-        EXPECT_EQ(reading, "0.50");
-    EXPECT_EQ(autoTuneChannels(fake), (std::vector<int>{2, 0}));
-    EXPECT_FALSE(fake.isStreaming());
-}
-
-TEST_P(CliSignal, MonitorDurationStopsPollingAndEndsWithZero) {
-    FakeQuorvellane fake;
-    fake.setHumLengths({{0}, {25}});
-    fake.start();
-    CliProcess cli;
-    ASSERT_TRUE(cli.start(at(fake, {"monitor", "duration"})));
-    ASSERT_TRUE(cli.waitForOutputLines(1, 30000));
-    cli.sendSignal(signalNumber());
-    const CliResult r = cli.finish();
-    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
-    EXPECT_EQ(r.exitCode, 0) << r.errText();
-    EXPECT_EQ(r.outText(), "1.00\n");
-    EXPECT_EQ(r.errText(), "");
-    // The port was closed and released: the next run can have it at once.
-    const CliResult again = CliProcess::run(at(fake, {"list"}));
-    EXPECT_EQ(again.exitCode, 0) << again.errText();
-}
-
 // check does its work in one step; a signal that comes while it waits to print does not cut the
 // result short or change its status.
 TEST_P(CliSignal, CheckPrintsItsWholeResultAndItsOwnStatus) {
@@ -188,7 +155,86 @@ std::string signalName(const ::testing::TestParamInfo<int>& info) {
     return "signal" + std::to_string(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CliSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+const auto stopSignals = ::testing::Values(SIGINT, SIGTERM, SIGHUP);
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignal, stopSignals, signalName);
+
+// monitor, for each reading: the device's readings, what the command prints of them, and the
+// stream requests the device gets.
+struct InterruptedMonitor {
+    const char* reading;
+    void (*setUp)(FakeQuorvellane&);
+    std::string line;            // what every printed line says
+    size_t linesBeforeTheSignal; // printed before the signal is sent
+    bool printedOnce;            // a hum is printed when it ends, not at each report of its length
+    std::vector<int> autoTune;   // the stream's start and stop requests
+};
+
+void steadyClarity(FakeQuorvellane& fake) {
+    fake.setClarity(0.5f);
+}
+
+// One hum of 1.00 s, whose length the device then keeps reporting.
+void oneHum(FakeQuorvellane& fake) {
+    fake.setHumLengths({{0}, {25}});
+}
+
+const InterruptedMonitor interruptedMonitors[] = {
+    {"clarity", steadyClarity, "0.50", 3, false, {2, 0}},
+    {"duration", oneHum, "1.00", 1, true, {}},
+};
+
+void PrintTo(const InterruptedMonitor& c, std::ostream* os) {
+    *os << c.reading;
+}
+
+class CliMonitorInterrupted : public ::testing::TestWithParam<std::tuple<InterruptedMonitor, int>> {};
+
+// The signal ends monitoring the orderly way: the stream stopped or the polling ended, nothing
+// half printed, status 0, and the port closed and released.
+TEST_P(CliMonitorInterrupted, StopsTheDeviceReleasesThePortAndEndsWithZero) {
+    const auto& [c, signalNumber] = GetParam();
+    FakeQuorvellane fake;
+    c.setUp(fake);
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"monitor", c.reading})));
+    ASSERT_TRUE(cli.waitForOutputLines(static_cast<int>(c.linesBeforeTheSignal), 30000));
+    cli.sendSignal(signalNumber);
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.errText(), "");
+
+    const std::vector<std::string> printed = lines(r.out);
+    EXPECT_TRUE(r.out.endsWith('\n')) << r.outText();
+    EXPECT_GE(printed.size(), c.linesBeforeTheSignal) << r.outText();
+    if (c.printedOnce) {
+        EXPECT_EQ(printed.size(), 1u) << r.outText();
+    }
+    for (const std::string& reading : printed)
+        EXPECT_EQ(reading, c.line);
+    EXPECT_EQ(autoTuneChannels(fake), c.autoTune);
+    EXPECT_FALSE(fake.isStreaming());
+
+    // Nothing reaches the device after the program ended: no query, no stream request.
+    const size_t queries = commandsOfType(fake, 'l').size();
+    EXPECT_FALSE(fake.waitForFrames(fake.receivedCount() + 1, std::chrono::milliseconds(200)));
+    EXPECT_EQ(commandsOfType(fake, 'l').size(), queries);
+
+    // The port was closed and released: the next run can have it at once.
+    const CliResult again = CliProcess::run(at(fake, {"list"}));
+    EXPECT_EQ(again.exitCode, 0) << again.errText();
+}
+
+std::string readingAndSignalName(const ::testing::TestParamInfo<std::tuple<InterruptedMonitor, int>>& info) {
+    return std::string(std::get<0>(info.param).reading) + "_" +
+           signalName(::testing::TestParamInfo<int>(std::get<1>(info.param), info.index));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliMonitorInterrupted,
+                         ::testing::Combine(::testing::ValuesIn(interruptedMonitors), stopSignals),
+                         readingAndSignalName);
 
 // nohup starts a program with SIGHUP ignored, so that it outlives the terminal: the command keeps
 // that, and a hang-up does not end it.
