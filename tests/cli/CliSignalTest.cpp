@@ -200,6 +200,11 @@ TEST_P(CliMonitorInterrupted, StopsTheDeviceReleasesThePortAndEndsWithZero) {
     CliProcess cli;
     ASSERT_TRUE(cli.start(at(fake, {"monitor", c.reading})));
     ASSERT_TRUE(cli.waitForOutputLines(static_cast<int>(c.linesBeforeTheSignal), 30000));
+    if (c.printedOnce) {
+        // The device reports the same length a few more times before the signal: none of those
+        // reports is a hum of its own.
+        ASSERT_TRUE(fake.waitForFrames(fake.receivedCount() + 4, std::chrono::milliseconds(30000)));
+    }
     cli.sendSignal(signalNumber);
     const CliResult r = cli.finish();
     ASSERT_TRUE(r.finished) << "killed by the signal or still running";
