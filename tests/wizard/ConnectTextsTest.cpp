@@ -62,27 +62,27 @@ void expectOneWholeText(const std::string& name, const std::function<QString()>&
 }
 
 using Kind = DeviceSession::ConnectProblem::Kind;
-using Problem = DeviceSession::ConnectProblem;
+using ConnectProblem = DeviceSession::ConnectProblem;
 using S = QuorvellaneSwitch::ConnectionStatus;
 
 } // namespace
 
 TEST(ConnectTextsTest, EveryProblemAndStatusIsOneWholeText) {
-    const std::vector<std::pair<std::string, Problem>> problems = {
-        {"none", Problem()},
-        {"noDongle", Problem(Kind::noDongle)},
-        {"silentDongle", Problem(Kind::silentDongle, "/dev/ttyACM3")},
-        {"busy", Problem(Kind::busy, "/dev/ttyACM3")},
-        {"permission", Problem(Kind::permission, "/dev/ttyACM3")},
+    const std::vector<std::pair<std::string, ConnectProblem>> problems = {
+        {"none", ConnectProblem()},
+        {"noDongle", ConnectProblem(Kind::noDongle)},
+        {"silentDongle", ConnectProblem(Kind::silentDongle, "/dev/ttyACM3")},
+        {"busy", ConnectProblem(Kind::busy, "/dev/ttyACM3")},
+        {"permission", ConnectProblem(Kind::permission, "/dev/ttyACM3")},
         {"permission with command",
-         Problem(Kind::permission, "/dev/ttyACM3", "sudo usermod -a -G dialout anna")},
-        {"noSuchPath", Problem(Kind::noSuchPath, "/dev/ttyXYZ")},
-        {"notSerial", Problem(Kind::notSerial, "/dev/null")},
-        {"portFailed", Problem(Kind::portFailed, "/dev/ttyACM3")},
-        {"noAnswer", Problem(Kind::noAnswer, "/dev/ttyACM3")},
-        {"linkDown", Problem(Kind::linkDown)},
-        {"readFailed", Problem(Kind::readFailed)},
-        {"severalDongles", Problem(Kind::severalDongles)},
+         ConnectProblem(Kind::permission, "/dev/ttyACM3", "sudo usermod -a -G dialout anna")},
+        {"noSuchPath", ConnectProblem(Kind::noSuchPath, "/dev/ttyXYZ")},
+        {"notSerial", ConnectProblem(Kind::notSerial, "/dev/null")},
+        {"portFailed", ConnectProblem(Kind::portFailed, "/dev/ttyACM3")},
+        {"noAnswer", ConnectProblem(Kind::noAnswer, "/dev/ttyACM3")},
+        {"linkDown", ConnectProblem(Kind::linkDown)},
+        {"readFailed", ConnectProblem(Kind::readFailed)},
+        {"severalDongles", ConnectProblem(Kind::severalDongles)},
     };
     for (const auto& [name, problem] : problems) {
         expectOneWholeText(name, [&] { return ConnectPanelView::problemText(problem); });

@@ -56,7 +56,7 @@ QByteArray settingsFile(const QByteArray& from, const QByteArray& to) {
 }
 
 std::string loadError(const QByteArray& contents) {
-    return QuorvellaneXMLLoader::loadFromBytes(contents).error;
+    return QuorvellaneXMLLoader::loadFromBytes(contents).error();
 }
 
 struct TextCase {
@@ -113,7 +113,7 @@ const std::vector<TextCase>& textCases() {
         // Two paragraphs of one text: translated whole.
         {"LostConnection", [] { return std::string(QuorvellaneSwitch::lostConnectionText); },
          [](const std::string& english) { return marked(english); }},
-        {"FileNotLoaded", [] { return QuorvellaneXMLLoader::load(oddFile).error; },
+        {"FileNotLoaded", [] { return QuorvellaneXMLLoader::load(oddFile).error(); },
          [](const std::string&) { return QStringLiteral("«Could not load contents of XML file»"); }},
         {"FileNotXml", [] { return loadError("<VibrationSwitch OutputPath="); },
          [](const std::string&) {
