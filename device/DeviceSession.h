@@ -26,7 +26,7 @@ enum class QuorvellaneMessageType : uint8_t;
 // stream and the polled hum length. It owns the port from the open to close(). Its operations block
 // their thread (each answer may take up to the line's 2 s time-out): run them on a background task.
 // One operation at a time; the last failure (lastProblem, in English lastError) and the port may be
-// read from any thread.
+// read from any thread. The session links no Qt: a Qt header does not compile here.
 //
 // What an operation has to say while it runs (progress, a state change, a setting as its answer
 // arrives) goes to the Reporter given at construction, at the moment it happens: its owner decides
