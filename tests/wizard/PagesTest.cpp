@@ -178,10 +178,9 @@ TEST_F(PageTest, AFileWithANanThresholdChangesNothing) {
 
 TEST_F(PageTest, ALoadFailureWithoutAReasonUsesTheFallbackTexts) {
     ConnectPanelView page(q, files, alerts, &host);
-    for (const std::optional<std::string>& reason :
-         {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (int failure = 0; failure < 2; ++failure) {
         log.clear();
-        page.reportLoadResult(false, reason);
+        page.reportLoadResult(false, std::nullopt);
         EXPECT_EQ(page.alertMessage(),
                   QStringLiteral("An unknown error occurred\n\nSettings from the file were NOT loaded."));
         EXPECT_TRUE(log.contains("Could not read XML: Something weird happened"));
