@@ -10,7 +10,7 @@ void ProgramCommand::start() {
     // A file that cannot be used is reported before anything is sent to the device.
     const QuorvellaneXMLLoadResult check = QuorvellaneXMLLoader::load(_options.file);
     if (!check.ok) {
-        fail(check.error, "The settings file could not be loaded.");
+        fail(check.error(), "The settings file could not be loaded.");
         return;
     }
     connectDevice([this] { program(); });

@@ -123,24 +123,21 @@ void DeviceSession::forgetNode(const std::string& path) {
     _otherDevices.erase(path);
 }
 
+std::optional<Problem> DeviceSession::lastProblem() const {
+    std::lock_guard lock(_lastProblemMutex);
+    return _lastProblem;
+}
+
 std::optional<std::string> DeviceSession::lastError() const {
-    std::lock_guard lock(_lastErrorMutex);
-    return _lastError;
+    const std::optional<Problem> problem = lastProblem();
+    if (!problem)
+        return std::nullopt;
+    return ProblemText::english(*problem);
 }
 
-void DeviceSession::setLastError(std::optional<std::string> text) {
-    std::lock_guard lock(_lastErrorMutex);
-    _lastError = std::move(text);
-}
-
-DeviceSession::ConnectProblem DeviceSession::connectProblem() const {
-    std::lock_guard lock(_lastErrorMutex);
-    return _connectProblem;
-}
-
-void DeviceSession::setConnectProblem(ConnectProblem problem) {
-    std::lock_guard lock(_lastErrorMutex);
-    _connectProblem = std::move(problem);
+void DeviceSession::setLastProblem(std::optional<Problem> problem) {
+    std::lock_guard lock(_lastProblemMutex);
+    _lastProblem = std::move(problem);
 }
 
 std::shared_ptr<SerialPort> DeviceSession::port() const {
@@ -158,17 +155,17 @@ std::vector<std::string> DeviceSession::readAdjustments() const {
     return _readAdjustments;
 }
 
-DeviceSession::Outcome DeviceSession::failStep(const char* logLine, std::string text) {
+DeviceSession::Outcome DeviceSession::failStep(const char* logLine, Problem problem) {
     if (logLine)
         DiagnosticLog::line(logLine);
-    setLastError(text);
+    setLastProblem(problem);
     _reporter.state(ConnectionStatus::error, false);
-    return Outcome{false, std::move(text)};
+    return Outcome{false, std::move(problem)};
 }
 
-DeviceSession::Outcome DeviceSession::refuse(std::string text) {
-    setLastError(text);
-    return Outcome{false, std::move(text)};
+DeviceSession::Outcome DeviceSession::refuse(Problem problem) {
+    setLastProblem(problem);
+    return Outcome{false, std::move(problem)};
 }
 
 std::optional<DeviceSession::Bytes> DeviceSession::readMessage() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FoundDongle.h"
+#include "Problem.h"
+#include "ProblemText.h"
 #include "QuorvellaneModelTypes.h"
 #include "QuorvellaneSettings.h"
 
@@ -23,8 +25,8 @@ enum class QuorvellaneMessageType : uint8_t;
 // opening the dongle, the version and status check, reading and writing the settings, the clarity
 // stream and the polled hum length. It owns the port from the open to close(). Its operations block
 // their thread (each answer may take up to the line's 2 s time-out): run them on a background task.
-// One operation at a time; the text of the last failure (lastError) and the port may be read from
-// any thread.
+// One operation at a time; the last failure (lastProblem, in English lastError) and the port may be
+// read from any thread. The session links no Qt: a Qt header does not compile here.
 //
 // What an operation has to say while it runs (progress, a state change, a setting as its answer
 // arrives) goes to the Reporter given at construction, at the moment it happens: its owner decides
@@ -53,16 +55,18 @@ public:
         std::function<void(ReadStep step, const QuorvellaneSettings& read)> settingRead;
     };
 
-    // How an operation ended: ok, or the failure text that lastError now holds (empty for the one
-    // refusal without a text: programming before any successful read).
+    // How an operation ended: ok, or the failure that lastProblem now holds (none for the one
+    // refusal without a reason: programming before any successful read).
     struct Outcome {
         bool ok = true;
-        std::string failure;
+        std::optional<Problem> problem;
+        // The failure's English; empty without one.
+        std::string failure() const { return problem ? ProblemText::english(*problem) : std::string(); }
         explicit operator bool() const { return ok; }
     };
 
     // Why the last connect failed, in terms of what the user can do about it; `path` names the
-    // node concerned where there is one.
+    // node concerned where there is one. Derived from the last problem (connectProblemOf).
     struct ConnectProblem {
         enum class Kind {
             none,           // no failure (or the connect has not ended)
@@ -84,7 +88,7 @@ public:
         Kind kind = Kind::none;
         std::string path;
         // For `permission`: the command that gives this user the group that owns the node, when
-        // both are known ("sudo usermod -a -G dialout anna"). Looked up by the attempt, off the
+        // both are known ("sudo usermod -a -G dialout anna"). The attempt looks both up, off the
         // window's thread: the user database may be on the network.
         std::string groupCommand;
         friend bool operator==(const ConnectProblem&, const ConnectProblem&) = default;
@@ -143,14 +147,12 @@ public:
     void stopLeftoverStream();
     // Ends the connection; with `flush`, reads what is left on the line first (up to the time-out).
     void close(bool flush);
-    // A failure of the caller's own: leaves the text and returns it as the outcome.
-    Outcome refuse(std::string text);
+    // A failure of the caller's own: leaves the problem and returns it as the outcome.
+    Outcome refuse(Problem problem);
 
     // What reading and writing say when there is no connection, and a polling worker when the
-    // dongle went away.
-    static constexpr const char* lostConnectionText =
-        "The Quorvellane is not connected, or the connection has been lost.\n\nPlease "
-        "ensure your device is connected and run this program again.";
+    // dongle went away (the English of lostConnection).
+    static constexpr const char* lostConnectionText = ProblemText::lostConnection;
 
     // The clarity stream: switched on (false when the device did not accept it), one frame read
     // (no value: nothing usable came within the time-out), switched off again on a best-effort basis.
@@ -187,19 +189,27 @@ public:
     std::optional<Bytes> readMessage();
 
     // --- State, readable from any thread ---
+    // The last failure (or the warning of several dongles), and its English.
+    std::optional<Problem> lastProblem() const;
     std::optional<std::string> lastError() const;
-    ConnectProblem connectProblem() const;
-    void setConnectProblem(ConnectProblem problem);
-    void setLastError(std::optional<std::string> text);
+    void setLastProblem(std::optional<Problem> problem);
+    // What the user can do about the last failure (kind none after a success).
+    ConnectProblem connectProblem() const { return connectProblemOf(lastProblem()); }
     std::shared_ptr<SerialPort> port() const;
     // True once a read succeeded: programming is allowed from then on.
     bool isValid() const { return _isValid.load(); }
     std::vector<std::string> readAdjustments() const;
 
-    // The text for "no dongle answered" (see QuorvellaneSwitch::noDongleText).
+    // Why a discovery found no dongle: notSerialDevice for a node named by the user that is no
+    // serial device, else noDongle with what became of each node (without the group and user,
+    // which open() looks up).
+    static Problem noDongleProblem(const DiscoveryResult& found);
+    // Its English (see QuorvellaneSwitch::noDongleText).
     static std::string noDongleText(const DiscoveryResult& found);
-    // What a discovery that found no dongle says about the reason.
-    static ConnectProblem problemOf(const DiscoveryResult& found);
+    // What a failure means for the user of a connect: the most specific reason first (what the
+    // user named, then what stopped a dongle from being asked, then a node that stayed silent).
+    // Kind none for no failure and for one that is not a connect's.
+    static ConnectProblem connectProblemOf(const std::optional<Problem>& problem);
 
 private:
     void setPort(std::shared_ptr<SerialPort> port);
@@ -209,18 +219,18 @@ private:
     // frame could not be written whole; throws NoConnectionError when no answer comes. The port's
     // own write error passes through.
     std::optional<Bytes> exchange(SerialPort& line, const Bytes& frame);
-    // The one way every step fails: writes `logLine` (when given), leaves `text`, shows the error
-    // state and returns the failure.
-    Outcome failStep(const char* logLine, std::string text);
+    // The one way every step fails: writes `logLine` (when given), leaves `problem`, shows the
+    // error state and returns the failure.
+    Outcome failStep(const char* logLine, Problem problem);
 
     // The parts of open() and the read and write.
     std::vector<FoundDongle> identify(const DiscoveryResult& found) const;
     Outcome openPort(const DiscoveryResult& found, const std::string& path);
-    Outcome checkVersion();
-    Outcome checkStatus();
+    Outcome checkVersion(const std::string& path);
+    Outcome checkStatus(const std::string& path);
     void dropStaleInput(SerialPort& line);
     void noteSkippedFrame(const Bytes& frame);
-    // One query of the settings read, as its answer class; a failure leaves its text in `outcome`.
+    // One query of the settings read, as its answer class; a failure leaves its problem in `outcome`.
     template <typename Answer>
     std::shared_ptr<Answer> querySetting(QuorvellaneMessageType type, const char* step, Outcome& outcome);
     Outcome readOutputPath(QuorvellaneSettings& read);
@@ -240,9 +250,8 @@ private:
     mutable std::mutex _adjustmentsMutex;
     std::vector<std::string> _readAdjustments;
 
-    mutable std::mutex _lastErrorMutex;
-    std::optional<std::string> _lastError;
-    ConnectProblem _connectProblem;
+    mutable std::mutex _lastProblemMutex;
+    std::optional<Problem> _lastProblem;
 
     mutable std::mutex _portMutex;
     std::shared_ptr<SerialPort> _serialPort;

@@ -21,19 +21,8 @@
 
 namespace {
 
-const char* const alreadyConnectedText = "Already connected to the Quorvellane Device.";
-const char* const noDongleBaseText =
-    "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
-const char* const multipleDonglesText =
-    "Multiple dongles found. To ensure that you program the correct device, please "
-    "remove any extra USB dongles.";
-const char* const portFailedText = "Error connecting to the serial port. It might already be in use.";
-const char* const versionErrorText = "The device sent an unrecognized response.\n\n(Error code: CC/NR)";
-const char* const versionMissingText = "The device sent an unrecognized response.\n\n(Error code: CC/IC)";
-const char* const statusErrorText = "The device sent an unrecognized response.\n\n(Error code: VS/CC)";
-const char* const statusMissingText = "The device sent an unrecognized response.\n\n(Error code: VS/IC)";
-const char* const linkDownText =
-    "Please ensure that your Quorvellane is turned on and in configuration mode.";
+using Kind = Problem::Kind;
+using Fate = Problem::Node::Fate;
 
 // The paths as a list, e.g. ["/dev/ttyACM0", "/dev/ttyACM1"].
 std::string listText(const std::vector<std::string>& paths) {
@@ -43,95 +32,114 @@ std::string listText(const std::vector<std::string>& paths) {
     return text + "]";
 }
 
-// The dongles, one a line, and how to name the one meant.
-std::string severalDonglesText(const std::vector<std::string>& paths) {
-    std::string text = "Several dongles were found:";
-    for (const std::string& path : paths)
-        text += "\n  " + path;
-    return text + "\nName the one to use with --port, for example --port " + paths.front() + ".";
-}
-
-// The command that gives this user the group that owns the node, or nothing when either is
-// unknown (or the group is root's).
-std::string groupCommand(const std::string& path) {
+// The group that owns the node and this user's name, or nothing when either is unknown (or the
+// group is root's).
+void addGroupAndUser(Problem& problem, const std::string& path) {
     struct stat node {};
     if (::stat(path.c_str(), &node) != 0 || node.st_gid == 0)
-        return {};
+        return;
     std::vector<char> buffer(16384);
     struct group groupEntry {};
     struct group* owner = nullptr;
     if (::getgrgid_r(node.st_gid, &groupEntry, buffer.data(), buffer.size(), &owner) != 0 || !owner)
-        return {};
+        return;
     const std::string groupName = owner->gr_name;
     struct passwd userEntry {};
     struct passwd* user = nullptr;
     if (::getpwuid_r(::getuid(), &userEntry, buffer.data(), buffer.size(), &user) != 0 || !user)
-        return {};
-    return "sudo usermod -a -G " + groupName + " " + user->pw_name;
+        return;
+    problem.group = groupName;
+    problem.user = user->pw_name;
+}
+
+// The first node of this fate, or none.
+const Problem::Node* firstNode(const Problem& problem, Fate fate) {
+    for (const Problem::Node& node : problem.nodes)
+        if (node.fate == fate)
+            return &node;
+    return nullptr;
+}
+
+// What a discovery that found no dongle means for the user: what the user named, then what
+// stopped a dongle from being asked, then a node that was asked and stayed silent.
+DeviceSession::ConnectProblem noDongleMeaning(const Problem& problem) {
+    using Meaning = DeviceSession::ConnectProblem;
+    if (const Problem::Node* missing = firstNode(problem, Fate::missing))
+        return {Meaning::Kind::noSuchPath, missing->path};
+    if (const Problem::Node* busy = firstNode(problem, Fate::busy))
+        return {Meaning::Kind::busy, busy->path};
+    if (const Problem::Node* denied = firstNode(problem, Fate::permissionDenied)) {
+        const bool known = !problem.group.empty() && !problem.user.empty();
+        return {Meaning::Kind::permission, denied->path,
+                known ? "sudo usermod -a -G " + problem.group + " " + problem.user : std::string()};
+    }
+    if (const Problem::Node* silent = firstNode(problem, Fate::silent))
+        return {Meaning::Kind::silentDongle, silent->path};
+    return {Meaning::Kind::noDongle};
 }
 
 } // namespace
 
 // Without a dongle the user learns why a node that looked like one could not even be asked: it
 // was in use, or the user lacks the rights to open it.
-std::string DeviceSession::noDongleText(const DiscoveryResult& found) {
+Problem DeviceSession::noDongleProblem(const DiscoveryResult& found) {
     // Only a node named by the user is reported as no serial device at all; such a path is never
     // the dongle, so the advice about plugging it in would be wrong.
     for (const DiscoveryCandidateFailure& failure : found.unopenable)
         if (failure.reason == OpenFailure::notSerialDevice)
-            return failure.path +
-                   " is not a serial device. Name the dongle's node instead, for example /dev/" +
-                   DongleDiscovery::defaultPrefix() + "0.";
-    std::string reasons;
-    for (const DiscoveryCandidateFailure& failure : found.unopenable) {
-        std::string line;
-        if (failure.reason == OpenFailure::busy)
-            line = failure.path +
-                   " is in use by another program. If it is the dongle, close that program and try again.";
-        else if (failure.reason == OpenFailure::permissionDenied)
-            line = "Permission to open " + failure.path +
-                   " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
-        else
-            continue;
-        reasons += reasons.empty() ? "" : "\n";
-        reasons += line;
-    }
-    std::string text = noDongleBaseText;
-    if (!reasons.empty())
-        text += "\n\n" + reasons;
-    return text;
+            return Problem{.kind = Kind::notSerialDevice,
+                           .path = failure.path,
+                           .example = "/dev/" + DongleDiscovery::defaultPrefix() + "0"};
+    Problem problem{.kind = Kind::noDongle};
+    for (const DiscoveryCandidateFailure& failure : found.unopenable)
+        if (failure.reason == OpenFailure::busy || failure.reason == OpenFailure::permissionDenied)
+            problem.nodes.push_back(
+                {failure.path, failure.reason == OpenFailure::busy ? Fate::busy : Fate::permissionDenied});
+    for (const std::string& path : found.missing)
+        problem.nodes.push_back({path, Fate::missing});
+    for (const std::string& path : found.silent)
+        problem.nodes.push_back({path, Fate::silent});
+    return problem;
 }
 
-// The most specific reason first: what the user named, then what stopped a dongle from being
-// asked, then a node that was asked and stayed silent.
-DeviceSession::ConnectProblem DeviceSession::problemOf(const DiscoveryResult& found) {
-    using Kind = ConnectProblem::Kind;
-    for (const DiscoveryCandidateFailure& failure : found.unopenable)
-        if (failure.reason == OpenFailure::notSerialDevice)
-            return {Kind::notSerial, failure.path};
-    if (!found.missing.empty())
-        return {Kind::noSuchPath, found.missing.front()};
-    for (OpenFailure reason : {OpenFailure::busy, OpenFailure::permissionDenied})
-        for (const DiscoveryCandidateFailure& failure : found.unopenable)
-            if (failure.reason == reason)
-                return reason == OpenFailure::busy
-                           ? ConnectProblem{Kind::busy, failure.path, {}}
-                           : ConnectProblem{Kind::permission, failure.path, groupCommand(failure.path)};
-    if (!found.silent.empty())
-        return {Kind::silentDongle, found.silent.front()};
-    return {Kind::noDongle, {}};
+std::string DeviceSession::noDongleText(const DiscoveryResult& found) {
+    return ProblemText::english(noDongleProblem(found));
+}
+
+DeviceSession::ConnectProblem DeviceSession::connectProblemOf(const std::optional<Problem>& problem) {
+    if (!problem)
+        return {};
+    switch (problem->kind) {
+    case Kind::noDongle:
+        return noDongleMeaning(*problem);
+    case Kind::notSerialDevice:
+        return {ConnectProblem::Kind::notSerial, problem->path};
+    case Kind::severalDongles:
+        return {ConnectProblem::Kind::severalDongles};
+    case Kind::portFailed:
+        return {ConnectProblem::Kind::portFailed, problem->path};
+    case Kind::unrecognizedResponse:
+        return {ConnectProblem::Kind::noAnswer, problem->path};
+    case Kind::linkDown:
+        return {ConnectProblem::Kind::linkDown, problem->path};
+    case Kind::readExchangeFailed:
+    case Kind::readTimeout:
+    case Kind::readInvalid:
+        return {ConnectProblem::Kind::readFailed};
+    default:
+        // Not a connect's failure (or a warning): nothing for the user to do about connecting.
+        return {};
+    }
 }
 
 DeviceSession::Outcome DeviceSession::open() {
-    setLastError(std::nullopt);
-    setConnectProblem({});
+    setLastProblem(std::nullopt);
     const DiscoveryResult found = listDevices();
     _reporter.progress(0);
 
     if (port()) {
         DiagnosticLog::line("Attempting re-connection");
-        setLastError(alreadyConnectedText);
-        return Outcome{false, alreadyConnectedText};
+        return refuse(Problem{.kind = Kind::alreadyConnected});
     }
     const std::vector<FoundDongle> dongles = identify(found);
     const std::optional<FoundDongle> preferred = preferredDongle();
@@ -140,8 +148,11 @@ DeviceSession::Outcome DeviceSession::open() {
         _found = dongles;
     }
     if (found.paths.empty()) {
-        setConnectProblem(problemOf(found));
-        return failStep("No dongles found. Quitting.", noDongleText(found));
+        Problem problem = noDongleProblem(found);
+        // The command that gives this user the node's group: looked up here, off the window's thread.
+        if (const Problem::Node* denied = firstNode(problem, Fate::permissionDenied))
+            addGroupAndUser(problem, denied->path);
+        return failStep("No dongles found. Quitting.", std::move(problem));
     }
     // Several dongles: the preferred one when it is among them.
     size_t chosen = 0;
@@ -152,32 +163,27 @@ DeviceSession::Outcome DeviceSession::open() {
             preferredFound = true;
         }
     _severalDongles.store(dongles.size() > 1 && !preferredFound);
-    if (_severalDongles.load() && _refuseSeveral.load()) {
-        setConnectProblem({ConnectProblem::Kind::severalDongles, {}});
-        return failStep("Several dongles found; not choosing one.", severalDonglesText(found.paths));
-    }
+    if (_severalDongles.load() && _refuseSeveral.load())
+        return failStep("Several dongles found; not choosing one.",
+                        Problem{.kind = Kind::severalDongles, .paths = found.paths});
     if (_severalDongles.load()) {
         DiagnosticLog::line("This program has detected " + std::to_string(found.paths.size()) +
                             " dongles.\n\nOne will be chosen arbitrarily.");
-        setLastError(multipleDonglesText);
+        setLastProblem(Problem{.kind = Kind::multipleDongles});
     }
     DiagnosticLog::line("Have device(s) : " + listText(found.paths));
 
     _reporter.state(ConnectionStatus::connecting, true);
-    // Each step names its problem before it runs: a failure shows the error state before the
-    // step returns, and whoever follows that state finds the reason already there.
-    using Kind = ConnectProblem::Kind;
+    // Each failing step leaves its problem before it shows the error state, so that whoever
+    // follows that state finds the reason already there.
     const std::string path = dongles[chosen].path;
-    setConnectProblem({Kind::portFailed, path});
     if (Outcome opened = openPort(found, path); !opened)
         return opened;
     _reporter.progress(1);
-    setConnectProblem({Kind::noAnswer, path});
-    if (Outcome version = checkVersion(); !version)
+    if (Outcome version = checkVersion(path); !version)
         return version;
-    if (Outcome status = checkStatus(); !status)
+    if (Outcome status = checkStatus(path); !status)
         return status;
-    setConnectProblem({});
     {
         std::lock_guard lock(_discoveryMutex);
         _connected = dongles[chosen];
@@ -196,7 +202,7 @@ DeviceSession::Outcome DeviceSession::openPort(const DiscoveryResult& found, con
         // A failed open leaves the descriptor -1; closing resets it, and the object is dropped.
         setPort(nullptr);
         line->closePort();
-        return failStep(nullptr, portFailedText);
+        return failStep(nullptr, Problem{.kind = Kind::portFailed, .path = path});
     }
     line->configureForDongle();
     // The probe may have seen the device stream; the open looks once more at what waits on the line.
@@ -207,15 +213,18 @@ DeviceSession::Outcome DeviceSession::openPort(const DiscoveryResult& found, con
 }
 
 // Any answer of type 'v' will do: neither the text nor the valid flag is checked here.
-DeviceSession::Outcome DeviceSession::checkVersion() {
+DeviceSession::Outcome DeviceSession::checkVersion(const std::string& path) {
+    const auto unrecognized = [&path](const char* code) {
+        return Problem{.kind = Kind::unrecognizedResponse, .path = path, .code = code};
+    };
     std::shared_ptr<QuorvellaneCommand> version;
     try {
         version = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeVersion));
     } catch (...) {
-        return failStep("Error; could not make any sense of the device", versionErrorText);
+        return failStep("Error; could not make any sense of the device", unrecognized("CC/NR"));
     }
     if (!version)
-        return failStep("Invalid response.", versionMissingText);
+        return failStep("Invalid response.", unrecognized("CC/IC"));
     const auto* versionAnswer = dynamic_cast<const QCVersion*>(version.get());
     DiagnosticLog::line("We made it this far... version code is " +
                         (versionAnswer ? versionAnswer->versionString() : std::string()));
@@ -223,29 +232,34 @@ DeviceSession::Outcome DeviceSession::checkVersion() {
 }
 
 // An error frame of type 's' decodes to link state 0, which counts as a link that is down.
-DeviceSession::Outcome DeviceSession::checkStatus() {
+DeviceSession::Outcome DeviceSession::checkStatus(const std::string& path) {
+    const auto unrecognized = [&path](const char* code) {
+        return Problem{.kind = Kind::unrecognizedResponse, .path = path, .code = code};
+    };
     std::shared_ptr<QuorvellaneCommand> status;
     try {
         status = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeStatus));
     } catch (...) {
-        return failStep("Error; could not get a status from the device", statusErrorText);
+        return failStep("Error; could not get a status from the device", unrecognized("VS/CC"));
     }
     if (!status)
-        return failStep("Invalid status.", statusMissingText);
+        return failStep("Invalid status.", unrecognized("VS/IC"));
     const auto* statusAnswer = dynamic_cast<const QCStatus*>(status.get());
     const int linkState = statusAnswer ? statusAnswer->linkState() : 0;
     DiagnosticLog::line("Have a status: " + std::to_string(linkState));
     if (linkState == 0) {
-        setConnectProblem({ConnectProblem::Kind::linkDown, port() ? port()->path() : std::string()});
+        // The problem is there before the state passes through disconnected.
+        const Problem linkDown{.kind = Kind::linkDown, .path = path};
+        setLastProblem(linkDown);
         _reporter.state(ConnectionStatus::disconnected, true);
-        return failStep(nullptr, linkDownText);
+        return failStep(nullptr, linkDown);
     }
     return {};
 }
 
 void DeviceSession::finishConnect() {
     if (_severalDongles.load())
-        setLastError(multipleDonglesText);
+        setLastProblem(Problem{.kind = Kind::multipleDongles});
 }
 
 // Whatever waits on the line before the first question was sent before this program asked

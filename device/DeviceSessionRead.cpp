@@ -21,16 +21,7 @@
 namespace {
 
 using Types = QuorvellaneModelTypes;
-
-const char* const transactionErrorText = "Invalid message received from server.\n\n(Error code: QC/TC)";
-
-std::string timeoutText(const char* step) {
-    return std::string("Response timeout (Error code: ") + step + "/TO)";
-}
-
-std::string invalidText(const char* step) {
-    return std::string("Invalid response from dongle (Error code: ") + step + "/IV)";
-}
+using Kind = Problem::Kind;
 
 // A value the device holds, as a person reads it: two decimals like the settings file, or the
 // short form for a value too large or not a number.
@@ -61,8 +52,8 @@ float DeviceSession::intoRange(float value, float low, float high, float fallbac
     return used;
 }
 
-// One query of the settings read. A raised error also shows the error state (waiting for it) and
-// leaves the QC/TC text; no object and an invalid object leave the step's own texts.
+// One query of the settings read. A raised error leaves the QC/TC problem and shows the error state
+// (waiting for it); no object and an invalid object leave the step's own codes.
 template <typename Answer>
 std::shared_ptr<Answer> DeviceSession::querySetting(QuorvellaneMessageType type, const char* step,
                                                     Outcome& outcome) {
@@ -70,31 +61,31 @@ std::shared_ptr<Answer> DeviceSession::querySetting(QuorvellaneMessageType type,
     try {
         answer = queryDevice(rawValue(type));
     } catch (...) {
+        outcome = refuse(Problem{.kind = Kind::readExchangeFailed, .code = "QC/TC"});
         _reporter.state(ConnectionStatus::error, true);
-        outcome = refuse(transactionErrorText);
         return nullptr;
     }
     if (!answer) {
-        outcome = refuse(timeoutText(step));
+        outcome = refuse(Problem{.kind = Kind::readTimeout, .code = std::string(step) + "/TO"});
         return nullptr;
     }
     auto typed = std::dynamic_pointer_cast<Answer>(answer);
     if (!typed || !typed->valid()) {
-        outcome = refuse(invalidText(step));
+        outcome = refuse(Problem{.kind = Kind::readInvalid, .code = std::string(step) + "/IV"});
         return nullptr;
     }
     return typed;
 }
 
 DeviceSession::ReadOutcome DeviceSession::readSettings(ConnectionStatus shown) {
-    setLastError(std::nullopt);
+    setLastProblem(std::nullopt);
     {
         std::lock_guard lock(_adjustmentsMutex);
         _readAdjustments.clear();
     }
     ReadOutcome result;
     if (shown != ConnectionStatus::connecting) {
-        result.Outcome::operator=(refuse(lostConnectionText));
+        result.Outcome::operator=(refuse(Problem{.kind = Kind::lostConnection}));
         return result;
     }
     _reporter.progress(3);

@@ -129,15 +129,11 @@ std::vector<WriteStep> writeSteps(const QuorvellaneSettings& settings) {
 } // namespace
 
 // An error raised by the exchange (the line is gone, the device did not answer) and a refusal
-// (an error frame, a short write) fail the step with their own texts.
+// (an error frame, a short write) fail the step with their own codes.
 DeviceSession::Outcome DeviceSession::sendStep(QuorvellaneCommand& command, const char* errorCode,
                                                const char* refusedCode) {
     const auto disconnection = [&] {
-        return failStep(
-            nullptr,
-            std::string(
-                "Disconnection during writing process. Your changes were not saved.\n\nError code: ") +
-                errorCode);
+        return failStep(nullptr, Problem{.kind = Problem::Kind::writeDisconnected, .code = errorCode});
     };
     bool accepted = false;
     try {
@@ -148,8 +144,7 @@ DeviceSession::Outcome DeviceSession::sendStep(QuorvellaneCommand& command, cons
         return disconnection();
     }
     if (!accepted)
-        return failStep(nullptr,
-                        std::string("Failed to write instruction to device.\n\nError code: ") + refusedCode);
+        return failStep(nullptr, Problem{.kind = Problem::Kind::writeRefused, .code = refusedCode});
     return {};
 }
 

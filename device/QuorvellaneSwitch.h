@@ -95,6 +95,9 @@ public:
     bool deviceHoldsSettings() const { return _writtenSettings && *_writtenSettings == _settings; }
 
     // --- Plain state, readable from any thread ---
+    // The last failure (connecting, reading, programming, loading a file, the line lost), or the
+    // warning of several dongles after a connect; and its English.
+    std::optional<Problem> lastProblem() const { return _session.lastProblem(); }
     std::optional<std::string> lastError() const;
     // Why the last connect() failed (kind none after a success). Any thread.
     DeviceSession::ConnectProblem connectProblem() const { return _session.connectProblem(); }
@@ -216,7 +219,7 @@ signals:
 private:
     friend class QuorvellaneSwitchTestAccess; // the device tests reach readMessage and the port
 
-    void setLastError(std::optional<std::string> text) { _session.setLastError(std::move(text)); }
+    void setLastProblem(std::optional<Problem> problem) { _session.setLastProblem(std::move(problem)); }
     void assertGuiThread() const;
     // How the session's reports reach the GUI thread.
     DeviceSession::Reporter sessionReporter();

@@ -121,7 +121,7 @@ bool QuorvellaneSwitch::endPollingIfLineGone() {
     if (!_session.lineGone())
         return false;
     DiagnosticLog::line("The connection to the dongle was lost; polling stopped.");
-    setLastError(std::string(lostConnectionText));
+    setLastProblem(Problem{.kind = Problem::Kind::lostConnection});
     _lostConnection.store(true);
     _mainQueue.postAndWait([this] {
         emit connectionLost();

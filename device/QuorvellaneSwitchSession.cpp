@@ -111,14 +111,12 @@ bool QuorvellaneSwitch::connect() {
         return false;
 
     DiagnosticLog::line("Connected. Going to read settings");
-    _session.setConnectProblem({DeviceSession::ConnectProblem::Kind::readFailed, {}});
     if (!readSettingsFromDevice()) {
         DiagnosticLog::line("Failed to read settings.");
         _mainQueue.postAndWait([this] { setConnectionState(ConnectionStatus::error); });
         return false;
     }
     DiagnosticLog::line("Settings read successfully.");
-    _session.setConnectProblem({});
     _session.stopLeftoverStream();
     _session.finishConnect();
     _mainQueue.postAndWait([this] {
@@ -159,9 +157,9 @@ bool QuorvellaneSwitch::readSettingsFromDevice() {
 bool QuorvellaneSwitch::commitSettingsToDevice() {
     if (!_session.isValid())
         return false;
-    setLastError(std::nullopt);
+    setLastProblem(std::nullopt);
     if (_connectionStateMirror.load() != ConnectionStatus::connected)
-        return _session.refuse(lostConnectionText).ok;
+        return _session.refuse(Problem{.kind = Problem::Kind::lostConnection}).ok;
 
     // The settings are the GUI thread's; they are taken there, in the same step that shows the
     // write has begun, and the commands are built from that copy.

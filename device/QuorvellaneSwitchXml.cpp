@@ -21,10 +21,10 @@ bool QuorvellaneSwitch::writeXML(const std::string& path) {
 
 bool QuorvellaneSwitch::loadXML(const std::string& path) {
     assertGuiThread();
-    setLastError(std::nullopt);
+    setLastProblem(std::nullopt);
     const QuorvellaneXMLLoadResult result = QuorvellaneXMLLoader::load(path);
     if (!result.ok) {
-        setLastError(result.error);
+        setLastProblem(result.problem);
         return false;
     }
     // Only a complete file gets here.

@@ -1,6 +1,7 @@
 #include "QuorvellaneXML.h"
 
 #include "DiagnosticLog.h"
+#include "ProblemText.h"
 #include "SettingsAttributeTable.h"
 #include "SettingsAttributes.h"
 
@@ -24,10 +25,16 @@ bool QuorvellaneXML::valid() {
     for (const SettingsAttribute& attribute : SettingsAttributeTable::attributes()) {
         if (!attribute.present(*this)) {
             const bool given = _given.count(attribute.name) > 0;
-            _lastError = given ? attribute.invalidError : attribute.missingError;
-            DiagnosticLog::line(given ? attribute.invalidError : attribute.missingLogged);
+            _lastProblem =
+                Problem{.kind = given ? Problem::Kind::attributeInvalid : Problem::Kind::attributeMissing,
+                        .attribute = attribute.name};
+            DiagnosticLog::line(ProblemText::logged(*_lastProblem));
             return false;
         }
     }
     return true;
+}
+
+std::string QuorvellaneXML::lastError() const {
+    return _lastProblem ? ProblemText::english(*_lastProblem) : std::string();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Problem.h"
 #include "QuorvellaneModelTypes.h"
 
 #include <QString>
@@ -36,18 +37,20 @@ public:
     // element overwrites what an earlier one set.
     void didStartElement(const QString& elementName, const QXmlStreamAttributes& attributes);
 
-    // Examines the fields in file order; the first empty one sets lastError, logs a line and
-    // makes the result false: "Invalid …" when the attribute was in the file with a text that
-    // names no value, "Missing …" when it was not there. Runs afresh on every call; a true result
-    // leaves lastError alone.
+    // Examines the fields in file order; the first empty one sets lastProblem, logs a line and
+    // makes the result false: attributeInvalid ("Invalid …") when the attribute was in the file
+    // with a text that names no value, attributeMissing ("Missing …") when it was not there. Runs
+    // afresh on every call; a true result leaves lastProblem alone.
     bool valid();
 
-    const std::string& lastError() const { return _lastError; }
+    const std::optional<Problem>& lastProblem() const { return _lastProblem; }
+    // The English of lastProblem; empty without one.
+    std::string lastError() const;
 
 private:
     void takeAttribute(const std::string& name, const QString& value);
 
-    std::string _lastError;
+    std::optional<Problem> _lastProblem;
     // The names of the attributes that some element carried.
     std::set<std::string> _given;
 };

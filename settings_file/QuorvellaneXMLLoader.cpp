@@ -9,7 +9,6 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,13 +49,6 @@ bool isBrokenUtf8(const QByteArray& contents, const QString& declaredEncoding) {
 
 using Types = QuorvellaneModelTypes;
 
-// A limit of the range as a user would write it: 0.1, not 0.10000000149.
-std::string rangeLimit(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // The file's text as a message quotes it: short enough for one line, and nothing in it that a
 // terminal or an alert would take for a control.
 std::string quoted(const std::string& fileText) {
@@ -72,25 +64,39 @@ std::string quoted(const std::string& fileText) {
     }
     if (codePoints.size() > maxShown)
         shown += QStringLiteral("...");
-    return "\"" + shown.toStdString() + "\"";
+    return shown.toStdString();
 }
 
-std::string rangeError(const char* attribute, const char* kind, float low, float high,
-                       const std::string& fileText) {
-    return std::string(attribute) + " must be " + kind + " from " + rangeLimit(low) + " to " +
-           rangeLimit(high) + " (the file has " + quoted(fileText) + ").";
+Problem rangeProblem(Problem::Kind kind, const char* attribute, float low, float high,
+                     const std::string& fileText) {
+    return Problem{
+        .kind = kind, .attribute = attribute, .fileText = quoted(fileText), .low = low, .high = high};
+}
+
+QuorvellaneXMLLoadResult failed(Problem problem) {
+    QuorvellaneXMLLoadResult result;
+    result.problem = std::move(problem);
+    return result;
 }
 
 } // namespace
 
+Problem QuorvellaneXMLLoader::sensitivityRangeProblem(const std::string& fileText) {
+    return rangeProblem(Problem::Kind::numberOutOfRange, SettingsAttributes::sensitivity, Types::minClarity,
+                        Types::maxClarity, fileText);
+}
+
+Problem QuorvellaneXMLLoader::cutoffRangeProblem(const std::string& fileText) {
+    return rangeProblem(Problem::Kind::secondsOutOfRange, SettingsAttributes::cutoff, Types::minCutoff,
+                        Types::maxCutoff, fileText);
+}
+
 std::string QuorvellaneXMLLoader::sensitivityRangeError(const std::string& fileText) {
-    return rangeError(SettingsAttributes::sensitivity, "a decimal number", Types::minClarity,
-                      Types::maxClarity, fileText);
+    return ProblemText::english(sensitivityRangeProblem(fileText));
 }
 
 std::string QuorvellaneXMLLoader::cutoffRangeError(const std::string& fileText) {
-    return rangeError(SettingsAttributes::cutoff, "a decimal number of seconds", Types::minCutoff,
-                      Types::maxCutoff, fileText);
+    return ProblemText::english(cutoffRangeProblem(fileText));
 }
 
 std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const QString& filename) {
@@ -168,26 +174,20 @@ bool QuorvellaneXMLLoader::parse(const QByteArray& contents, QuorvellaneXML& rea
 }
 
 QuorvellaneXMLLoadResult QuorvellaneXMLLoader::loadFromBytes(const QByteArray& contents) {
-    QuorvellaneXMLLoadResult result;
     QuorvellaneXML reader;
-    if (!parse(contents, reader)) {
-        result.error = parseError;
-        return result;
-    }
-    if (!reader.valid()) {
-        result.error = reader.lastError();
-        return result;
-    }
+    if (!parse(contents, reader))
+        return failed(Problem{.kind = Problem::Kind::fileNotParsed});
+    if (!reader.valid())
+        return failed(*reader.lastProblem());
     // A refusal leaves the settings as they are, so a failed load carries none of the values.
     const std::span<const SettingsAttribute> attributes = SettingsAttributeTable::attributes();
     for (const SettingsAttribute& attribute : attributes) {
-        const std::string refusal = attribute.refusal(reader);
-        if (!refusal.empty()) {
-            DiagnosticLog::line(refusal);
-            result.error = refusal;
-            return result;
+        if (std::optional<Problem> refusal = attribute.refusal(reader)) {
+            DiagnosticLog::line(ProblemText::logged(*refusal));
+            return failed(std::move(*refusal));
         }
     }
+    QuorvellaneXMLLoadResult result;
     for (const SettingsAttribute& attribute : attributes)
         attribute.store(reader, result.settings);
     result.ok = true;
@@ -204,10 +204,7 @@ QuorvellaneXMLLoadResult QuorvellaneXMLLoader::load(const char* path) {
 
 QuorvellaneXMLLoadResult QuorvellaneXMLLoader::load(const std::string& path) {
     const std::optional<QByteArray> contents = readContents(path);
-    if (!contents) {
-        QuorvellaneXMLLoadResult result;
-        result.error = loadError;
-        return result;
-    }
+    if (!contents)
+        return failed(Problem{.kind = Problem::Kind::fileNotLoaded});
     return loadFromBytes(*contents);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Problem.h"
+#include "ProblemText.h"
 #include "QuorvellaneSettings.h"
 
 #include <QByteArray>
@@ -10,12 +12,14 @@
 
 class QuorvellaneXML;
 
-// The outcome of one load: on success the nine values, on failure the text for the user. A
-// failed load carries the default settings, which nobody is meant to apply.
+// The outcome of one load: on success the nine values, on failure why. A failed load carries the
+// default settings, which nobody is meant to apply.
 struct QuorvellaneXMLLoadResult {
     bool ok = false;
     QuorvellaneSettings settings;
-    std::string error;
+    std::optional<Problem> problem;
+    // The English of the problem (ProblemText); empty after a success.
+    std::string error() const { return problem ? ProblemText::english(*problem) : std::string(); }
 };
 
 // Reads and checks a settings file; it changes nothing itself. The switch applies the settings
@@ -25,10 +29,11 @@ public:
     // A settings file is a few hundred bytes; anything past this is refused before it is parsed.
     static constexpr qint64 maxFileSize = 1024 * 1024;
 
-    static constexpr const char* loadError = "Could not load contents of XML file";
-    static constexpr const char* parseError = "Could not parse XML file. Possibly invalid syntax.";
+    // The English of the problems fileNotLoaded and fileNotParsed.
+    static constexpr const char* loadError = ProblemText::fileNotLoaded;
+    static constexpr const char* parseError = ProblemText::fileNotParsed;
 
-    // Reads the file whole (a regular file of at most maxFileSize bytes, else loadError), then
+    // Reads the file whole (a regular file of at most maxFileSize bytes, else fileNotLoaded), then
     // goes on as loadFromBytes. `path` is the file name as the bytes the file system stores (any
     // bytes but NUL, not necessarily UTF-8).
     static QuorvellaneXMLLoadResult load(const std::string& path);
@@ -37,11 +42,11 @@ public:
     // The same for a terminated byte string (so that a literal name picks neither of the others).
     static QuorvellaneXMLLoadResult load(const char* path);
 
-    // Parses a document: parseError when it is not well-formed XML or has a document type
-    // declaration, the reader's validation text when a value is missing. Then the two numbers
-    // are checked, Sensitivity first: one that is not finite, is written in hexadecimal, or lies
-    // outside the model's range (minClarity..maxClarity, minCutoff..maxCutoff) fails the load
-    // with sensitivityRangeError or cutoffRangeError.
+    // Parses a document: fileNotParsed when it is not well-formed XML or has a document type
+    // declaration, the reader's problem when a value is missing. Then the two numbers are checked,
+    // Sensitivity first: one that is not finite, is written in hexadecimal, or lies outside the
+    // model's range (minClarity..maxClarity, minCutoff..maxCutoff) fails the load with
+    // sensitivityRangeProblem or cutoffRangeProblem.
     static QuorvellaneXMLLoadResult loadFromBytes(const QByteArray& contents);
 
     // Hands every element start of the document to the reader. False when the document is not
@@ -54,8 +59,11 @@ public:
     static std::optional<QByteArray> readContents(const QString& filename);
     static std::optional<QByteArray> readContents(const char* path);
 
-    // The refusal of a Sensitivity or Cutoff attribute whose number cannot be used; it names the
-    // range and quotes the file's text (shortened, with unprintable characters shown as '?').
+    // The refusal of a Sensitivity or Cutoff attribute whose number cannot be used: the range and
+    // the file's text as a message quotes it (shortened, with unprintable characters shown as '?').
+    static Problem sensitivityRangeProblem(const std::string& fileText);
+    static Problem cutoffRangeProblem(const std::string& fileText);
+    // Their English.
     static std::string sensitivityRangeError(const std::string& fileText);
     static std::string cutoffRangeError(const std::string& fileText);
 };

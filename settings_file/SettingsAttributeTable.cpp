@@ -62,8 +62,7 @@ template <auto member, auto... rest> constexpr auto& memberOf(auto& object) {
 // The row of an attribute whose text reads as a value of a kind that needs no further check. The
 // reader keeps it in `readerField`, the settings in the member that `settingsField` leads to.
 template <typename Spelling, auto readerField, auto... settingsField>
-constexpr SettingsAttribute valueAttribute(const char* name, const char* missingError,
-                                           const char* missingLogged, const char* invalidError) {
+constexpr SettingsAttribute valueAttribute(const char* name) {
     return {
         name,
         [](const QuorvellaneSettings& settings) {
@@ -71,22 +70,18 @@ constexpr SettingsAttribute valueAttribute(const char* name, const char* missing
         },
         [](QuorvellaneXML& reader, const QString& text) { reader.*readerField = Spelling::value(text); },
         [](const QuorvellaneXML& reader) { return (reader.*readerField).has_value(); },
-        [](const QuorvellaneXML&) { return std::string(); },
+        [](const QuorvellaneXML&) { return std::optional<Problem>(); },
         [](const QuorvellaneXML& reader, QuorvellaneSettings& settings) {
             memberOf<settingsField...>(settings) = *(reader.*readerField);
         },
-        missingError,
-        missingLogged,
-        invalidError,
     };
 }
 
 // The row of a number: the reader keeps the number in `readerField` and the text it was read
 // from in `readerText`, for `refusal` to look at the form of the number and to quote it.
 template <auto readerField, auto readerText, auto... settingsField>
-constexpr SettingsAttribute numberAttribute(const char* name, std::string (*refusal)(const QuorvellaneXML&),
-                                            const char* missingError, const char* missingLogged,
-                                            const char* invalidError) {
+constexpr SettingsAttribute numberAttribute(const char* name,
+                                            std::optional<Problem> (*refusal)(const QuorvellaneXML&)) {
     return {
         name,
         [](const QuorvellaneSettings& settings) {
@@ -102,9 +97,6 @@ constexpr SettingsAttribute numberAttribute(const char* name, std::string (*refu
         [](const QuorvellaneXML& reader, QuorvellaneSettings& settings) {
             memberOf<settingsField...>(settings) = *(reader.*readerField);
         },
-        missingError,
-        missingLogged,
-        invalidError,
     };
 }
 
@@ -115,16 +107,16 @@ bool usable(float value, const std::string& fileText, float low, float high) {
            value <= high;
 }
 
-std::string sensitivityRefusal(const QuorvellaneXML& reader) {
+std::optional<Problem> sensitivityRefusal(const QuorvellaneXML& reader) {
     if (usable(*reader.sensitivity, reader.sensitivityText, Types::minClarity, Types::maxClarity))
-        return {};
-    return QuorvellaneXMLLoader::sensitivityRangeError(reader.sensitivityText);
+        return std::nullopt;
+    return QuorvellaneXMLLoader::sensitivityRangeProblem(reader.sensitivityText);
 }
 
-std::string cutoffRefusal(const QuorvellaneXML& reader) {
+std::optional<Problem> cutoffRefusal(const QuorvellaneXML& reader) {
     if (usable(*reader.cutoff, reader.cutoffText, Types::minCutoff, Types::maxCutoff))
-        return {};
-    return QuorvellaneXMLLoader::cutoffRangeError(reader.cutoffText);
+        return std::nullopt;
+    return QuorvellaneXMLLoader::cutoffRangeProblem(reader.cutoffText);
 }
 
 using XML = QuorvellaneXML;
@@ -132,31 +124,22 @@ using Settings = QuorvellaneSettings;
 using Keys = Types::keyList;
 
 constexpr SettingsAttribute table[] = {
-    valueAttribute<PathSpelling, &XML::outputPath, &Settings::outputPath>(
-        SettingsAttributes::outputPath, "Missing output path", "Missing output path", "Invalid output path"),
-    valueAttribute<ModeSpelling, &XML::outputMode, &Settings::outputMode>(
-        SettingsAttributes::outputMode, "Missing output mode", "Missing output mode", "Invalid output mode"),
+    valueAttribute<PathSpelling, &XML::outputPath, &Settings::outputPath>(SettingsAttributes::outputPath),
+    valueAttribute<ModeSpelling, &XML::outputMode, &Settings::outputMode>(SettingsAttributes::outputMode),
     valueAttribute<TruthSpelling, &XML::longEnabled, &Settings::longEnabled>(
-        SettingsAttributes::longOutputEnabled, "Missing long enabled", "Missing long enabled",
-        "Invalid long enabled"),
+        SettingsAttributes::longOutputEnabled),
     valueAttribute<TruthSpelling, &XML::shortEnabled, &Settings::shortEnabled>(
-        SettingsAttributes::shortOutputEnabled, "Missing short enabled", "Missing short enabled",
-        "Invalid short enabled"),
+        SettingsAttributes::shortOutputEnabled),
     valueAttribute<KeySpelling, &XML::longOutputKey, &Settings::outputKeys, &Keys::longKey>(
-        SettingsAttributes::longOutputKey, "Missing long output key",
-        "Misisng long output key", // kept: the log has always spelled it so
-        "Invalid long output key"),
+        SettingsAttributes::longOutputKey),
     valueAttribute<KeySpelling, &XML::shortOutputKey, &Settings::outputKeys, &Keys::shortKey>(
-        SettingsAttributes::shortOutputKey, "Missing short output key", "Missing short output key",
-        "Invalid short output key"),
+        SettingsAttributes::shortOutputKey),
     valueAttribute<KeySpelling, &XML::directOutputKey, &Settings::outputKeys, &Keys::directKey>(
-        SettingsAttributes::directOutputKey, "Missing direct output key", "Missing direct output key",
-        "Invalid direct output key"),
+        SettingsAttributes::directOutputKey),
     numberAttribute<&XML::sensitivity, &XML::sensitivityText, &Settings::clarity>(
-        SettingsAttributes::sensitivity, sensitivityRefusal, "Missing sensitivity", "Missing sensitivity",
-        "Invalid sensitivity"),
-    numberAttribute<&XML::cutoff, &XML::cutoffText, &Settings::cutoff>(
-        SettingsAttributes::cutoff, cutoffRefusal, "Missing cutoff", "Missing cutoff", "Invalid cutoff"),
+        SettingsAttributes::sensitivity, sensitivityRefusal),
+    numberAttribute<&XML::cutoff, &XML::cutoffText, &Settings::cutoff>(SettingsAttributes::cutoff,
+                                                                       cutoffRefusal),
 };
 
 } // namespace

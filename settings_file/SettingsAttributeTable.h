@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Problem.h"
 #include "QuorvellaneSettings.h"
 
 #include <QString>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,7 +12,8 @@ class QuorvellaneXML;
 
 // Everything the settings file does with one attribute. The writer, the reader and the loader
 // all work through these rows, so a setting is added to the file by adding its row (besides its
-// field in QuorvellaneSettings and in the reader).
+// field in QuorvellaneSettings and in the reader, and the words for its missing or invalid value:
+// in English in ProblemText, in the wizard's languages in ProblemTexts).
 struct SettingsAttribute {
     // The attribute's name in the file.
     const char* name;
@@ -21,17 +24,12 @@ struct SettingsAttribute {
     void (*take)(QuorvellaneXML& reader, const QString& text);
     // Whether the reader holds a value for the attribute.
     bool (*present)(const QuorvellaneXML& reader);
-    // Why the value the reader holds cannot be loaded; empty when it can. Only for a present
-    // value.
-    std::string (*refusal)(const QuorvellaneXML& reader);
+    // Why the value the reader holds cannot be loaded; none when it can. Only for a present
+    // value. (A missing attribute, or one whose text names no value of its kind, e.g.
+    // OutputMode="direct", is the reader's problem: attributeMissing or attributeInvalid.)
+    std::optional<Problem> (*refusal)(const QuorvellaneXML& reader);
     // Puts the value the reader holds into the settings. Only for a present value.
     void (*store)(const QuorvellaneXML& reader, QuorvellaneSettings& settings);
-    // The reader's validation text when the attribute is missing, and the line it logs then.
-    const char* missingError;
-    const char* missingLogged;
-    // The reader's validation text (also the line it logs) when the attribute is there but its
-    // text names no value of its kind, e.g. OutputMode="direct".
-    const char* invalidError;
 };
 
 namespace SettingsAttributeTable {

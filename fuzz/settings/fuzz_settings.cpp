@@ -104,14 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QuorvellaneXMLLoadResult result = QuorvellaneXMLLoader::loadFromBytes(input);
     if (!result.ok) {
-        if (!isKnownError(result.error))
-            checkRangeRefusal(input, result.error);
+        if (!isKnownError(result.error()))
+            checkRangeRefusal(input, result.error());
         if (!(result.settings == QuorvellaneSettings{}))
-            fail("failed load carries values", result.error);
+            fail("failed load carries values", result.error());
         return 0;
     }
-    if (!result.error.empty())
-        fail("successful load with an error", result.error);
+    if (!result.error().empty())
+        fail("successful load with an error", result.error());
     if (!inRange(result.settings.clarity, Types::minClarity, Types::maxClarity))
         fail("loaded sensitivity outside its range", std::to_string(result.settings.clarity));
     if (!inRange(result.settings.cutoff, Types::minCutoff, Types::maxCutoff))
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray saved = QuorvellaneXMLWriter::documentText(result.settings);
     const QuorvellaneXMLLoadResult again = QuorvellaneXMLLoader::loadFromBytes(saved);
     if (!again.ok)
-        fail("saved settings do not load", again.error + " in " + saved.toStdString());
+        fail("saved settings do not load", again.error() + " in " + saved.toStdString());
     const QByteArray savedAgain = QuorvellaneXMLWriter::documentText(again.settings);
     if (savedAgain != saved)
         fail("save and load changed the document", saved.toStdString() + " -> " + savedAgain.toStdString());

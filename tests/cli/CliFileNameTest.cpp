@@ -103,7 +103,7 @@ TEST_F(NonUtf8Names, ReadWritesTheFileNamed) {
     const std::optional<QByteArray> written = readBytes(target);
     ASSERT_TRUE(written.has_value()) << "no file by the name given";
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(*written);
-    EXPECT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_TRUE(loaded.ok) << loaded.error();
     // Beside the two files of the fixture only the new one, with no temporary file left over.
     std::vector<std::string> names = entries(dir.path().toStdString());
     std::sort(names.begin(), names.end());

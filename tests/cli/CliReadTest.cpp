@@ -48,7 +48,7 @@ QuorvellaneSettings expectedSettings() {
 // The file holds the values with two decimals; compare what a load gives back.
 void expectDocumentHoldsTheDevicesSettings(const QByteArray& document) {
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(document);
-    ASSERT_TRUE(loaded.ok) << loaded.error << "\n" << document.toStdString();
+    ASSERT_TRUE(loaded.ok) << loaded.error() << "\n" << document.toStdString();
     EXPECT_EQ(loaded.settings, expectedSettings()) << document.toStdString();
     EXPECT_TRUE(document.contains("Sensitivity=\"0.30\"")) << document.toStdString();
     EXPECT_TRUE(document.contains("Cutoff=\"1.00\"")) << document.toStdString();

@@ -108,7 +108,7 @@ TEST_F(DeviceSessionTest, SettingsWrittenAreReadBackStepByStep) {
     ASSERT_TRUE(session.open());
     events.clear();
     const DeviceSession::ReadOutcome read = session.readSettings(Status::connecting);
-    ASSERT_TRUE(read) << read.failure;
+    ASSERT_TRUE(read) << read.failure();
     EXPECT_EQ(read.settings, written);
     EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "outputPath", "progress 4", "detection",
                                                 "cutoff", "progress 5", "clarity", "shortKey", "longKey"}));
@@ -172,7 +172,7 @@ TEST_F(DeviceSessionTest, AFailedStepReturnsTheTextLastErrorHolds) {
         const DeviceSession::Outcome outcome =
             c.write ? session.writeSettings(unusualSettings()) : session.readSettings(Status::connecting);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.failure, c.text);
+        EXPECT_EQ(outcome.failure(), c.text);
         EXPECT_EQ(session.lastError(), c.text);
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.back(), c.lastEvent);
@@ -186,7 +186,7 @@ TEST_F(DeviceSessionTest, ReadOutsideAConnectAsksNothing) {
     events.clear();
     const DeviceSession::ReadOutcome read = session.readSettings(Status::connected);
     EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.failure, DeviceSession::lostConnectionText);
+    EXPECT_EQ(read.failure(), DeviceSession::lostConnectionText);
     EXPECT_EQ(fake.receivedCount(), asked);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(session.isValid());

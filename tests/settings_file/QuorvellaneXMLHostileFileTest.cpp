@@ -17,7 +17,7 @@ constexpr const char* loadError = "Could not load contents of XML file";
 
 void expectRefused(const QuorvellaneXMLLoadResult& result, const std::string& error) {
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.error(), error);
     EXPECT_EQ(result.settings, QuorvellaneSettings{});
 }
 
@@ -78,7 +78,7 @@ TEST(QuorvellaneXMLHostileFile, FilesLargerThanOneMebibyteAreRefused) {
 
     writeBytes(dir.filePath("limit.xml"), paddedDocument(limit));
     const QuorvellaneXMLLoadResult atLimit = QuorvellaneXMLLoader::load(dir.filePath("limit.xml"));
-    EXPECT_TRUE(atLimit.ok) << atLimit.error;
+    EXPECT_TRUE(atLimit.ok) << atLimit.error();
 
     for (qsizetype size : {limit + 1, 2 * limit}) {
         SCOPED_TRACE(size);

@@ -29,7 +29,7 @@ QByteArray withAttribute(const char* name, const char* value) {
 
 void expectFailure(const QuorvellaneXMLLoadResult& result, const std::string& error) {
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.error(), error);
     EXPECT_EQ(result.settings, QuorvellaneSettings{}) << "a failed load carries no values";
 }
 
@@ -48,8 +48,8 @@ TEST(QuorvellaneXMLLoader, ExampleRoundTripThroughAFile) {
     ASSERT_TRUE(QuorvellaneXMLWriter::write(path, saved));
     LogCapture log;
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(path);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    EXPECT_EQ(loaded.error, "");
+    ASSERT_TRUE(loaded.ok) << loaded.error();
+    EXPECT_EQ(loaded.error(), "");
     EXPECT_EQ(loaded.settings, saved);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"Found element: VibrationSwitch"});
 }
@@ -75,7 +75,7 @@ TEST(QuorvellaneXMLLoader, EveryCombinationSurvivesTheRoundTrip) {
                     ++n;
                     const QuorvellaneXMLLoadResult loaded =
                         QuorvellaneXMLLoader::loadFromBytes(QuorvellaneXMLWriter::documentText(s));
-                    ASSERT_TRUE(loaded.ok) << loaded.error;
+                    ASSERT_TRUE(loaded.ok) << loaded.error();
                     QuorvellaneSettings expected = s;
                     // The file keeps two decimals.
                     expected.clarity =
@@ -104,10 +104,10 @@ TEST(QuorvellaneXMLLoader, TruthValuesOfEnabledAttributes) {
         SCOPED_TRACE(text);
         QuorvellaneXMLLoadResult loaded =
             QuorvellaneXMLLoader::loadFromBytes(withAttribute("LongOutputEnabled", text));
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        ASSERT_TRUE(loaded.ok) << loaded.error();
         EXPECT_EQ(loaded.settings.longEnabled, expected);
         loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("ShortOutputEnabled", text));
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        ASSERT_TRUE(loaded.ok) << loaded.error();
         EXPECT_EQ(loaded.settings.shortEnabled, expected);
     }
 }
@@ -130,13 +130,13 @@ TEST(QuorvellaneXMLLoader, NumericTextsYieldANumberThatMustBeInRange) {
         SCOPED_TRACE(c.text);
         QuorvellaneXMLLoadResult loaded =
             QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", c.text));
-        ASSERT_EQ(loaded.ok, c.cutoffFits) << loaded.error;
+        ASSERT_EQ(loaded.ok, c.cutoffFits) << loaded.error();
         if (c.cutoffFits)
             EXPECT_EQ(loaded.settings.cutoff, c.value);
         else
             expectFailure(loaded, QuorvellaneXMLLoader::cutoffRangeError(c.text));
         loaded = QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", c.text));
-        ASSERT_EQ(loaded.ok, c.sensitivityFits) << loaded.error;
+        ASSERT_EQ(loaded.ok, c.sensitivityFits) << loaded.error();
         if (c.sensitivityFits)
             EXPECT_EQ(loaded.settings.clarity, c.value);
         else
@@ -153,7 +153,7 @@ TEST(QuorvellaneXMLLoader, BadCaseNamesAndKeyTexts) {
                   "Invalid output path");
     const QuorvellaneXMLLoadResult loaded =
         QuorvellaneXMLLoader::loadFromBytes(withAttribute("LongOutputKey", "Esc"));
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(loaded.settings.outputKeys.longKey, Types::OutputKey::Space);
     EXPECT_EQ(loaded.settings.outputKeys.shortKey, Types::OutputKey::Tab);
     EXPECT_EQ(loaded.settings.outputKeys.directKey, Types::OutputKey::Tilde2);
@@ -180,7 +180,7 @@ TEST(QuorvellaneXMLLoader, UnknownAttributeIsLoggedAndIgnored) {
     LogCapture log;
     const QuorvellaneXMLLoadResult loaded =
         QuorvellaneXMLLoader::loadFromBytes(completeElement(" Volume=\"11\""));
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"Found element: VibrationSwitch", "Urecognized key: Volume"}));
     EXPECT_EQ(loaded.settings.outputPath, Types::OutputPath::BTKeyboard);
@@ -191,7 +191,7 @@ TEST(QuorvellaneXMLLoader, ChildElementUnderAnotherRoot) {
     const QByteArray doc = "<?xml version=\"1.0\"?>\n<Settings version=\"2\"><!-- saved -->\n  <Group>" +
                            completeElement() + "</Group>\n  <Other OutputPath=\"Switch\"/>\n</Settings>\n";
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(doc);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(loaded.settings.outputPath, Types::OutputPath::BTKeyboard);
     EXPECT_EQ(loaded.settings.cutoff, 2.0f);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"Found element: VibrationSwitch"});
@@ -204,7 +204,7 @@ TEST(QuorvellaneXMLLoader, LaterVibrationSwitchElementsOverwrite) {
                            "<VibrationSwitch OutputMode=\"Direct\"><VibrationSwitch Sensitivity=\"0.3\"/>"
                            "</VibrationSwitch></VibrationSwitch>";
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(doc);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(loaded.settings.outputPath, Types::OutputPath::BTKeyboard);
     EXPECT_EQ(loaded.settings.outputMode, Types::OutputMode::Direct);
     EXPECT_EQ(loaded.settings.cutoff, 0.75f);
@@ -259,10 +259,10 @@ TEST(QuorvellaneXMLLoader, UnreadableFilesFailToLoad) {
 
 TEST(QuorvellaneXMLLoader, AByteOrderMarkAndOtherEncodingsAreAccepted) {
     QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes("\xEF\xBB\xBF" + completeElement());
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     loaded = QuorvellaneXMLLoader::loadFromBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
                                                  withAttribute("LongOutputKey", "\xE9"));
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(loaded.settings.outputKeys.longKey, Types::OutputKey::Space);
 }
 
@@ -279,7 +279,7 @@ TEST(QuorvellaneXMLLoader, GermanLocaleRoundTrip) {
     ASSERT_TRUE(QuorvellaneXMLWriter::write(path, saved));
     EXPECT_TRUE(readBytes(path).contains("Sensitivity=\"0.75\" Cutoff=\"2.50\""));
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(path);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(loaded.settings, saved);
 
     // A file from elsewhere, with points, reads the same here.
@@ -304,15 +304,15 @@ TEST(QuorvellaneXMLLoader, SampleFilesLoadAsTheirNamesSay) {
         SCOPED_TRACE(name.toStdString());
         const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(corpus.filePath(name));
         const bool shouldLoad = name.startsWith("valid_");
-        EXPECT_EQ(loaded.ok, shouldLoad) << loaded.error;
+        EXPECT_EQ(loaded.ok, shouldLoad) << loaded.error();
         if (name.startsWith("broken_")) {
-            EXPECT_EQ(loaded.error, parseError);
+            EXPECT_EQ(loaded.error(), parseError);
         }
         if (name.startsWith("range_sensitivity_")) {
-            EXPECT_EQ(loaded.error.rfind("Sensitivity must be ", 0), 0u) << loaded.error;
+            EXPECT_EQ(loaded.error().rfind("Sensitivity must be ", 0), 0u) << loaded.error();
         }
         if (name.startsWith("range_cutoff_")) {
-            EXPECT_EQ(loaded.error.rfind("Cutoff must be ", 0), 0u) << loaded.error;
+            EXPECT_EQ(loaded.error().rfind("Cutoff must be ", 0), 0u) << loaded.error();
         }
         valid += shouldLoad;
     }

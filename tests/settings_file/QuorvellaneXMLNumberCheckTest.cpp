@@ -116,15 +116,15 @@ TEST(QuorvellaneXMLNumberCheck, SensitivityFormsAreAcceptedOrRefused) {
         const QuorvellaneXMLLoadResult loaded =
             QuorvellaneXMLLoader::loadFromBytes(withNumbers(c.text, "1.5"));
         if (c.accepted) {
-            ASSERT_TRUE(loaded.ok) << loaded.error;
+            ASSERT_TRUE(loaded.ok) << loaded.error();
             EXPECT_EQ(loaded.settings.clarity, *c.accepted);
             EXPECT_EQ(loaded.settings.cutoff, 1.5f);
-            EXPECT_EQ(loaded.error, "");
+            EXPECT_EQ(loaded.error(), "");
         } else {
             EXPECT_FALSE(loaded.ok);
             EXPECT_EQ(loaded.settings, QuorvellaneSettings{}) << "nothing is loaded";
             const std::string expected = sensitivityRefusal(c.text);
-            EXPECT_EQ(loaded.error, expected);
+            EXPECT_EQ(loaded.error(), expected);
             EXPECT_EQ(log.lines(), (std::vector<std::string>{"Found element: VibrationSwitch", expected}));
         }
     }
@@ -137,14 +137,14 @@ TEST(QuorvellaneXMLNumberCheck, CutoffFormsAreAcceptedOrRefused) {
         const QuorvellaneXMLLoadResult loaded =
             QuorvellaneXMLLoader::loadFromBytes(withNumbers("0.5", c.text));
         if (c.accepted) {
-            ASSERT_TRUE(loaded.ok) << loaded.error;
+            ASSERT_TRUE(loaded.ok) << loaded.error();
             EXPECT_EQ(loaded.settings.cutoff, *c.accepted);
             EXPECT_EQ(loaded.settings.clarity, 0.5f);
         } else {
             EXPECT_FALSE(loaded.ok);
             EXPECT_EQ(loaded.settings, QuorvellaneSettings{}) << "nothing is loaded";
             const std::string expected = cutoffRefusal(c.text);
-            EXPECT_EQ(loaded.error, expected);
+            EXPECT_EQ(loaded.error(), expected);
             EXPECT_EQ(log.lines(), (std::vector<std::string>{"Found element: VibrationSwitch", expected}));
         }
     }
@@ -155,13 +155,13 @@ TEST(QuorvellaneXMLNumberCheck, TheRangesAreTheModelsRanges) {
     for (float inside : {Types::minClarity, Types::maxClarity, Types::defaultClarity}) {
         const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(
             withNumbers(std::to_string(inside), std::to_string(Types::defaultCutoff)));
-        ASSERT_TRUE(loaded.ok) << inside << ": " << loaded.error;
+        ASSERT_TRUE(loaded.ok) << inside << ": " << loaded.error();
         EXPECT_FLOAT_EQ(loaded.settings.clarity, inside);
     }
     for (float inside : {Types::minCutoff, Types::maxCutoff, Types::defaultCutoff}) {
         const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(
             withNumbers(std::to_string(Types::defaultClarity), std::to_string(inside)));
-        ASSERT_TRUE(loaded.ok) << inside << ": " << loaded.error;
+        ASSERT_TRUE(loaded.ok) << inside << ": " << loaded.error();
         EXPECT_FLOAT_EQ(loaded.settings.cutoff, inside);
     }
     // Just outside each limit, a hundredth away.
@@ -178,10 +178,10 @@ TEST(QuorvellaneXMLNumberCheck, TheRangesAreTheModelsRanges) {
 TEST(QuorvellaneXMLNumberCheck, SensitivityIsNamedBeforeCutoff) {
     const QuorvellaneXMLLoadResult both = QuorvellaneXMLLoader::loadFromBytes(withNumbers("nan", "-inf"));
     EXPECT_FALSE(both.ok);
-    EXPECT_EQ(both.error, sensitivityRefusal("nan"));
+    EXPECT_EQ(both.error(), sensitivityRefusal("nan"));
     const QuorvellaneXMLLoadResult cutoffOnly = QuorvellaneXMLLoader::loadFromBytes(withNumbers("1", "-inf"));
     EXPECT_FALSE(cutoffOnly.ok);
-    EXPECT_EQ(cutoffOnly.error, cutoffRefusal("-inf"));
+    EXPECT_EQ(cutoffOnly.error(), cutoffRefusal("-inf"));
 }
 
 TEST(QuorvellaneXMLNumberCheck, MissingValuesAreReportedBeforeBadNumbers) {
@@ -204,7 +204,7 @@ TEST(QuorvellaneXMLNumberCheck, MissingValuesAreReportedBeforeBadNumbers) {
         LogCapture log;
         const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(c.document);
         EXPECT_FALSE(loaded.ok);
-        EXPECT_EQ(loaded.error, c.error);
+        EXPECT_EQ(loaded.error(), c.error);
         EXPECT_EQ(log.lines(), (std::vector<std::string>{"Found element: VibrationSwitch", c.logged}));
     }
 }
@@ -214,7 +214,7 @@ TEST(QuorvellaneXMLNumberCheck, ALaterElementDecidesTheNumber) {
     const QByteArray fixedLater =
         "<Settings><VibrationSwitch Sensitivity=\"nan\" Cutoff=\"99\"/>" + completeElement() + "</Settings>";
     const QuorvellaneXMLLoadResult fixed = QuorvellaneXMLLoader::loadFromBytes(fixedLater);
-    ASSERT_TRUE(fixed.ok) << fixed.error;
+    ASSERT_TRUE(fixed.ok) << fixed.error();
     EXPECT_EQ(fixed.settings.clarity, 0.25f);
     EXPECT_EQ(fixed.settings.cutoff, 2.0f);
 
@@ -222,7 +222,7 @@ TEST(QuorvellaneXMLNumberCheck, ALaterElementDecidesTheNumber) {
         "<Settings>" + completeElement() + "<VibrationSwitch Cutoff=\"0x1p0\"/></Settings>";
     const QuorvellaneXMLLoadResult broken = QuorvellaneXMLLoader::loadFromBytes(brokenLater);
     EXPECT_FALSE(broken.ok);
-    EXPECT_EQ(broken.error, cutoffRefusal("0x1p0"));
+    EXPECT_EQ(broken.error(), cutoffRefusal("0x1p0"));
 }
 
 TEST(QuorvellaneXMLNumberCheck, TheQuotedTextIsShortAndPrintable) {
@@ -246,7 +246,7 @@ TEST(QuorvellaneXMLNumberCheck, TheQuotedTextIsShortAndPrintable) {
         const QuorvellaneXMLLoadResult loaded =
             QuorvellaneXMLLoader::loadFromBytes(withNumbers("0.5", c.attributeText));
         EXPECT_FALSE(loaded.ok);
-        EXPECT_EQ(loaded.error, cutoffRefusal(c.shown));
+        EXPECT_EQ(loaded.error(), cutoffRefusal(c.shown));
     }
     EXPECT_EQ(QuorvellaneXMLLoader::sensitivityRangeError("2"), sensitivityRefusal("2"));
     EXPECT_EQ(QuorvellaneXMLLoader::cutoffRangeError(std::string(30, 'x')),
@@ -262,12 +262,12 @@ TEST(QuorvellaneXMLNumberCheck, AFileWithABadNumberIsRefused) {
     writeBytes(dir.filePath("good.xml"), withNumbers("0.5s", "1.5s"));
     const QuorvellaneXMLLoadResult nan = QuorvellaneXMLLoader::load(dir.filePath("nan.xml"));
     EXPECT_FALSE(nan.ok);
-    EXPECT_EQ(nan.error, sensitivityRefusal("nan"));
+    EXPECT_EQ(nan.error(), sensitivityRefusal("nan"));
     const QuorvellaneXMLLoadResult hex = QuorvellaneXMLLoader::load(dir.filePath("hex.xml"));
     EXPECT_FALSE(hex.ok);
-    EXPECT_EQ(hex.error, cutoffRefusal("0x1p1"));
+    EXPECT_EQ(hex.error(), cutoffRefusal("0x1p1"));
     const QuorvellaneXMLLoadResult good = QuorvellaneXMLLoader::load(dir.filePath("good.xml"));
-    ASSERT_TRUE(good.ok) << good.error;
+    ASSERT_TRUE(good.ok) << good.error();
     EXPECT_EQ(good.settings.clarity, 0.5f);
     EXPECT_EQ(good.settings.cutoff, 1.5f);
 }

@@ -315,7 +315,7 @@ TEST_P(WriteTarget, OnlyARegularFileOrANewNameIsWrittenAndNothingElseChanges) {
     EXPECT_EQ(othersAfter, othersBefore) << "links stay links, and no temporary file is left";
 
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(dir + "/" + c.writtenName);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(loaded.settings, sampleSettings());
 }
 
@@ -454,7 +454,7 @@ TEST(QuorvellaneXMLWriterTarget, NamesThatAreNotUtf8AreWrittenAndLoadedByTheirBy
         ASSERT_TRUE(contents.has_value());
         EXPECT_EQ(contents->toStdString(), documentBytes());
         const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(dir + "/" + name);
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        ASSERT_TRUE(loaded.ok) << loaded.error();
         EXPECT_EQ(loaded.settings, sampleSettings());
         EXPECT_FALSE(log.contains("Write failed. Boo."));
     }
@@ -468,7 +468,7 @@ TEST(QuorvellaneXMLWriterTarget, AFileDialogNameIsStoredAsItsUtf8Bytes) {
     const std::string dir = QFile::encodeName(temporary.path()).toStdString();
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"caf\xc3\xa9 \xe2\x82\xac.xml"});
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(temporary.filePath(name));
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.ok) << loaded.error();
     EXPECT_EQ(loaded.settings, sampleSettings());
 }
 
@@ -487,7 +487,7 @@ TEST(QuorvellaneXMLWriterTarget, ANameWithANulByteIsRefusedAndNamesNoShorterFile
     EXPECT_FALSE(QuorvellaneXMLLoader::readContents(withNul).has_value());
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(withNul);
     EXPECT_FALSE(loaded.ok);
-    EXPECT_EQ(loaded.error, QuorvellaneXMLLoader::loadError);
+    EXPECT_EQ(loaded.error(), QuorvellaneXMLLoader::loadError);
 }
 
 TEST(QuorvellaneXMLWriterTarget, TerminatedByteStringNamesWork) {
@@ -501,7 +501,7 @@ TEST(QuorvellaneXMLWriterTarget, TerminatedByteStringNamesWork) {
     LogCapture log;
     EXPECT_FALSE(QuorvellaneXMLWriter::write(static_cast<const char*>(nullptr), sampleSettings()));
     EXPECT_TRUE(log.contains("Write failed. Boo."));
-    EXPECT_EQ(QuorvellaneXMLLoader::load(static_cast<const char*>(nullptr)).error,
+    EXPECT_EQ(QuorvellaneXMLLoader::load(static_cast<const char*>(nullptr)).error(),
               QuorvellaneXMLLoader::loadError);
 }
 

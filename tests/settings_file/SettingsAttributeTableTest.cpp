@@ -1,5 +1,6 @@
 #include "SettingsAttributeTable.h"
 #include "LogCapture.h"
+#include "ProblemText.h"
 #include "QuorvellaneXML.h"
 #include "QuorvellaneXMLWriter.h"
 #include "SettingsAttributes.h"
@@ -17,6 +18,10 @@
 namespace {
 
 using Types = QuorvellaneModelTypes;
+
+Problem attributeProblem(Problem::Kind kind, const SettingsAttribute& attribute) {
+    return Problem{.kind = kind, .attribute = attribute.name};
+}
 
 // Settings in which every value differs from the default one, with numbers that two decimals
 // hold exactly.
@@ -65,12 +70,15 @@ TEST(SettingsAttributeTable, EveryNameIsItsOwnAndNamesItsRow) {
         EXPECT_NE(std::string(attribute.name), SettingsAttributes::rootElement);
         EXPECT_EQ(SettingsAttributeTable::named(attribute.name), &attribute);
         EXPECT_EQ(SettingsAttributeTable::named(std::string(attribute.name) + " "), nullptr);
-        EXPECT_NE(std::string(attribute.missingError), "");
-        EXPECT_NE(std::string(attribute.missingLogged), "");
+        const std::string missing =
+            ProblemText::english(attributeProblem(Problem::Kind::attributeMissing, attribute));
+        EXPECT_EQ(missing.rfind("Missing ", 0), 0u) << missing;
+        EXPECT_NE(ProblemText::logged(attributeProblem(Problem::Kind::attributeMissing, attribute)), "");
         // A wrong value is told apart from a missing one, for the same attribute.
-        const std::string invalid = attribute.invalidError;
+        const std::string invalid =
+            ProblemText::english(attributeProblem(Problem::Kind::attributeInvalid, attribute));
         EXPECT_EQ(invalid.rfind("Invalid ", 0), 0u) << invalid;
-        EXPECT_EQ(invalid.substr(8), std::string(attribute.missingError).substr(8));
+        EXPECT_EQ(invalid.substr(8), missing.substr(8));
     }
     EXPECT_EQ(SettingsAttributeTable::named(""), nullptr);
 }
@@ -109,8 +117,10 @@ TEST(SettingsAttributeTable, TheReaderChecksTheRowsInTableOrder) {
             EXPECT_TRUE(log.lines().empty());
         } else {
             EXPECT_FALSE(reader.valid());
-            EXPECT_EQ(reader.lastError(), attributes[present].missingError);
-            EXPECT_EQ(log.lines(), std::vector<std::string>{attributes[present].missingLogged});
+            const Problem missing = attributeProblem(Problem::Kind::attributeMissing, attributes[present]);
+            EXPECT_EQ(reader.lastProblem(), missing);
+            EXPECT_EQ(reader.lastError(), ProblemText::english(missing));
+            EXPECT_EQ(log.lines(), std::vector<std::string>{ProblemText::logged(missing)});
         }
     }
 }
@@ -138,7 +148,7 @@ TEST(SettingsAttributeTable, EachRowReadsAndStoresOnlyItsOwnValue) {
             << "the row's name is not recognised";
         for (size_t j = 0; j < attributes.size(); ++j)
             EXPECT_EQ(attributes[j].present(reader), i == j) << attributes[j].name;
-        EXPECT_EQ(row.refusal(reader), "") << "the writer's own text is refused";
+        EXPECT_FALSE(row.refusal(reader).has_value()) << "the writer's own text is refused";
 
         QuorvellaneSettings stored;
         row.store(reader, stored);

@@ -62,27 +62,27 @@ void expectOneWholeText(const std::string& name, const std::function<QString()>&
 }
 
 using Kind = DeviceSession::ConnectProblem::Kind;
-using Problem = DeviceSession::ConnectProblem;
+using ConnectProblem = DeviceSession::ConnectProblem;
 using S = QuorvellaneSwitch::ConnectionStatus;
 
 } // namespace
 
 TEST(ConnectTextsTest, EveryProblemAndStatusIsOneWholeText) {
-    const std::vector<std::pair<std::string, Problem>> problems = {
-        {"none", Problem()},
-        {"noDongle", Problem(Kind::noDongle)},
-        {"silentDongle", Problem(Kind::silentDongle, "/dev/ttyACM3")},
-        {"busy", Problem(Kind::busy, "/dev/ttyACM3")},
-        {"permission", Problem(Kind::permission, "/dev/ttyACM3")},
+    const std::vector<std::pair<std::string, ConnectProblem>> problems = {
+        {"none", ConnectProblem()},
+        {"noDongle", ConnectProblem(Kind::noDongle)},
+        {"silentDongle", ConnectProblem(Kind::silentDongle, "/dev/ttyACM3")},
+        {"busy", ConnectProblem(Kind::busy, "/dev/ttyACM3")},
+        {"permission", ConnectProblem(Kind::permission, "/dev/ttyACM3")},
         {"permission with command",
-         Problem(Kind::permission, "/dev/ttyACM3", "sudo usermod -a -G dialout anna")},
-        {"noSuchPath", Problem(Kind::noSuchPath, "/dev/ttyXYZ")},
-        {"notSerial", Problem(Kind::notSerial, "/dev/null")},
-        {"portFailed", Problem(Kind::portFailed, "/dev/ttyACM3")},
-        {"noAnswer", Problem(Kind::noAnswer, "/dev/ttyACM3")},
-        {"linkDown", Problem(Kind::linkDown)},
-        {"readFailed", Problem(Kind::readFailed)},
-        {"severalDongles", Problem(Kind::severalDongles)},
+         ConnectProblem(Kind::permission, "/dev/ttyACM3", "sudo usermod -a -G dialout anna")},
+        {"noSuchPath", ConnectProblem(Kind::noSuchPath, "/dev/ttyXYZ")},
+        {"notSerial", ConnectProblem(Kind::notSerial, "/dev/null")},
+        {"portFailed", ConnectProblem(Kind::portFailed, "/dev/ttyACM3")},
+        {"noAnswer", ConnectProblem(Kind::noAnswer, "/dev/ttyACM3")},
+        {"linkDown", ConnectProblem(Kind::linkDown)},
+        {"readFailed", ConnectProblem(Kind::readFailed)},
+        {"severalDongles", ConnectProblem(Kind::severalDongles)},
     };
     for (const auto& [name, problem] : problems) {
         expectOneWholeText(name, [&] { return ConnectPanelView::problemText(problem); });
@@ -105,6 +105,44 @@ TEST(ConnectTextsTest, EveryProblemAndStatusIsOneWholeText) {
         expectOneWholeText("state " + std::to_string(static_cast<int>(state)),
                            [&] { return ConnectPanelView::statusText(state); });
     expectOneWholeText("waiting", [] { return ConnectPanelView::waitingText(); });
+}
+
+// After a failure the page says it in the words of its alert (one text of ProblemTexts, marked ‹ ›),
+// then what to do (one text of the page's own), then, while it waits for the dongle, that it does.
+TEST(ConnectTextsTest, TheFailureTextIsTheAlertsSentenceThenTheAdvice) {
+    MarkingTranslator failures{QStringLiteral("‹"), QStringLiteral("›"), {"ProblemTexts"}};
+    const InstalledTranslator failuresMarked{failures};
+    const Marked marking;
+    const struct {
+        const char* name;
+        std::optional<::Problem> failure;
+        bool waiting;
+        QString expected;
+    } rows[] = {
+        {"no failure known", std::nullopt, false,
+         QStringLiteral("«The connection to the Quorvellane failed or was lost. Check that it is switched on "
+                        "and that its dongle is plugged in. Then press \"Try again\".»")},
+        {"port failed, waiting", ::Problem{.kind = ::Problem::Kind::portFailed, .path = "/dev/ttyACM3"}, true,
+         QStringLiteral(
+             "‹Error connecting to the serial port. It might already be in use.›\n\n«The dongle at "
+             "/dev/ttyACM3 could not be opened; another program may have taken it. Close that "
+             "program. Then press \"Try again\".»\n\n«This page connects by itself as soon as the "
+             "dongle is there and ready.»")},
+        {"a write refused", ::Problem{.kind = ::Problem::Kind::writeRefused, .code = "RC/SC"}, false,
+         QStringLiteral(
+             "‹Failed to write instruction to device.\n\nError code: RC/SC›\n\n«The connection to "
+             "the Quorvellane failed or was lost. Check that it is switched on and that its dongle "
+             "is plugged in. Then press \"Try again\".»")},
+        // The user's turn: only the advice, and nothing happens by itself.
+        {"several dongles", ::Problem{.kind = ::Problem::Kind::severalDongles, .paths = {"/dev/a", "/dev/b"}},
+         true,
+         QStringLiteral("«Several dongles were found. Choose the one to use, then press \"Connect\".»")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ConnectPanelView::failureText(row.failure, row.waiting).toStdString(),
+                  row.expected.toStdString());
+    }
 }
 
 TEST(ConnectTextsTest, NoticesAndLabelsAreOneWholeText) {
@@ -149,7 +187,9 @@ TEST(ConnectTextsTest, ThePageItsButtonsAndThePageListAreTranslated) {
     EXPECT_TRUE(page.statusLabel()->text().startsWith(openMark));
 }
 
-TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceTextAsGiven) {
+// The failure in an alert is one whole text of its own context (ProblemTexts, marked ‹ › here), inside
+// the container's own text where it has one.
+TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheFailureAsOneText) {
     // Connecting starts the watch for the dongle: on a folder of the test's own.
     const QTemporaryDir devices;
     ASSERT_TRUE(devices.isValid());
@@ -157,6 +197,8 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceT
     quorvellane.setDiscoveryDirectory(devices.path().toStdString() + "/", "ttyQV");
     FakeFileChooser files;
     const Marked marking;
+    MarkingTranslator failures{QStringLiteral("‹"), QStringLiteral("›"), {"ProblemTexts"}};
+    const InstalledTranslator failuresMarked{failures};
     ContainerView view(quorvellane, &files);
     struct Case {
         std::string name;
@@ -166,17 +208,27 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceT
     };
     const std::vector<Case> cases = {
         {"connect failed",
-         [&] { view.connectionAttemptEnded(false, std::string("The dongle said nothing.")); },
-         QStringLiteral("«Connection Failed»"), QStringLiteral("The dongle said nothing.")},
-        {"connect failed, no reason", [&] { view.connectionAttemptEnded(false, std::string()); },
+         [&] {
+             view.connectionAttemptEnded(false, Problem{.kind = Problem::Kind::portFailed, .path = "/dev/x"});
+         },
+         QStringLiteral("«Connection Failed»"),
+         QStringLiteral("‹Error connecting to the serial port. It might already be in use.›")},
+        {"connect failed, no reason", [&] { view.connectionAttemptEnded(false, std::nullopt); },
          QStringLiteral("«Connection Failed»"), QStringLiteral("«(Unknown Error)»")},
-        {"connected with a warning", [&] { view.connectionAttemptEnded(true, std::string("Odd firmware.")); },
-         QStringLiteral("«Warning»"), QStringLiteral("Odd firmware.")},
-        {"programming failed", [&] { view.programmingFailed(std::string("Writing step 3 failed.")); },
+        {"connected with a warning",
+         [&] { view.connectionAttemptEnded(true, Problem{.kind = Problem::Kind::multipleDongles}); },
+         QStringLiteral("«Warning»"),
+         QStringLiteral(
+             "‹Multiple dongles found. To ensure that you program the correct device, please remove "
+             "any extra USB dongles.›")},
+        {"programming failed",
+         [&] { view.programmingFailed(Problem{.kind = Problem::Kind::writeRefused, .code = "RC/SC"}); },
          QStringLiteral("«Save Failed»"),
          QStringLiteral(
-             "«Writing step 3 failed.\n\nCheck that the Quorvellane is switched on, in configuration "
-             "mode and close to its dongle, then press Save again.»")},
+             "«‹Failed to write instruction to device.\n\nError code: %1›\n\nCheck that the "
+             "Quorvellane is switched on, in configuration mode and close to its dongle, then press "
+             "Save again.»")
+             .arg(QStringLiteral("RC/SC"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

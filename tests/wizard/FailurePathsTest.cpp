@@ -29,12 +29,13 @@ TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("OK"));
     EXPECT_EQ(c().currentState(), wizardState::Connect);
-    // Behind the alert the page says in plain words what is wrong, and offers to try again.
+    // Behind the alert the page says the same failure in the same words, then what to do about it,
+    // and offers to try again.
     EXPECT_EQ(c().currentButtons(), ButtonOptions::Back | ButtonOptions::TryAgain | ButtonOptions::Close);
     EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
-              QStringLiteral("No dongle was found. Plug the Quorvellane's USB dongle into this computer. "
-                             "Then press \"Try again\".\n\nThis page connects by itself as soon as the "
-                             "dongle is there and ready."));
+              reason + QStringLiteral("\n\nNo dongle was found. Plug the Quorvellane's USB dongle into this "
+                                      "computer. Then press \"Try again\".\n\nThis page connects by itself "
+                                      "as soon as the dongle is there and ready."));
     EXPECT_TRUE(c().waitingForDongle());
     WizardDriver::answer(box, QStringLiteral("OK"));
     EXPECT_FALSE(c().showingGenericAlert());
@@ -141,9 +142,14 @@ TEST_F(WizardTest, TryAgainAfterTheSettingsWereReadKeepsTheUsersChoices) {
     ASSERT_TRUE(dismissSaveFailure());
     while (c().currentState() != wizardState::Connect)
         c().backButtonPressed();
-    // The write failed while the connection stood: the page says so and offers to try again.
+    // The write failed while the connection stood: the page says so in the words of the alert and
+    // offers to try again.
     ASSERT_TRUE(c().currentButtons().contains(ButtonOptions::TryAgain));
-    EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(), ConnectPanelView::problemText({}));
+    EXPECT_EQ(
+        page<ConnectPanelView>()->statusLabel()->text(),
+        QStringLiteral("Failed to write instruction to device.\n\nError code: RC/SC\n\nThe connection to "
+                       "the Quorvellane failed or was lost. Check that it is switched on and that its "
+                       "dongle is plugged in. Then press \"Try again\"."));
 
     device->clearFaults();
     device->clearReceived();
@@ -251,8 +257,12 @@ TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
     ASSERT_NE(box, nullptr);
     WizardDriver::answer(box, QStringLiteral("OK"));
     EXPECT_TRUE(q().hasSerialPort());
-    EXPECT_EQ(page<ConnectPanelView>()->statusLabel()->text(),
-              ConnectPanelView::failureText({DeviceSession::ConnectProblem::Kind::linkDown, {}}, true));
+    EXPECT_EQ(
+        page<ConnectPanelView>()->statusLabel()->text(),
+        QStringLiteral("Please ensure that your Quorvellane is turned on and in configuration mode.\n\nThe "
+                       "dongle answered, but the Quorvellane did not. Switch it on and put it in "
+                       "configuration mode. Then press \"Try again\".\n\nThis page connects by itself as "
+                       "soon as the dongle is there and ready."));
 
     device->setLinkDown(false); // switched on
     QTest::keyClick(c().button(ButtonOptions::TryAgain), Qt::Key_Space);
@@ -458,12 +468,16 @@ TEST_F(WizardTest, SaveAgainAfterAFailedRunReconnectsAndProgramsTheSettingsShown
 
 TEST_F(WizardTest, AlertTextsAreShownAsWrittenEvenWhenTheyLookLikeMarkup) {
     launch();
-    const QString reason = QStringLiteral("<b>/tmp/ttyACM-x</b> &amp; co\n<i>second line</i>");
-    c().connectionAttemptEnded(false, reason.toStdString());
+    const QString node = QStringLiteral("<b>/tmp/ttyACM-x</b> &amp; co\n<i>second line</i>");
+    c().connectionAttemptEnded(
+        false,
+        Problem{.kind = Problem::Kind::notSerialDevice, .path = node.toStdString(), .example = "<i>x</i>"});
     QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));
     ASSERT_NE(box, nullptr);
     auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->text(), reason);
+    EXPECT_EQ(info->text(),
+              node + QStringLiteral(
+                         " is not a serial device. Name the dongle's node instead, for example <i>x</i>."));
     EXPECT_EQ(info->textFormat(), Qt::PlainText);
 }

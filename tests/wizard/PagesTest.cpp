@@ -148,7 +148,7 @@ TEST_F(PageTest, AFileWithANanThresholdChangesNothing) {
     file.close();
     const QuorvellaneXMLLoadResult expected = QuorvellaneXMLLoader::load(path.toStdString());
     ASSERT_FALSE(expected.ok);
-    ASSERT_FALSE(expected.error.empty());
+    ASSERT_FALSE(expected.error().empty());
 
     q.setClarity(0.3f);
     int changes = 0;
@@ -164,10 +164,10 @@ TEST_F(PageTest, AFileWithANanThresholdChangesNothing) {
 
     files.answerWith(path);
     page.loadButton()->click();
-    EXPECT_EQ(q.lastError().value_or(""), expected.error);
+    EXPECT_EQ(q.lastError().value_or(""), expected.error());
     EXPECT_TRUE(page.showingAlert());
     EXPECT_EQ(page.alertTitle(), QStringLiteral("Could Not Load XML File"));
-    EXPECT_EQ(page.alertMessage(), QString::fromStdString(expected.error) +
+    EXPECT_EQ(page.alertMessage(), QString::fromStdString(expected.error()) +
                                        QStringLiteral("\n\nSettings from the file were NOT loaded."));
     EXPECT_EQ(changes, 0);
     EXPECT_FLOAT_EQ(q.clarity(), 0.3f);
@@ -178,10 +178,9 @@ TEST_F(PageTest, AFileWithANanThresholdChangesNothing) {
 
 TEST_F(PageTest, ALoadFailureWithoutAReasonUsesTheFallbackTexts) {
     ConnectPanelView page(q, files, alerts, &host);
-    for (const std::optional<std::string>& reason :
-         {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (int failure = 0; failure < 2; ++failure) {
         log.clear();
-        page.reportLoadResult(false, reason);
+        page.reportLoadResult(false, std::nullopt);
         EXPECT_EQ(page.alertMessage(),
                   QStringLiteral("An unknown error occurred\n\nSettings from the file were NOT loaded."));
         EXPECT_TRUE(log.contains("Could not read XML: Something weird happened"));

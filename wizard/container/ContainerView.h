@@ -113,10 +113,10 @@ public:
     // The program is ending: no alert shows any more.
     void shutDownStarted();
 
-    // Where the background tasks hand their results, on the GUI thread. A missing or empty
-    // reason shows the fallback text.
-    void connectionAttemptEnded(bool ok, const std::optional<std::string>& error);
-    void programmingFailed(const std::optional<std::string>& error);
+    // Where the background tasks hand their results, on the GUI thread. Without a problem the
+    // alert shows the fallback text.
+    void connectionAttemptEnded(bool ok, const std::optional<Problem>& problem);
+    void programmingFailed(const std::optional<Problem>& problem);
     void askAboutOtherDevice();
     void refreshDeviceInfo();
     void placeFocus(QPushButton* b);

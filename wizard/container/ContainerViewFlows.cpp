@@ -6,12 +6,12 @@
 
 #include "AccessFixer.h"
 #include "AlertQueue.h"
-#include "DeviceTexts.h"
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
 #include "DongleWatcher.h"
 #include "FileChooser.h"
 #include "NoticeLabel.h"
+#include "ProblemTexts.h"
 #include "WizardWaits.h"
 
 #include <QAccessible>
@@ -50,22 +50,21 @@ void ContainerView::startConnectionAttempt(bool automatic, bool readSettings) {
     const bool keepSettings = q->isValid() && !readSettings;
     q->runInBackground([self, q, keepSettings] {
         const bool ok = keepSettings ? q->reconnect() : q->connect();
-        // lastError belongs to this task's thread until it is handed over with the result.
-        const std::optional<std::string> error = q->lastError();
-        q->mainQueue().post([self, ok, error] {
+        // lastProblem belongs to this task's thread until it is handed over with the result.
+        const std::optional<Problem> problem = q->lastProblem();
+        q->mainQueue().post([self, ok, problem] {
             if (self)
-                self->connectionAttemptEnded(ok, error);
+                self->connectionAttemptEnded(ok, problem);
         });
     });
 }
 
-void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::string>& reason) {
+void ContainerView::connectionAttemptEnded(bool ok, const std::optional<Problem>& problem) {
     _connectionAttemptRunning = false;
     // A Save pressed while the attempt ran goes on now (asking first if this is another device).
     if (std::exchange(_saveWhenAttemptEnds, false))
         QTimer::singleShot(0, this, &ContainerView::saveButtonPressed);
     const bool automatic = std::exchange(_automaticAttempt, false);
-    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
     using Kind = DeviceSession::ConnectProblem::Kind;
     const bool choosing = !ok && _quorvellane.connectProblem().kind == Kind::severalDongles;
     //: The button that connects to the dongle chosen in the list of dongles found.
@@ -89,8 +88,7 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     // Read out with the button that the focus goes to (once an alert is dismissed).
     if (!ok)
         button(ButtonOptions::TryAgain)
-            ->setAccessibleDescription(
-                ConnectPanelView::failureText(_quorvellane.connectProblem(), waitingForDongle()));
+            ->setAccessibleDescription(ConnectPanelView::failureText(problem, waitingForDongle()));
     if (choosing) {
         // Not a failure: the user picks one from the page's list (another page says where).
         DiagnosticLog::line("Several dongles found; the user chooses.");
@@ -105,11 +103,12 @@ void ContainerView::connectionAttemptEnded(bool ok, const std::optional<std::str
     } else if (!ok && automatic) {
         DiagnosticLog::line("Could not connect; waiting for the dongle.");
     } else if (!ok) {
-        showGenericAlert(tr("Connection Failed"), error ? DeviceTexts::shown(*error) : tr("(Unknown Error)"));
+        showGenericAlert(tr("Connection Failed"),
+                         problem ? ProblemTexts::shown(*problem) : tr("(Unknown Error)"));
         DiagnosticLog::line("Could not connect.");
-    } else if (error) {
+    } else if (problem) {
         //: The title of an alert after connecting with warnings.
-        showGenericAlert(tr("Warning"), DeviceTexts::shown(*error));
+        showGenericAlert(tr("Warning"), ProblemTexts::shown(*problem));
         DiagnosticLog::line("Connected, with warnings.");
     }
 }
@@ -426,10 +425,10 @@ void ContainerView::saveButtonPressed() {
         const bool ok = reconnected && q->commitSettingsToDevice();
         DiagnosticLog::line(ok ? "Save done. pass." : "Save done. Fail.");
         if (!ok) {
-            const std::optional<std::string> error = q->lastError();
-            q->mainQueue().post([self, error] {
+            const std::optional<Problem> problem = q->lastProblem();
+            q->mainQueue().post([self, problem] {
                 if (self)
-                    self->programmingFailed(error);
+                    self->programmingFailed(problem);
             });
         } else {
             q->mainQueue().post([self, q] {
@@ -451,14 +450,13 @@ void ContainerView::saveButtonPressed() {
     DiagnosticLog::line("background save dispatched");
 }
 
-void ContainerView::programmingFailed(const std::optional<std::string>& reason) {
-    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
+void ContainerView::programmingFailed(const std::optional<Problem>& problem) {
     // The device layer's own words name a command-line option; here the choice is on a page.
     // Kept: "(Unknwon Error)" is the spelling this alert has always shown.
     const QString why =
         _quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles
             ? severalDonglesText()
-            : (error ? DeviceTexts::shown(*error) : tr("(Unknwon Error)"));
+            : (problem ? ProblemTexts::shown(*problem) : tr("(Unknwon Error)"));
     _xmlSaveBody =
         tr("There was an error writing your configuration to the device.\n\nYour configuration can "
            "be saved to disk in order to try again.\n\nWould you like to save these settings to a "

@@ -1,9 +1,10 @@
 #include "ConnectPanelView.h"
 
 #include "AlertQueue.h"
-#include "DeviceTexts.h"
 #include "DiagnosticLog.h"
 #include "FileChooser.h"
+#include "ProblemText.h"
+#include "ProblemTexts.h"
 #include "ProgressBar.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
@@ -223,12 +224,14 @@ QString ConnectPanelView::waitingText() {
     return tr("This page connects by itself as soon as the dongle is there and ready.");
 }
 
-QString ConnectPanelView::failureText(const DeviceSession::ConnectProblem& problem, bool waiting) {
-    const QString text = problemText(problem);
+QString ConnectPanelView::failureText(const std::optional<Problem>& failure, bool waiting) {
+    const DeviceSession::ConnectProblem problem = DeviceSession::connectProblemOf(failure);
+    const QString advice = problemText(problem);
     // With several dongles it is the user's turn: nothing happens by itself until they choose.
     if (problem.kind == DeviceSession::ConnectProblem::Kind::severalDongles)
-        return text;
-    return waiting && !text.isEmpty() ? text + QStringLiteral("\n\n") + waitingText() : text;
+        return advice;
+    const QString text = failure ? ProblemTexts::shown(*failure) + QStringLiteral("\n\n") + advice : advice;
+    return waiting ? text + QStringLiteral("\n\n") + waitingText() : text;
 }
 
 void ConnectPanelView::setWaitingForDongle(bool waiting) {
@@ -286,7 +289,7 @@ void ConnectPanelView::refreshDongleList() {
 void ConnectPanelView::refresh() {
     using S = QuorvellaneSwitch::ConnectionStatus;
     const S state = _quorvellane.connectionState();
-    _status->setText(state == S::error ? failureText(_quorvellane.connectProblem(), _waiting)
+    _status->setText(state == S::error ? failureText(_quorvellane.lastProblem(), _waiting)
                                        : statusText(state));
     const bool choosing = state == S::error && _quorvellane.connectProblem().kind ==
                                                    DeviceSession::ConnectProblem::Kind::severalDongles;
@@ -310,22 +313,21 @@ void ConnectPanelView::loadButtonPressed() {
 
 void ConnectPanelView::loadFile(const QString& filename) {
     const bool ok = _quorvellane.loadXML(filename);
-    reportLoadResult(ok, _quorvellane.lastError());
+    reportLoadResult(ok, _quorvellane.lastProblem());
     if (ok)
         emit settingsLoaded(filename);
 }
 
-void ConnectPanelView::reportLoadResult(bool ok, const std::optional<std::string>& reason) {
+void ConnectPanelView::reportLoadResult(bool ok, const std::optional<Problem>& problem) {
     if (ok)
         return;
-    // An empty reason tells the user nothing: it counts as no reason.
-    const std::optional<std::string> error = reason && !reason->empty() ? reason : std::nullopt;
     _alertTitle = tr("Could Not Load XML File");
     //: %1 is why the settings file could not be loaded.
     _alertMessage = tr("%1\n\nSettings from the file were NOT loaded.")
-                        .arg(error ? DeviceTexts::shown(*error) : tr("An unknown error occurred"));
+                        .arg(problem ? ProblemTexts::shown(*problem) : tr("An unknown error occurred"));
     _showingAlert = true;
-    DiagnosticLog::line("Could not read XML: " + (error ? *error : std::string("Something weird happened")));
+    DiagnosticLog::line("Could not read XML: " +
+                        (problem ? ProblemText::english(*problem) : std::string("Something weird happened")));
     QPointer<ConnectPanelView> self(this);
     _alerts.showMessage(_alertTitle, _alertMessage, [self] {
         if (self)

@@ -26,12 +26,13 @@ public:
     QWidget* widget() override { return this; }
 
     static QString statusText(QuorvellaneSwitch::ConnectionStatus state);
-    // What the page says in the error state: what is wrong and what to do.
+    // What the page advises in the error state: what is wrong and what to do.
     static QString problemText(const DeviceSession::ConnectProblem& problem);
     // Said below the problem while the wizard waits for the dongle by itself.
     static QString waitingText();
-    // The page's text after a failed connect (also the Try again button's description).
-    static QString failureText(const DeviceSession::ConnectProblem& problem, bool waiting);
+    // The page's text after a failure (also the Try again button's description): the failure in
+    // the words of its alert, then the advice for it.
+    static QString failureText(const std::optional<Problem>& failure, bool waiting);
     void setWaitingForDongle(bool waiting);
     // One dongle of the list shown when several were found: its node, then what else tells it
     // apart (the device's version text, the USB serial number, the stable name).
@@ -47,7 +48,7 @@ public:
     void loadButtonPressed();
     // What follows a load: nothing after success; after a failure the alert, with the reason
     // (or a fallback text when none is known) and the diagnostic line.
-    void reportLoadResult(bool ok, const std::optional<std::string>& error);
+    void reportLoadResult(bool ok, const std::optional<Problem>& problem);
 
     // The load-failure alert's view state.
     bool showingAlert() const { return _showingAlert; }

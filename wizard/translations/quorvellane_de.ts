@@ -705,195 +705,6 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
     </message>
 </context>
 <context>
-    <name>DeviceTexts</name>
-    <message>
-        <source>Already connected to the Quorvellane Device.</source>
-        <translation>Das Quorvellane ist bereits verbunden.</translation>
-    </message>
-    <message>
-        <source>Could not detect Quorvellane Dongle.
-Please ensure that it is plugged into a USB port.</source>
-        <extracomment>Followed, after a blank line, by one line per node that could not be opened.</extracomment>
-        <translation>Der Dongle des Quorvellane wurde nicht gefunden.
-Bitte prüfen Sie, ob er in einem USB-Anschluss steckt.</translation>
-    </message>
-    <message>
-        <source>Multiple dongles found. To ensure that you program the correct device, please remove any extra USB dongles.</source>
-        <translation>Es wurden mehrere Dongles gefunden. Damit Sie sicher das richtige Gerät programmieren, ziehen Sie bitte alle weiteren USB-Dongles ab.</translation>
-    </message>
-    <message>
-        <source>Error connecting to the serial port. It might already be in use.</source>
-        <translation>Die Verbindung über die serielle Schnittstelle ist fehlgeschlagen. Möglicherweise ist sie bereits von einem anderen Programm belegt.</translation>
-    </message>
-    <message>
-        <source>The device sent an unrecognized response.</source>
-        <extracomment>Followed, after a blank line, by the error code.</extracomment>
-        <translation>Das Gerät hat eine Antwort gesendet, die nicht erkannt wurde.</translation>
-    </message>
-    <message>
-        <source>Please ensure that your Quorvellane is turned on and in configuration mode.</source>
-        <translation>Bitte prüfen Sie, ob Ihr Quorvellane eingeschaltet ist und sich im Konfigurationsmodus befindet.</translation>
-    </message>
-    <message>
-        <source>Invalid message received from server.</source>
-        <extracomment>Followed, after a blank line, by the error code. &quot;Server&quot; is the device.</extracomment>
-        <translation>Vom Gerät kam eine ungültige Nachricht.</translation>
-    </message>
-    <message>
-        <source>The Quorvellane is not connected, or the connection has been lost.
-
-Please ensure your device is connected and run this program again.</source>
-        <translation>Das Quorvellane ist nicht verbunden, oder die Verbindung wurde unterbrochen.
-
-Bitte prüfen Sie, ob Ihr Gerät verbunden ist, und starten Sie dieses Programm dann erneut.</translation>
-    </message>
-    <message>
-        <source>Disconnection during writing process. Your changes were not saved.</source>
-        <extracomment>Programming the device. Followed, after a blank line, by the error code.</extracomment>
-        <translation>Die Verbindung ist abgebrochen, während die Einstellungen auf das Gerät geschrieben wurden. Ihre Änderungen wurden nicht gespeichert.</translation>
-    </message>
-    <message>
-        <source>Failed to write instruction to device.</source>
-        <extracomment>Programming the device. Followed, after a blank line, by the error code.</extracomment>
-        <translation>Ein Befehl konnte nicht an das Gerät übertragen werden.</translation>
-    </message>
-    <message>
-        <source>Could not load contents of XML file</source>
-        <translation>Der Inhalt der XML-Datei konnte nicht geladen werden.</translation>
-    </message>
-    <message>
-        <source>Could not parse XML file. Possibly invalid syntax.</source>
-        <translation>Die XML-Datei konnte nicht gelesen werden. Wahrscheinlich ist sie nicht richtig aufgebaut.</translation>
-    </message>
-    <message>
-        <source>Missing output path</source>
-        <extracomment>The settings file has no value for it.</extracomment>
-        <translation>In der Datei fehlt die Ausgabe.</translation>
-    </message>
-    <message>
-        <source>Missing output mode</source>
-        <translation>In der Datei fehlt der Modus.</translation>
-    </message>
-    <message>
-        <source>Missing long enabled</source>
-        <extracomment>Whether the long-hum output is on.</extracomment>
-        <translation>In der Datei fehlt, ob die Ausgabe für lange Summtöne eingeschaltet ist.</translation>
-    </message>
-    <message>
-        <source>Missing short enabled</source>
-        <extracomment>Whether the short-hum output is on.</extracomment>
-        <translation>In der Datei fehlt, ob die Ausgabe für kurze Summtöne eingeschaltet ist.</translation>
-    </message>
-    <message>
-        <source>Missing long output key</source>
-        <translation>In der Datei fehlt die Taste für lange Summtöne.</translation>
-    </message>
-    <message>
-        <source>Missing short output key</source>
-        <translation>In der Datei fehlt die Taste für kurze Summtöne.</translation>
-    </message>
-    <message>
-        <source>Missing direct output key</source>
-        <translation>In der Datei fehlt die Taste für die direkte Ausgabe.</translation>
-    </message>
-    <message>
-        <source>Missing sensitivity</source>
-        <extracomment>The clarity threshold.</extracomment>
-        <translation>In der Datei fehlt die Klarheitsschwelle.</translation>
-    </message>
-    <message>
-        <source>Missing cutoff</source>
-        <extracomment>The cutoff between short and long hums.</extracomment>
-        <translation>In der Datei fehlt die Grenze zwischen kurz und lang.</translation>
-    </message>
-    <message>
-        <source>Invalid output path</source>
-        <extracomment>The settings file has a value for it that names none.</extracomment>
-        <translation>Die Ausgabe in der Datei ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid output mode</source>
-        <translation>Der Modus in der Datei ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid long enabled</source>
-        <extracomment>Whether the long-hum output is on.</extracomment>
-        <translation>Die Angabe in der Datei, ob die Ausgabe für lange Summtöne eingeschaltet ist, ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid short enabled</source>
-        <extracomment>Whether the short-hum output is on.</extracomment>
-        <translation>Die Angabe in der Datei, ob die Ausgabe für kurze Summtöne eingeschaltet ist, ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid long output key</source>
-        <translation>Die Taste für lange Summtöne in der Datei ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid short output key</source>
-        <translation>Die Taste für kurze Summtöne in der Datei ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid direct output key</source>
-        <translation>Die Taste für die direkte Ausgabe in der Datei ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid sensitivity</source>
-        <extracomment>The clarity threshold.</extracomment>
-        <translation>Die Klarheitsschwelle in der Datei ist ungültig.</translation>
-    </message>
-    <message>
-        <source>Invalid cutoff</source>
-        <extracomment>The cutoff between short and long hums.</extracomment>
-        <translation>Die Grenze zwischen kurz und lang in der Datei ist ungültig.</translation>
-    </message>
-    <message>
-        <source>%1 is in use by another program. If it is the dongle, close that program and try again.</source>
-        <extracomment>%1 is a device node such as /dev/ttyACM0.</extracomment>
-        <translation>%1 ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie dieses Programm und versuchen Sie es erneut.</translation>
-    </message>
-    <message>
-        <source>Permission to open %1 was denied. Add your user to the group that owns it (usually dialout) and log in again.</source>
-        <extracomment>%1 is a device node such as /dev/ttyACM0; &quot;dialout&quot; is the name of a system group.</extracomment>
-        <translation>Sie haben kein Zugriffsrecht, um %1 zu öffnen. Fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden Sie sich danach ab und wieder an.</translation>
-    </message>
-    <message>
-        <source>%1 is not a serial device. Name the dongle&apos;s node instead, for example %2.</source>
-        <extracomment>%1 is the name given on the command line, %2 an example node such as /dev/ttyACM0.</extracomment>
-        <translation>%1 ist kein serielles Gerät. Geben Sie stattdessen die Gerätedatei des Dongles an, zum Beispiel %2.</translation>
-    </message>
-    <message>
-        <source>(Error code: %1)</source>
-        <extracomment>%1 is an error code such as CC/NR.</extracomment>
-        <translation>(Fehlercode: %1)</translation>
-    </message>
-    <message>
-        <source>Error code: %1</source>
-        <extracomment>%1 is an error code such as HD/SC.</extracomment>
-        <translation>Fehlercode: %1</translation>
-    </message>
-    <message>
-        <source>Response timeout (Error code: %1)</source>
-        <extracomment>Reading the settings: the device did not answer in time. %1 is an error code such as QCHD/TO.</extracomment>
-        <translation>Das Gerät hat nicht rechtzeitig geantwortet (Fehlercode: %1)</translation>
-    </message>
-    <message>
-        <source>Invalid response from dongle (Error code: %1)</source>
-        <extracomment>Reading the settings. %1 is an error code such as QCHD/IV.</extracomment>
-        <translation>Ungültige Antwort vom Dongle (Fehlercode: %1)</translation>
-    </message>
-    <message>
-        <source>%1 must be a decimal number from %2 to %3 (the file has &quot;%4&quot;).</source>
-        <extracomment>Loading a settings file. %1 is the attribute name in the file (Sensitivity, stays as written), %2 and %3 the limits as the file writes them (with a decimal point), %4 the file&apos;s text.</extracomment>
-        <translation>%1 muss eine Zahl mit Dezimalpunkt von %2 bis %3 sein (in der Datei steht „%4“).</translation>
-    </message>
-    <message>
-        <source>%1 must be a decimal number of seconds from %2 to %3 (the file has &quot;%4&quot;).</source>
-        <extracomment>Loading a settings file. %1 is the attribute name in the file (Cutoff, stays as written), %2 and %3 the limits in seconds as the file writes them (with a decimal point), %4 the file&apos;s text.</extracomment>
-        <translation>%1 muss eine Zahl mit Dezimalpunkt von %2 bis %3 Sekunden sein (in der Datei steht „%4“).</translation>
-    </message>
-</context>
-<context>
     <name>DialogFileChooser</name>
     <message>
         <source>Quorvellane settings.xml</source>
@@ -1161,6 +972,220 @@ Bitte prüfen Sie, ob Ihr Gerät verbunden ist, und starten Sie dieses Programm 
         <source>tilde, then %1</source>
         <extracomment>How a screen reader says the key &quot;~1&quot; in the key chooser: %1 is the digit, &quot;tilde, then 1&quot;.</extracomment>
         <translation>Tilde, dann %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProblemTexts</name>
+    <message>
+        <source>Missing output path</source>
+        <extracomment>The settings file has no value for it.</extracomment>
+        <translation>In der Datei fehlt die Ausgabe.</translation>
+    </message>
+    <message>
+        <source>Invalid output path</source>
+        <extracomment>The settings file has a value for it that names none.</extracomment>
+        <translation>Die Ausgabe in der Datei ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing output mode</source>
+        <translation>In der Datei fehlt der Modus.</translation>
+    </message>
+    <message>
+        <source>Invalid output mode</source>
+        <translation>Der Modus in der Datei ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing long enabled</source>
+        <extracomment>Whether the long-hum output is on.</extracomment>
+        <translation>In der Datei fehlt, ob die Ausgabe für lange Summtöne eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>Invalid long enabled</source>
+        <extracomment>Whether the long-hum output is on.</extracomment>
+        <translation>Die Angabe in der Datei, ob die Ausgabe für lange Summtöne eingeschaltet ist, ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing short enabled</source>
+        <extracomment>Whether the short-hum output is on.</extracomment>
+        <translation>In der Datei fehlt, ob die Ausgabe für kurze Summtöne eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>Invalid short enabled</source>
+        <extracomment>Whether the short-hum output is on.</extracomment>
+        <translation>Die Angabe in der Datei, ob die Ausgabe für kurze Summtöne eingeschaltet ist, ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing long output key</source>
+        <translation>In der Datei fehlt die Taste für lange Summtöne.</translation>
+    </message>
+    <message>
+        <source>Invalid long output key</source>
+        <translation>Die Taste für lange Summtöne in der Datei ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing short output key</source>
+        <translation>In der Datei fehlt die Taste für kurze Summtöne.</translation>
+    </message>
+    <message>
+        <source>Invalid short output key</source>
+        <translation>Die Taste für kurze Summtöne in der Datei ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing direct output key</source>
+        <translation>In der Datei fehlt die Taste für die direkte Ausgabe.</translation>
+    </message>
+    <message>
+        <source>Invalid direct output key</source>
+        <translation>Die Taste für die direkte Ausgabe in der Datei ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing sensitivity</source>
+        <extracomment>The clarity threshold.</extracomment>
+        <translation>In der Datei fehlt die Klarheitsschwelle.</translation>
+    </message>
+    <message>
+        <source>Invalid sensitivity</source>
+        <extracomment>The clarity threshold.</extracomment>
+        <translation>Die Klarheitsschwelle in der Datei ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Missing cutoff</source>
+        <extracomment>The cutoff between short and long hums.</extracomment>
+        <translation>In der Datei fehlt die Grenze zwischen kurz und lang.</translation>
+    </message>
+    <message>
+        <source>Invalid cutoff</source>
+        <extracomment>The cutoff between short and long hums.</extracomment>
+        <translation>Die Grenze zwischen kurz und lang in der Datei ist ungültig.</translation>
+    </message>
+    <message>
+        <source>%1 is in use by another program. If it is the dongle, close that program and try again.</source>
+        <extracomment>%1 is a device node such as /dev/ttyACM0.</extracomment>
+        <translation>%1 ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie dieses Programm und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Permission to open %1 was denied. Add your user to the group that owns it (usually dialout) and log in again.</source>
+        <extracomment>%1 is a device node such as /dev/ttyACM0; &quot;dialout&quot; is the name of a system group.</extracomment>
+        <translation>Sie haben kein Zugriffsrecht, um %1 zu öffnen. Fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden Sie sich danach ab und wieder an.</translation>
+    </message>
+    <message>
+        <source>Could not detect Quorvellane Dongle.
+Please ensure that it is plugged into a USB port.</source>
+        <translation>Der Dongle des Quorvellane wurde nicht gefunden.
+Bitte prüfen Sie, ob er in einem USB-Anschluss steckt.</translation>
+    </message>
+    <message>
+        <source>Could not detect Quorvellane Dongle.
+Please ensure that it is plugged into a USB port.
+
+%1</source>
+        <extracomment>%1 is one line per node that could not be opened, each a sentence of its own.</extracomment>
+        <translation>Der Dongle des Quorvellane wurde nicht gefunden.
+Bitte prüfen Sie, ob er in einem USB-Anschluss steckt.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Several dongles were found:
+%1
+Name the one to use with --port, for example --port %2.</source>
+        <extracomment>%1 is the list of dongles&apos; nodes, one a line; %2 the first of them. --port is the command-line option (not translated).</extracomment>
+        <translation>Es wurden mehrere Dongles gefunden:
+%1
+Geben Sie den gewünschten mit --port an, zum Beispiel --port %2.</translation>
+    </message>
+    <message>
+        <source>Already connected to the Quorvellane Device.</source>
+        <translation>Das Quorvellane ist bereits verbunden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial device. Name the dongle&apos;s node instead, for example %2.</source>
+        <extracomment>%1 is the name given on the command line, %2 an example node such as /dev/ttyACM0.</extracomment>
+        <translation>%1 ist kein serielles Gerät. Geben Sie stattdessen die Gerätedatei des Dongles an, zum Beispiel %2.</translation>
+    </message>
+    <message>
+        <source>Multiple dongles found. To ensure that you program the correct device, please remove any extra USB dongles.</source>
+        <translation>Es wurden mehrere Dongles gefunden. Damit Sie sicher das richtige Gerät programmieren, ziehen Sie bitte alle weiteren USB-Dongles ab.</translation>
+    </message>
+    <message>
+        <source>Error connecting to the serial port. It might already be in use.</source>
+        <translation>Die Verbindung über die serielle Schnittstelle ist fehlgeschlagen. Möglicherweise ist sie bereits von einem anderen Programm belegt.</translation>
+    </message>
+    <message>
+        <source>The device sent an unrecognized response.
+
+(Error code: %1)</source>
+        <extracomment>%1 is an error code such as CC/NR.</extracomment>
+        <translation>Das Gerät hat eine Antwort gesendet, die nicht erkannt wurde.
+
+(Fehlercode: %1)</translation>
+    </message>
+    <message>
+        <source>Please ensure that your Quorvellane is turned on and in configuration mode.</source>
+        <translation>Bitte prüfen Sie, ob Ihr Quorvellane eingeschaltet ist und sich im Konfigurationsmodus befindet.</translation>
+    </message>
+    <message>
+        <source>%1 must be a decimal number of seconds from %2 to %3 (the file has &quot;%4&quot;).</source>
+        <extracomment>Loading a settings file. %1 is the attribute name in the file (Cutoff, stays as written), %2 and %3 the limits in seconds as the file writes them (with a decimal point), %4 the file&apos;s text.</extracomment>
+        <translation>%1 muss eine Zahl mit Dezimalpunkt von %2 bis %3 Sekunden sein (in der Datei steht „%4“).</translation>
+    </message>
+    <message>
+        <source>%1 must be a decimal number from %2 to %3 (the file has &quot;%4&quot;).</source>
+        <extracomment>Loading a settings file. %1 is the attribute name in the file (Sensitivity, stays as written), %2 and %3 the limits as the file writes them (with a decimal point), %4 the file&apos;s text.</extracomment>
+        <translation>%1 muss eine Zahl mit Dezimalpunkt von %2 bis %3 sein (in der Datei steht „%4“).</translation>
+    </message>
+    <message>
+        <source>Invalid message received from server.
+
+(Error code: %1)</source>
+        <extracomment>Reading the settings. &quot;Server&quot; is the device. %1 is an error code such as QC/TC.</extracomment>
+        <translation>Vom Gerät kam eine ungültige Nachricht.
+
+(Fehlercode: %1)</translation>
+    </message>
+    <message>
+        <source>Response timeout (Error code: %1)</source>
+        <extracomment>Reading the settings: the device did not answer in time. %1 is an error code such as QCHD/TO.</extracomment>
+        <translation>Das Gerät hat nicht rechtzeitig geantwortet (Fehlercode: %1)</translation>
+    </message>
+    <message>
+        <source>Invalid response from dongle (Error code: %1)</source>
+        <extracomment>Reading the settings. %1 is an error code such as QCHD/IV.</extracomment>
+        <translation>Ungültige Antwort vom Dongle (Fehlercode: %1)</translation>
+    </message>
+    <message>
+        <source>The Quorvellane is not connected, or the connection has been lost.
+
+Please ensure your device is connected and run this program again.</source>
+        <translation>Das Quorvellane ist nicht verbunden, oder die Verbindung wurde unterbrochen.
+
+Bitte prüfen Sie, ob Ihr Gerät verbunden ist, und starten Sie dieses Programm dann erneut.</translation>
+    </message>
+    <message>
+        <source>Disconnection during writing process. Your changes were not saved.
+
+Error code: %1</source>
+        <extracomment>Programming the device. %1 is an error code such as HD/TC.</extracomment>
+        <translation>Die Verbindung ist abgebrochen, während die Einstellungen auf das Gerät geschrieben wurden. Ihre Änderungen wurden nicht gespeichert.
+
+Fehlercode: %1</translation>
+    </message>
+    <message>
+        <source>Failed to write instruction to device.
+
+Error code: %1</source>
+        <extracomment>Programming the device. %1 is an error code such as HD/SC.</extracomment>
+        <translation>Ein Befehl konnte nicht an das Gerät übertragen werden.
+
+Fehlercode: %1</translation>
+    </message>
+    <message>
+        <source>Could not load contents of XML file</source>
+        <translation>Der Inhalt der XML-Datei konnte nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>Could not parse XML file. Possibly invalid syntax.</source>
+        <translation>Die XML-Datei konnte nicht gelesen werden. Wahrscheinlich ist sie nicht richtig aufgebaut.</translation>
     </message>
 </context>
 <context>

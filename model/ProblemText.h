@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Problem.h"
+
+#include <string>
+
+// The English words of every problem: what the command-line program prints, what lastError()
+// holds and what the diagnostic log keeps. Each kind has its one text here (a composite one, such
+// as a paragraph followed by its error code, is one text); the wizard has words of its own, in the
+// language it shows.
+namespace ProblemText {
+
+// The texts of three kinds that some callers also name on their own.
+inline constexpr const char* lostConnection =
+    "The Quorvellane is not connected, or the connection has been lost.\n\nPlease ensure your device is "
+    "connected and run this program again.";
+inline constexpr const char* fileNotLoaded = "Could not load contents of XML file";
+inline constexpr const char* fileNotParsed = "Could not parse XML file. Possibly invalid syntax.";
+
+std::string english(const Problem& problem);
+
+// The diagnostic line of a problem that the log writes in words of its own (one spelling that the
+// log has always had), else the English text.
+std::string logged(const Problem& problem);
+
+// A limit of a range as a person writes it: 0.1, not 0.10000000149.
+std::string limitText(float value);
+
+} // namespace ProblemText

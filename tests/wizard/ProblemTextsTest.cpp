@@ -1,0 +1,316 @@
+// The words of every problem the device layer and the settings file report: the English, byte for
+// byte, that the command line prints, lastError() holds and the log keeps, and the same English from
+// the wizard when it shows no translation; the wizard's German from its catalogue, for every kind and
+// every attribute of the settings file, with the nodes, codes and names put in as they are.
+#include "ProblemTexts.h"
+
+#include "DeviceSession.h"
+#include "FakeQuorvellane.h"
+#include "ProblemText.h"
+#include "QuorvellaneMessageType.h"
+#include "QuorvellaneSwitch.h"
+#include "SettingsAttributeTable.h"
+#include "SettingsAttributes.h"
+#include "Translations.h"
+
+#include <QLocale>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = Problem::Kind;
+using Fate = Problem::Node::Fate;
+
+class ProblemTextsTest : public ::testing::Test {
+protected:
+    ~ProblemTextsTest() override { Translations::uninstall(); }
+    void speakGerman() { ASSERT_TRUE(Translations::install(QLocale(QStringLiteral("de_DE"))).wizard); }
+};
+
+// A node and a file name with placeholders, a backreference and characters that mean something in
+// a pattern: they must reach the text as they are.
+const std::string oddNode = "/tmp/a b/(tty)+[ACM]*$^.?|\\1 %1 %2{2}";
+const std::string oddFile = "/tmp/my settings %1 (copy) [2].*+?.xml";
+
+struct Case {
+    const char* name;
+    Problem problem;
+    std::string english;
+    // The German where it is put together from parts (a list of nodes, an error code); empty where
+    // the whole text is one sentence of the catalogue.
+    QString german;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"already connected",
+         {.kind = Kind::alreadyConnected},
+         "Already connected to the Quorvellane Device.",
+         {}},
+        {"no dongle",
+         {.kind = Kind::noDongle},
+         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.",
+         {}},
+        // Only nodes that could not be opened get a line; a missing or a silent one does not.
+        {"no dongle, two nodes that could not be opened",
+         {.kind = Kind::noDongle,
+          .nodes = {{"/dev/ttyACM1", Fate::permissionDenied},
+                    {oddNode, Fate::busy},
+                    {"/dev/ttyACM7", Fate::silent},
+                    {"/dev/ttyACM9", Fate::missing}},
+          .group = "dialout",
+          .user = "anna"},
+         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB "
+         "port.\n\nPermission "
+         "to open /dev/ttyACM1 was denied. Add your user to the group that owns it (usually dialout) and log "
+         "in "
+         "again.\n" +
+             oddNode +
+             " is in use by another program. If it is the dongle, close that program and try again.",
+         QStringLiteral(
+             "Der Dongle des Quorvellane wurde nicht gefunden.\nBitte prüfen Sie, ob er in einem "
+             "USB-Anschluss steckt.\n\nSie haben kein Zugriffsrecht, um /dev/ttyACM1 zu öffnen. "
+             "Fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), "
+             "und melden Sie sich danach ab und wieder an.\n") +
+             QString::fromStdString(oddNode) +
+             QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
+                            "dieses Programm und versuchen Sie es erneut.")},
+        {"not a serial device",
+         {.kind = Kind::notSerialDevice, .path = oddFile, .example = "/dev/ttyACM0"},
+         oddFile + " is not a serial device. Name the dongle's node instead, for example /dev/ttyACM0.",
+         QString::fromStdString(oddFile) +
+             QStringLiteral(
+                 " ist kein serielles Gerät. Geben Sie stattdessen die Gerätedatei des Dongles an, "
+                 "zum Beispiel /dev/ttyACM0.")},
+        {"multiple dongles",
+         {.kind = Kind::multipleDongles},
+         "Multiple dongles found. To ensure that you program the correct device, please remove any extra USB "
+         "dongles.",
+         {}},
+        {"several dongles",
+         {.kind = Kind::severalDongles, .paths = {"/dev/ttyACM0", oddNode}},
+         "Several dongles were found:\n  /dev/ttyACM0\n  " + oddNode +
+             "\nName the one to use with --port, for example --port /dev/ttyACM0.",
+         QStringLiteral("Es wurden mehrere Dongles gefunden:\n  /dev/ttyACM0\n  ") +
+             QString::fromStdString(oddNode) +
+             QStringLiteral("\nGeben Sie den gewünschten mit --port an, zum Beispiel --port /dev/ttyACM0.")},
+        {"port failed",
+         {.kind = Kind::portFailed, .path = "/dev/ttyACM0"},
+         "Error connecting to the serial port. It might already be in use.",
+         {}},
+        {"unrecognized response",
+         {.kind = Kind::unrecognizedResponse, .path = "/dev/ttyACM0", .code = "VS/IC"},
+         "The device sent an unrecognized response.\n\n(Error code: VS/IC)",
+         QStringLiteral(
+             "Das Gerät hat eine Antwort gesendet, die nicht erkannt wurde.\n\n(Fehlercode: VS/IC)")},
+        {"link down",
+         {.kind = Kind::linkDown, .path = "/dev/ttyACM0"},
+         "Please ensure that your Quorvellane is turned on and in configuration mode.",
+         {}},
+        {"read exchange failed",
+         {.kind = Kind::readExchangeFailed, .code = "QC/TC"},
+         "Invalid message received from server.\n\n(Error code: QC/TC)",
+         QStringLiteral("Vom Gerät kam eine ungültige Nachricht.\n\n(Fehlercode: QC/TC)")},
+        {"read timeout",
+         {.kind = Kind::readTimeout, .code = "QCPS/TO"},
+         "Response timeout (Error code: QCPS/TO)",
+         QStringLiteral("Das Gerät hat nicht rechtzeitig geantwortet (Fehlercode: QCPS/TO)")},
+        {"read invalid",
+         {.kind = Kind::readInvalid, .code = "QCHD/IV"},
+         "Invalid response from dongle (Error code: QCHD/IV)",
+         QStringLiteral("Ungültige Antwort vom Dongle (Fehlercode: QCHD/IV)")},
+        {"lost connection",
+         {.kind = Kind::lostConnection},
+         "The Quorvellane is not connected, or the connection has been lost.\n\nPlease ensure your device is "
+         "connected and run this program again.",
+         {}},
+        {"write disconnected",
+         {.kind = Kind::writeDisconnected, .code = "PS/TC2"},
+         "Disconnection during writing process. Your changes were not saved.\n\nError code: PS/TC2",
+         QStringLiteral("Die Verbindung ist abgebrochen, während die Einstellungen auf das Gerät geschrieben "
+                        "wurden. Ihre Änderungen wurden nicht gespeichert.\n\nFehlercode: PS/TC2")},
+        {"write refused",
+         {.kind = Kind::writeRefused, .code = "HT/SC"},
+         "Failed to write instruction to device.\n\nError code: HT/SC",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: HT/SC")},
+        {"file not loaded", {.kind = Kind::fileNotLoaded}, "Could not load contents of XML file", {}},
+        {"file not parsed",
+         {.kind = Kind::fileNotParsed},
+         "Could not parse XML file. Possibly invalid syntax.",
+         {}},
+        {"number out of range",
+         {.kind = Kind::numberOutOfRange,
+          .attribute = SettingsAttributes::sensitivity,
+          .fileText = "9 (.*)+[x]$\\1 %1",
+          .low = 0.0f,
+          .high = 1.0f},
+         "Sensitivity must be a decimal number from 0 to 1 (the file has \"9 (.*)+[x]$\\1 %1\").",
+         QStringLiteral("Sensitivity muss eine Zahl mit Dezimalpunkt von 0 bis 1 sein (in der Datei steht "
+                        "„9 (.*)+[x]$\\1 %1“).")},
+        {"seconds out of range",
+         {.kind = Kind::secondsOutOfRange,
+          .attribute = SettingsAttributes::cutoff,
+          .fileText = "99 \"",
+          .low = 0.1f,
+          .high = 2.5f},
+         "Cutoff must be a decimal number of seconds from 0.1 to 2.5 (the file has \"99 \"\").",
+         QStringLiteral("Cutoff muss eine Zahl mit Dezimalpunkt von 0.1 bis 2.5 Sekunden sein (in der Datei "
+                        "steht „99 \"“).")},
+    };
+    return all;
+}
+
+// The two texts of each attribute of the settings file, as they have always read.
+const std::map<std::string, std::pair<std::string, std::string>>& attributeTexts() {
+    static const std::map<std::string, std::pair<std::string, std::string>> texts = {
+        {"OutputPath", {"Missing output path", "Invalid output path"}},
+        {"OutputMode", {"Missing output mode", "Invalid output mode"}},
+        {"LongOutputEnabled", {"Missing long enabled", "Invalid long enabled"}},
+        {"ShortOutputEnabled", {"Missing short enabled", "Invalid short enabled"}},
+        {"LongOutputKey", {"Missing long output key", "Invalid long output key"}},
+        {"ShortOutputKey", {"Missing short output key", "Invalid short output key"}},
+        {"DirectOutputKey", {"Missing direct output key", "Invalid direct output key"}},
+        {"Sensitivity", {"Missing sensitivity", "Invalid sensitivity"}},
+        {"Cutoff", {"Missing cutoff", "Invalid cutoff"}},
+    };
+    return texts;
+}
+
+// The cases of the table, then a missing and an invalid case for every row of the attribute table.
+std::vector<Case> everyCase() {
+    std::vector<Case> all = cases();
+    for (const SettingsAttribute& row : SettingsAttributeTable::attributes()) {
+        const auto texts = attributeTexts().find(row.name);
+        if (texts == attributeTexts().end()) {
+            ADD_FAILURE() << row.name << ": an attribute whose texts this test does not know";
+            continue;
+        }
+        all.push_back(
+            {row.name, {.kind = Kind::attributeMissing, .attribute = row.name}, texts->second.first, {}});
+        all.push_back(
+            {row.name, {.kind = Kind::attributeInvalid, .attribute = row.name}, texts->second.second, {}});
+    }
+    return all;
+}
+
+std::string traceOf(const Case& c) {
+    return std::string(c.name) + " (" + ProblemKinds::name(c.problem.kind) + ")";
+}
+
+} // namespace
+
+TEST_F(ProblemTextsTest, EveryKindAndEveryAttributeHasItsCase) {
+    std::set<Kind> covered;
+    std::set<std::string> attributes;
+    for (const Case& c : everyCase()) {
+        covered.insert(c.problem.kind);
+        if (c.problem.kind == Kind::attributeMissing)
+            attributes.insert(c.problem.attribute);
+    }
+    for (Kind kind : ProblemKinds::all)
+        EXPECT_TRUE(covered.count(kind)) << ProblemKinds::name(kind) << " has no case";
+    EXPECT_EQ(attributes.size(), SettingsAttributeTable::attributes().size());
+}
+
+TEST_F(ProblemTextsTest, TheEnglishIsByteForByteTheTextsOfTheCommandLineAndTheLog) {
+    for (const Case& c : everyCase()) {
+        SCOPED_TRACE(traceOf(c));
+        EXPECT_EQ(ProblemText::english(c.problem), c.english);
+    }
+}
+
+// Without a translation the wizard shows the command line's English: its sentences are the same.
+TEST_F(ProblemTextsTest, WithoutATranslationTheWizardShowsTheSameEnglish) {
+    for (const Case& c : everyCase()) {
+        SCOPED_TRACE(traceOf(c));
+        EXPECT_EQ(ProblemTexts::shown(c.problem).toStdString(), c.english);
+    }
+}
+
+TEST_F(ProblemTextsTest, EveryTextHasItsGermanWithItsPartsKept) {
+    speakGerman();
+    for (const Case& c : everyCase()) {
+        SCOPED_TRACE(traceOf(c));
+        const QString german = ProblemTexts::shown(c.problem);
+        EXPECT_FALSE(german.isEmpty());
+        EXPECT_NE(german.toStdString(), c.english) << "shown in English in the German wizard";
+        if (!c.german.isEmpty()) {
+            EXPECT_EQ(german.toStdString(), c.german.toStdString());
+        }
+    }
+}
+
+// The problems a session leaves when the device fails while connecting, reading and programming,
+// taken from a session that talks to the simulated device, in both languages.
+namespace {
+
+struct SessionCase {
+    const char* name;
+    std::function<void(FakeQuorvellane&)> arrange;
+    bool program; // connect first, then fail while programming
+    std::string english;
+    QString german;
+};
+
+using Type = QuorvellaneMessageType;
+
+const std::vector<SessionCase>& sessionCases() {
+    static const std::vector<SessionCase> all = {
+        {"link down", [](FakeQuorvellane& fake) { fake.setLinkDown(true); }, false,
+         "Please ensure that your Quorvellane is turned on and in configuration mode.",
+         QStringLiteral(
+             "Bitte prüfen Sie, ob Ihr Quorvellane eingeschaltet ist und sich im Konfigurationsmodus "
+             "befindet.")},
+        {"read refused",
+         [](FakeQuorvellane& fake) { fake.setFault(Type::MessageTypeHumDuration, FakeFault::ErrorFrame); },
+         false, "Invalid response from dongle (Error code: QCHD/IV)",
+         QStringLiteral("Ungültige Antwort vom Dongle (Fehlercode: QCHD/IV)")},
+        {"write refused",
+         [](FakeQuorvellane& fake) { fake.setFault(Type::MessageTypeHumThresholds, FakeFault::ErrorFrame); },
+         true, "Failed to write instruction to device.\n\nError code: HT/SC",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: HT/SC")},
+    };
+    return all;
+}
+
+bool runAndWait(QuorvellaneSwitch& sw, const std::function<bool()>& operation) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> ok{false};
+    sw.runInBackground([&] {
+        ok.store(operation());
+        done.store(true);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 20000));
+    return ok.load();
+}
+
+} // namespace
+
+TEST_F(ProblemTextsTest, ASessionsFailuresReadTheSameInTheLogAndInTheWizard) {
+    speakGerman();
+    for (const SessionCase& c : sessionCases()) {
+        SCOPED_TRACE(c.name);
+        FakeQuorvellane fake;
+        fake.start();
+        QuorvellaneSwitch sw;
+        sw.setDiscoveryDirectory(fake.directory(), FakeQuorvellane::defaultPrefix());
+        if (c.program) {
+            ASSERT_TRUE(runAndWait(sw, [&] { return sw.connect(); })) << sw.lastError().value_or("");
+        }
+        c.arrange(fake);
+        EXPECT_FALSE(runAndWait(sw, [&] { return c.program ? sw.commitSettingsToDevice() : sw.connect(); }));
+        const std::optional<Problem> problem = sw.lastProblem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(sw.lastError().value_or(""), c.english);
+        EXPECT_EQ(ProblemTexts::shown(*problem).toStdString(), c.german.toStdString());
+        sw.disconnect(false);
+    }
+}

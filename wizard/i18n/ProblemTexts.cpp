@@ -1,0 +1,198 @@
+#include "ProblemTexts.h"
+
+#include "ProblemText.h"
+#include "SettingsAttributes.h"
+
+#include <QStringList>
+
+namespace {
+
+using Kind = Problem::Kind;
+using Fate = Problem::Node::Fate;
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// How each attribute of the settings file is named when the file has no value for it, and when its
+// text names no value of its kind.
+struct AttributeSentences {
+    const char* attribute;
+    const char* missing;
+    const char* invalid;
+};
+
+const AttributeSentences attributeSentences[] = {
+    {SettingsAttributes::outputPath,
+     //: The settings file has no value for it.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Missing output path"),
+     //: The settings file has a value for it that names none.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid output path")},
+    {SettingsAttributes::outputMode, QT_TRANSLATE_NOOP("ProblemTexts", "Missing output mode"),
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid output mode")},
+    {SettingsAttributes::longOutputEnabled,
+     //: Whether the long-hum output is on.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Missing long enabled"),
+     //: Whether the long-hum output is on.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid long enabled")},
+    {SettingsAttributes::shortOutputEnabled,
+     //: Whether the short-hum output is on.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Missing short enabled"),
+     //: Whether the short-hum output is on.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid short enabled")},
+    {SettingsAttributes::longOutputKey, QT_TRANSLATE_NOOP("ProblemTexts", "Missing long output key"),
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid long output key")},
+    {SettingsAttributes::shortOutputKey, QT_TRANSLATE_NOOP("ProblemTexts", "Missing short output key"),
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid short output key")},
+    {SettingsAttributes::directOutputKey, QT_TRANSLATE_NOOP("ProblemTexts", "Missing direct output key"),
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid direct output key")},
+    {SettingsAttributes::sensitivity,
+     //: The clarity threshold.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Missing sensitivity"),
+     //: The clarity threshold.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid sensitivity")},
+    {SettingsAttributes::cutoff,
+     //: The cutoff between short and long hums.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Missing cutoff"),
+     //: The cutoff between short and long hums.
+     QT_TRANSLATE_NOOP("ProblemTexts", "Invalid cutoff")},
+};
+
+QString translated(const char* english) {
+    return QCoreApplication::translate("ProblemTexts", english);
+}
+
+// An attribute without sentences of its own stays in English.
+QString attributeText(const Problem& p) {
+    for (const AttributeSentences& sentences : attributeSentences)
+        if (p.attribute == sentences.attribute)
+            return translated(p.kind == Kind::attributeMissing ? sentences.missing : sentences.invalid);
+    return text(ProblemText::english(p));
+}
+
+// The fixed text, then after a blank line one line per node that could not be opened.
+QString noDongleText(const Problem& p) {
+    QStringList reasons;
+    for (const Problem::Node& node : p.nodes) {
+        if (node.fate == Fate::busy)
+            //: %1 is a device node such as /dev/ttyACM0.
+            reasons << ProblemTexts::tr("%1 is in use by another program. If it is the dongle, close that "
+                                        "program and try again.")
+                           .arg(text(node.path));
+        else if (node.fate == Fate::permissionDenied)
+            //: %1 is a device node such as /dev/ttyACM0; "dialout" is the name of a system group.
+            reasons << ProblemTexts::tr("Permission to open %1 was denied. Add your user to the group that "
+                                        "owns it (usually dialout) and log in again.")
+                           .arg(text(node.path));
+    }
+    if (reasons.isEmpty())
+        return ProblemTexts::tr(
+            "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.");
+    //: %1 is one line per node that could not be opened, each a sentence of its own.
+    return ProblemTexts::
+        tr("Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.\n\n%1")
+            .arg(reasons.join(QLatin1Char('\n')));
+}
+
+// The dongles, one a line, and how to name the one meant.
+QString severalDonglesText(const Problem& p) {
+    QStringList lines;
+    for (const std::string& path : p.paths)
+        lines << QStringLiteral("  ") + text(path);
+    //: %1 is the list of dongles' nodes, one a line; %2 the first of them. --port is the command-line
+    //: option (not translated).
+    return ProblemTexts::tr("Several dongles were found:\n%1\nName the one to use with --port, for example "
+                            "--port %2.")
+        .arg(lines.join(QLatin1Char('\n')), p.paths.empty() ? QString() : text(p.paths.front()));
+}
+
+QString connectText(const Problem& p) {
+    switch (p.kind) {
+    case Kind::alreadyConnected:
+        return ProblemTexts::tr("Already connected to the Quorvellane Device.");
+    case Kind::noDongle:
+        return noDongleText(p);
+    case Kind::notSerialDevice:
+        //: %1 is the name given on the command line, %2 an example node such as /dev/ttyACM0.
+        return ProblemTexts::tr("%1 is not a serial device. Name the dongle's node instead, for example %2.")
+            .arg(text(p.path), text(p.example));
+    case Kind::multipleDongles:
+        return ProblemTexts::tr("Multiple dongles found. To ensure that you program the correct device, "
+                                "please remove any extra USB dongles.");
+    case Kind::severalDongles:
+        return severalDonglesText(p);
+    case Kind::portFailed:
+        return ProblemTexts::tr("Error connecting to the serial port. It might already be in use.");
+    case Kind::unrecognizedResponse:
+        //: %1 is an error code such as CC/NR.
+        return ProblemTexts::tr("The device sent an unrecognized response.\n\n(Error code: %1)")
+            .arg(text(p.code));
+    case Kind::linkDown:
+        return ProblemTexts::tr(
+            "Please ensure that your Quorvellane is turned on and in configuration mode.");
+    default:
+        return {};
+    }
+}
+
+// A number of the settings file that cannot be used.
+QString rangeText(const Problem& p) {
+    const QString low = text(ProblemText::limitText(p.low));
+    const QString high = text(ProblemText::limitText(p.high));
+    if (p.kind == Kind::secondsOutOfRange)
+        //: Loading a settings file. %1 is the attribute name in the file (Cutoff, stays as written),
+        //: %2 and %3 the limits in seconds as the file writes them (with a decimal point), %4 the file's
+        //: text.
+        return ProblemTexts::tr("%1 must be a decimal number of seconds from %2 to %3 (the file has \"%4\").")
+            .arg(text(p.attribute), low, high, text(p.fileText));
+    //: Loading a settings file. %1 is the attribute name in the file (Sensitivity, stays as written),
+    //: %2 and %3 the limits as the file writes them (with a decimal point), %4 the file's text.
+    return ProblemTexts::tr("%1 must be a decimal number from %2 to %3 (the file has \"%4\").")
+        .arg(text(p.attribute), low, high, text(p.fileText));
+}
+
+} // namespace
+
+QString ProblemTexts::shown(const Problem& p) {
+    switch (p.kind) {
+    case Kind::alreadyConnected:
+    case Kind::noDongle:
+    case Kind::notSerialDevice:
+    case Kind::multipleDongles:
+    case Kind::severalDongles:
+    case Kind::portFailed:
+    case Kind::unrecognizedResponse:
+    case Kind::linkDown:
+        return connectText(p);
+    case Kind::readExchangeFailed:
+        //: Reading the settings. "Server" is the device. %1 is an error code such as QC/TC.
+        return tr("Invalid message received from server.\n\n(Error code: %1)").arg(text(p.code));
+    case Kind::readTimeout:
+        //: Reading the settings: the device did not answer in time. %1 is an error code such as QCHD/TO.
+        return tr("Response timeout (Error code: %1)").arg(text(p.code));
+    case Kind::readInvalid:
+        //: Reading the settings. %1 is an error code such as QCHD/IV.
+        return tr("Invalid response from dongle (Error code: %1)").arg(text(p.code));
+    case Kind::lostConnection:
+        return tr("The Quorvellane is not connected, or the connection has been lost.\n\nPlease ensure your "
+                  "device is connected and run this program again.");
+    case Kind::writeDisconnected:
+        //: Programming the device. %1 is an error code such as HD/TC.
+        return tr("Disconnection during writing process. Your changes were not saved.\n\nError code: %1")
+            .arg(text(p.code));
+    case Kind::writeRefused:
+        //: Programming the device. %1 is an error code such as HD/SC.
+        return tr("Failed to write instruction to device.\n\nError code: %1").arg(text(p.code));
+    case Kind::fileNotLoaded:
+        return tr("Could not load contents of XML file");
+    case Kind::fileNotParsed:
+        return tr("Could not parse XML file. Possibly invalid syntax.");
+    case Kind::attributeMissing:
+    case Kind::attributeInvalid:
+        return attributeText(p);
+    case Kind::numberOutOfRange:
+    case Kind::secondsOutOfRange:
+        return rangeText(p);
+    }
+    return text(ProblemText::english(p));
+}

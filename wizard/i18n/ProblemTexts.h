@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Problem.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+// The failures of the device layer and the settings file in the wizard's language: one whole
+// sentence (with placeholders for its nodes, codes and names) per kind of problem and per attribute
+// of the settings file, so that a translator gets sentences, not fragments. Without a translation
+// each text is word for word the English of ProblemText.
+class ProblemTexts {
+    Q_DECLARE_TR_FUNCTIONS(ProblemTexts)
+
+public:
+    static QString shown(const Problem& problem);
+};
