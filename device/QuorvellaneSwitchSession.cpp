@@ -13,13 +13,13 @@ namespace {
 // connect() runs from its first step to its return with the flag up, whatever way it returns.
 class ConnectRun {
 public:
-    explicit ConnectRun(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
-    ~ConnectRun() { flag_.store(false); }
+    explicit ConnectRun(std::atomic<bool>& flag) : _flag(flag) { _flag.store(true); }
+    ~ConnectRun() { _flag.store(false); }
     ConnectRun(const ConnectRun&) = delete;
     ConnectRun& operator=(const ConnectRun&) = delete;
 
 private:
-    std::atomic<bool>& flag_;
+    std::atomic<bool>& _flag;
 };
 
 } // namespace

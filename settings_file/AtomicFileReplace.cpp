@@ -31,44 +31,44 @@ constexpr int inspectFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_C
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd) : _fd(fd) {}
     ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (_fd >= 0)
+            ::close(_fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
+    int get() const { return _fd; }
 
     // Closes now and tells whether the system reported the data as stored. An interrupted close
     // has closed the descriptor all the same on Linux, so it is not retried.
     bool close() {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = _fd;
+        _fd = -1;
         return ::close(fd) == 0 || errno == EINTR;
     }
 
 private:
-    int fd_;
+    int _fd;
 };
 
 // Removes the temporary file unless it has been renamed into place.
 class TemporaryEntry {
 public:
-    TemporaryEntry(int directory, std::string name) : directory_(directory), name_(std::move(name)) {}
+    TemporaryEntry(int directory, std::string name) : _directory(directory), _name(std::move(name)) {}
     ~TemporaryEntry() {
-        if (!kept_)
-            ::unlinkat(directory_, name_.c_str(), 0);
+        if (!_kept)
+            ::unlinkat(_directory, _name.c_str(), 0);
     }
     TemporaryEntry(const TemporaryEntry&) = delete;
     TemporaryEntry& operator=(const TemporaryEntry&) = delete;
-    void keep() { kept_ = true; }
-    const std::string& name() const { return name_; }
+    void keep() { _kept = true; }
+    const std::string& name() const { return _name; }
 
 private:
-    int directory_;
-    std::string name_;
-    bool kept_ = false;
+    int _directory;
+    std::string _name;
+    bool _kept = false;
 };
 
 // The directory part of a name, with its final slash; empty for a name without one.

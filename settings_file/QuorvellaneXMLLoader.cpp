@@ -18,17 +18,17 @@ namespace {
 // Closes the descriptor when the read is over, whichever way it ends.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : _fd(fd) {}
     ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (_fd >= 0)
+            ::close(_fd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
+    int get() const { return _fd; }
 
 private:
-    int fd_;
+    int _fd;
 };
 
 // The stream reader finds bad bytes anywhere but at the very end: a multi-byte sequence cut
