@@ -8,7 +8,7 @@
 #include "OutputPanelView.h"
 #include "SummaryPanelView.h"
 #include "WelcomePanelView.h"
-#include "WizardState.h"
+#include "WizardPages.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +154,15 @@ TEST(ButtonOptionsSet, SetOperations) {
 
 TEST(WizardStates, OrderRawValuesAndLabels) {
     const char* labels[] = {"Welcome", "Connect", "Mode", "Output", "Calibration", "Summary"};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(WizardState::rawValue(WizardState::all[i]), i);
-        EXPECT_EQ(WizardState::label(WizardState::all[i]).toStdString(), labels[i]);
+    const std::vector<wizardState> states = WizardPages::states();
+    ASSERT_EQ(states.size(), std::size(labels));
+    for (size_t i = 0; i < states.size(); ++i) {
+        EXPECT_EQ(WizardState::rawValue(states[i]), static_cast<int>(i));
+        EXPECT_EQ(WizardState::label(states[i]).toStdString(), labels[i]);
+        EXPECT_EQ(WizardPages::indexOf(states[i]), static_cast<int>(i));
     }
+    EXPECT_EQ(WizardPages::before(wizardState::Welcome), nullptr);
+    EXPECT_EQ(WizardPages::after(wizardState::Summary), nullptr);
+    EXPECT_EQ(WizardPages::after(wizardState::Welcome)->state(), wizardState::Connect);
+    EXPECT_EQ(WizardPages::before(wizardState::Summary)->state(), wizardState::Calibration);
 }

@@ -3,11 +3,14 @@
 // English fragment glued on beside it), and without the mark the text is the English one.
 #include "AlertQueue.h"
 #include "ConnectPanelView.h"
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "DialogFileChooser.h"
 #include "FakeFileChooser.h"
 #include "MarkingTranslator.h"
+#include "MessageAlert.h"
 #include "QuorvellaneSwitch.h"
+#include "SaveFlow.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -30,15 +33,17 @@ namespace {
 const QString openMark = QStringLiteral("«");
 const QString closeMark = QStringLiteral("»");
 
-// Puts « » around every text of the connect page's, the container's, the alerts' and the file
-// dialogs' contexts while it lives.
+// Puts « » around every text of the connect page's, the container's (its page list and flows), the
+// alerts' and the file dialogs' contexts while it lives.
 class Marked {
 public:
     Marked() = default;
 
 private:
-    MarkingTranslator _translator{
-        openMark, closeMark, {"ConnectPanelView", "ContainerView", "AlertQueue", "DialogFileChooser"}};
+    MarkingTranslator _translator{openMark,
+                                  closeMark,
+                                  {"ConnectPanelView", "ContainerView", "PageList", "ConnectionKeeper",
+                                   "SaveFlow", "AlertQueue", "DialogFileChooser"}};
     InstalledTranslator _installed{_translator};
 };
 
@@ -109,12 +114,12 @@ TEST(ConnectTextsTest, EveryProblemAndStatusIsOneWholeText) {
 
 TEST(ConnectTextsTest, NoticesAndLabelsAreOneWholeText) {
     const std::vector<std::pair<std::string, std::function<QString()>>> texts = {
-        {"unplugged", [] { return ContainerView::unpluggedText(); }},
-        {"reconnected", [] { return ContainerView::reconnectedText(); }},
-        {"several", [] { return ContainerView::severalDonglesText(); }},
-        {"other device", [] { return ContainerView::otherDeviceText(); }},
-        {"loaded", [] { return ContainerView::loadedText(QStringLiteral("/home/anna/q.xml")); }},
-        {"saved", [] { return ContainerView::savedText(QStringLiteral("/home/anna/q.xml")); }},
+        {"unplugged", [] { return ConnectionKeeper::unpluggedText(); }},
+        {"reconnected", [] { return ConnectionKeeper::reconnectedText(); }},
+        {"several", [] { return ConnectionKeeper::severalDonglesText(); }},
+        {"other device", [] { return ConnectionKeeper::otherDeviceText(); }},
+        {"loaded", [] { return ConnectPanelView::loadedText(QStringLiteral("/home/anna/q.xml")); }},
+        {"saved", [] { return SaveFlow::savedText(QStringLiteral("/home/anna/q.xml")); }},
         {"version", [] { return ContainerView::versionText(); }},
         {"file name", [] { return DialogFileChooser::suggestedFileName(); }},
     };
@@ -166,13 +171,15 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceT
     };
     const std::vector<Case> cases = {
         {"connect failed",
-         [&] { view.connectionAttemptEnded(false, std::string("The dongle said nothing.")); },
+         [&] { view.connection().connectionAttemptEnded(false, std::string("The dongle said nothing.")); },
          QStringLiteral("«Connection Failed»"), QStringLiteral("The dongle said nothing.")},
-        {"connect failed, no reason", [&] { view.connectionAttemptEnded(false, std::string()); },
+        {"connect failed, no reason", [&] { view.connection().connectionAttemptEnded(false, std::string()); },
          QStringLiteral("«Connection Failed»"), QStringLiteral("«(Unknown Error)»")},
-        {"connected with a warning", [&] { view.connectionAttemptEnded(true, std::string("Odd firmware.")); },
+        {"connected with a warning",
+         [&] { view.connection().connectionAttemptEnded(true, std::string("Odd firmware.")); },
          QStringLiteral("«Warning»"), QStringLiteral("Odd firmware.")},
-        {"programming failed", [&] { view.programmingFailed(std::string("Writing step 3 failed.")); },
+        {"programming failed",
+         [&] { view.saveFlow().programmingFailed(std::string("Writing step 3 failed.")); },
          QStringLiteral("«Save Failed»"),
          QStringLiteral(
              "«Writing step 3 failed.\n\nCheck that the Quorvellane is switched on, in configuration "
@@ -181,8 +188,8 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheDeviceT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.raise();
-        EXPECT_EQ(view.alertTitle(), c.title);
-        EXPECT_EQ(view.alertMessage(), c.message);
+        EXPECT_EQ(view.messageAlert().alertTitle(), c.title);
+        EXPECT_EQ(view.messageAlert().alertMessage(), c.message);
     }
     EXPECT_EQ(view.alerts().currentBox()->windowTitle(), cases.front().title);
     view.alerts().closeAll();

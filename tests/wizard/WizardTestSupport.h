@@ -2,13 +2,17 @@
 
 #include "AppDelegate.h"
 #include "CalibrationPanelView.h"
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "FakeFileChooser.h"
 #include "FakeQuorvellane.h"
 #include "LogCapture.h"
+#include "MessageAlert.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
+#include "SaveFlow.h"
 #include "WizardDriver.h"
+#include "WizardPages.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -82,13 +86,13 @@ protected:
         c().nextButtonPressed();
         ASSERT_TRUE(
             WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     }
 
     // Waits until a connection attempt (Try again, or one of the wizard's own) has connected.
     bool waitUntilConnected() {
         return WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }) &&
-               WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); });
+               WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); });
     }
 
     // Answers "Save Failed" with OK and the file question that follows with No.
