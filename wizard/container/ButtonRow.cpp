@@ -33,7 +33,7 @@ ButtonRow::ButtonRow(QWidget* parent) : QWidget(parent) {
         b->setObjectName(objectNameOf(member));
         b->setAutoDefault(false);
         row->addWidget(b);
-        _buttons[indexOf(member)] = b;
+        _buttons.push_back(b);
         connect(b, &QPushButton::clicked, this, [this, member] { emit pressed(member); });
     }
 }

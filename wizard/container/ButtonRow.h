@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include <array>
+#include <vector>
 
 class QPushButton;
 class QuorvellanePanelView;
@@ -20,7 +20,7 @@ public:
 
     QPushButton* button(ButtonOptions member) const;
     // Every button of the row in row order, shown or not.
-    const std::array<QPushButton*, 6>& buttons() const { return _buttons; }
+    const std::vector<QPushButton*>& buttons() const { return _buttons; }
 
     // Shows the buttons of `members` and hides the others; true when the set changed.
     bool showMembers(ButtonOptions members);
@@ -40,6 +40,6 @@ signals:
     void pressed(ButtonOptions member);
 
 private:
-    std::array<QPushButton*, 6> _buttons{};
+    std::vector<QPushButton*> _buttons; // in row order
     ButtonOptions _shown;
 };
