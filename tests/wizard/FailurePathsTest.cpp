@@ -76,13 +76,13 @@ TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
     plugged.start();
     WizardDriver::spin(300); // the watch has seen the node by now; the alert holds the attempt back
     EXPECT_EQ(plugged.receivedCount(), 0u);
-    EXPECT_EQ(c().connection().attempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
 
     log.clear();
     WizardDriver::answer(box, QStringLiteral("OK"));
     ASSERT_TRUE(waitUntilConnected());
     EXPECT_TRUE(log.contains("Trying to connect again by itself."));
-    EXPECT_EQ(c().connection().attempts(), 2);
+    EXPECT_EQ(attemptsStarted, 2);
     EXPECT_FALSE(c().connection().waitingForDongle());
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
     EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
@@ -102,7 +102,7 @@ TEST_F(WizardTest, ADongleThatAppearsWhileTheProgramEndsIsLeftAlone) {
     FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
     plugged.start();
     WizardDriver::spin(300); // time for the watch to have seen it, had it still been on
-    EXPECT_EQ(c().connection().attempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     EXPECT_EQ(plugged.receivedCount(), 0u);
     shutDown();
 }
@@ -123,7 +123,7 @@ TEST_F(WizardTest, ADongleInUseIsTriedAgainUntilItIsFree) {
 
     holder.closePort();
     ASSERT_TRUE(waitUntilConnected());
-    EXPECT_GE(c().connection().attempts(), 2);
+    EXPECT_GE(attemptsStarted, 2);
     EXPECT_EQ(WizardDriver::alert(c()), nullptr) << "attempts of its own raise no alert";
 }
 

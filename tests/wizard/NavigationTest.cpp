@@ -103,7 +103,7 @@ TEST_F(WizardTest, LeavingTheWelcomePageStartsOneConnectionAttemptOnlyFromIdle) 
     launch();
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect); // the page shows at once
-    EXPECT_EQ(c().connection().attempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
     ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     EXPECT_EQ(versionQueries(*device), 2); // discovery's probe, then connect's own query
@@ -111,7 +111,7 @@ TEST_F(WizardTest, LeavingTheWelcomePageStartsOneConnectionAttemptOnlyFromIdle) 
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect);
     WizardDriver::spin(100);
-    EXPECT_EQ(c().connection().attempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     EXPECT_EQ(versionQueries(*device), 2);
     EXPECT_EQ(shownButtons(c()), QStringLiteral("Cancel, Back, Next"));
 }
@@ -125,7 +125,7 @@ TEST_F(WizardTest, BackAndNextWhileTheAttemptStillRunsStartNoSecondOne) {
     c().backButtonPressed();
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect);
-    EXPECT_EQ(c().connection().attempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
     ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     WizardDriver::spin(100);
@@ -139,7 +139,7 @@ TEST_F(WizardTest, NoAttemptWhenTheStateIsNotIdle) {
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect);
     WizardDriver::spin(100);
-    EXPECT_EQ(c().connection().attempts(), 0);
+    EXPECT_EQ(attemptsStarted, 0);
     EXPECT_EQ(device->receivedCount(), 0u);
     EXPECT_EQ(shownButtons(c()), QStringLiteral("Back, Try again, Close"));
 }

@@ -61,6 +61,8 @@ protected:
         delegate->setQuitsApplication(false);
         q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix());
         delegate->applicationDidFinishLaunching();
+        QObject::connect(&c().connection(), &ConnectionKeeper::attemptStarted, &c(),
+                         [this] { ++attemptsStarted; });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->window()));
         delegate->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->window()));
@@ -147,6 +149,8 @@ protected:
     FakeFileChooser files;
     std::unique_ptr<FakeQuorvellane> device;
     std::unique_ptr<AppDelegate> delegate;
+    // The connection attempts started since launch().
+    int attemptsStarted = 0;
 };
 
 // The wizard connected, in long/short mode, on the calibration page.

@@ -84,7 +84,7 @@ void ConnectionKeeper::startConnectionAttempt(bool automatic, bool readSettings)
         _quorvellane.disconnect(false);
     _attemptRunning = true;
     _automaticAttempt = automatic;
-    ++_attempts;
+    emit attemptStarted(automatic);
     QPointer<ConnectionKeeper> self(this);
     QuorvellaneSwitch* q = &_quorvellane;
     // Once the device's settings were read in this run, the pages hold the user's choices: a new

@@ -57,9 +57,8 @@ public:
     void runAfterAttempt(std::function<void()> work);
 
     // Whether an attempt started here is still going (until its result has reached the GUI
-    // thread), and how many were started.
+    // thread).
     bool attemptRunning() const { return _attemptRunning; }
-    int attempts() const { return _attempts; }
     // After a failed connect: whether the page waits for the dongle, connecting by itself when a
     // node comes (or, for a dongle in use, every second for a while).
     bool waitingForDongle() const { return _waiting; }
@@ -77,6 +76,8 @@ public:
     static QString otherDeviceText();
 
 signals:
+    // An attempt has started: one of the wizard's own (`automatic`), or one the user asked for.
+    void attemptStarted(bool automatic);
     // An attempt's result has been taken in (waiting, notices and alerts are settled).
     void attemptEnded(bool ok);
     // Said after each attempt's result, also when the answer stays the same.
@@ -121,7 +122,6 @@ private:
     QString _accessNode; // the node of the access set-up running
     std::function<void()> _afterAttempt;
     QString _failureText;
-    int _attempts = 0;
     bool _attemptRunning = false;
     bool _automaticAttempt = false;
     bool _nodesChangedDuringAlert = false;
