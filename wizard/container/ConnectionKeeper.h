@@ -37,8 +37,8 @@ public:
     void tryAgainButtonPressed(const std::optional<FoundDongle>& chosen);
     // "Fix access…": runs the access set-up for `node` (see AccessFixer), then connects again.
     void fixAccess(const QString& node);
-    // Whether the page on screen shows the connection; only there does a failed connect wait for
-    // the dongle by itself (a lost dongle is waited for on every page).
+    // Whether the page on screen shows the connection; only there is a failed connect tried again
+    // by itself (a lost dongle is sought on every page).
     void setConnectionShown(bool shown);
     // The program is ending: no attempt of its own starts any more, and nothing is watched.
     void shutDownStarted();

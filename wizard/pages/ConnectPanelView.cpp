@@ -102,7 +102,7 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
 ConnectPanelView::ConnectPanelView(const PageContext& context, QWidget* parent)
     : ConnectPanelView(context.quorvellane, context.files, context.alerts, parent) {
     follow(context.connection);
-    // The next file dialog opens in the folder of the file loaded.
+    // A file loaded is confirmed in the window's notice; the next file dialog opens in its folder.
     connect(this, &ConnectPanelView::settingsLoaded, this,
             [notice = context.showNotice](const QString& file) {
                 DialogFileChooser::rememberFolderOf(file);

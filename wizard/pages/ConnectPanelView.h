@@ -22,7 +22,7 @@ class ConnectPanelView : public QWidget, public QuorvellanePanelView {
 public:
     // A page that follows `context.connection`: its waits, its several dongles and its access
     // set-up; a file loaded is confirmed in the window's notice.
-    ConnectPanelView(const PageContext& context, QWidget* parent = nullptr);
+    explicit ConnectPanelView(const PageContext& context, QWidget* parent = nullptr);
     // A page on its own, following no connection keeping.
     ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
                      QWidget* parent = nullptr);
