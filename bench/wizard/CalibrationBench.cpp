@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "CalibrationPanelView.h"
 #include "ClarityHistoryChart.h"
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "DiagnosticLog.h"
 #include "FakeQuorvellane.h"
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
     if (!runUntil(
             [&] {
                 return q.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected &&
-                       !c.connectionAttemptRunning();
+                       !c.connection().attemptRunning();
             },
             10000)) {
         std::fprintf(stderr, "bench_calibration: no connection to the simulated device\n");

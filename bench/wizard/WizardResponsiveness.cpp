@@ -7,11 +7,13 @@
 #include "AppDelegate.h"
 #include "BenchSupport.h"
 #include "CalibrationPanelView.h"
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "DiagnosticLog.h"
 #include "FakeQuorvellane.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
+#include "SaveFlow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -90,10 +92,12 @@ bool plugInRound(Figures& figures) {
     delegate.applicationDidFinishLaunching();
     ContainerView& c = *delegate.container();
     c.button(ButtonOptions::Next)->click();
-    if (!runUntil([&] { return c.alerts().currentBox() != nullptr && !c.connectionAttemptRunning(); }, 10000))
+    if (!runUntil([&] { return c.alerts().currentBox() != nullptr && !c.connection().attemptRunning(); },
+                  10000))
         return false;
     c.alerts().currentBox()->button(QMessageBox::Ok)->click();
-    if (!runUntil([&] { return c.alerts().currentBox() == nullptr; }, 5000) || !c.waitingForDongle())
+    if (!runUntil([&] { return c.alerts().currentBox() == nullptr; }, 5000) ||
+        !c.connection().waitingForDongle())
         return false;
 
     const double cpuBefore = cpuSeconds();
@@ -111,19 +115,20 @@ bool plugInRound(Figures& figures) {
     const Clock::time_point appeared = Clock::now();
     plugged.start();
     const bool connected = runUntil(
-        [&] { return q.connectionState() == CS::connected && !c.connectionAttemptRunning(); }, 10000);
+        [&] { return q.connectionState() == CS::connected && !c.connection().attemptRunning(); }, 10000);
     figures.plugIn = msSince(appeared);
 
     // Pulled out on the mode page and put back.
     c.nextButtonPressed();
     const Clock::time_point pulled = Clock::now();
     plugged.unplug();
-    const bool noticed = runUntil([&] { return c.dongleIsLost() && c.notice()->isVisible(); }, 10000);
+    const bool noticed =
+        runUntil([&] { return c.connection().dongleIsLost() && c.notice()->isVisible(); }, 10000);
     figures.unplugNotice = msSince(pulled);
     const Clock::time_point back = Clock::now();
     plugged.replug();
     const bool again = runUntil(
-        [&] { return q.connectionState() == CS::connected && !c.connectionAttemptRunning(); }, 10000);
+        [&] { return q.connectionState() == CS::connected && !c.connection().attemptRunning(); }, 10000);
     figures.replug = msSince(back);
     delegate.applicationShouldTerminate();
     return runUntil([&] { return delegate.shutDownFinished(); }, 10000) && connected && noticed && again;
@@ -151,7 +156,7 @@ bool oneRound(FakeQuorvellane& device, Figures& worst, bool first, FirstPaint& p
     meter.start();
     c.button(ButtonOptions::Next)->click();
     const bool connected = runUntil(
-        [&] { return q.connectionState() == CS::connected && !c.connectionAttemptRunning(); }, 10000);
+        [&] { return q.connectionState() == CS::connected && !c.connection().attemptRunning(); }, 10000);
     worst.connect = std::max(worst.connect, meter.stop());
     if (!connected)
         return false;
@@ -186,7 +191,7 @@ bool oneRound(FakeQuorvellane& device, Figures& worst, bool first, FirstPaint& p
     runFor(50);
     meter.start();
     c.saveButtonPressed();
-    const bool programmed = runUntil([&] { return !c.programmingRunning(); }, 15000);
+    const bool programmed = runUntil([&] { return !c.saveFlow().programmingRunning(); }, 15000);
     worst.program = std::max(worst.program, meter.stop());
     if (!programmed || !q.justSaved())
         return false;

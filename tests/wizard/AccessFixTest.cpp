@@ -81,8 +81,9 @@ TEST_F(WizardTest, FixAccessConnectsAfterSuccessOrShowsTheCommand) {
     // The dongle is where the next attempt looks; the wizard's watch stays on the empty folder.
     q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix());
 
-    c().accessFixer().setPrograms(fakePkexec(scripts, 126), QStringLiteral("/usr/bin/quorvellane-cli"));
-    c().fixAccess(QString::fromStdString(device->linkPath()));
+    c().connection().accessFixer().setPrograms(fakePkexec(scripts, 126),
+                                               QStringLiteral("/usr/bin/quorvellane-cli"));
+    c().connection().fixAccess(QString::fromStdString(device->linkPath()));
     QMessageBox* terminal = WizardDriver::waitForAlert(c(), QStringLiteral("Fix Access in a Terminal"));
     ASSERT_NE(terminal, nullptr);
     EXPECT_TRUE(
@@ -91,8 +92,9 @@ TEST_F(WizardTest, FixAccessConnectsAfterSuccessOrShowsTheCommand) {
     WizardDriver::answer(terminal, QStringLiteral("OK"));
     EXPECT_NE(q().connectionState(), ConnectionStatus::connected);
 
-    c().accessFixer().setPrograms(fakePkexec(scripts, 0), QStringLiteral("/usr/bin/quorvellane-cli"));
-    c().fixAccess(QString::fromStdString(device->linkPath()));
+    c().connection().accessFixer().setPrograms(fakePkexec(scripts, 0),
+                                               QStringLiteral("/usr/bin/quorvellane-cli"));
+    c().connection().fixAccess(QString::fromStdString(device->linkPath()));
     ASSERT_TRUE(waitUntilConnected());
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
 }

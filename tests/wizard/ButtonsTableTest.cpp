@@ -1,17 +1,17 @@
-// The button row of every page in every state: pure functions of the switch, checked without
-// drawing anything.
+// The button row of every page in every state: pure functions of the switch, and the row the
+// container shows for the page registered for each.
 #include "ButtonOptions.h"
-#include "CalibrationPanelView.h"
-#include "ConnectPanelView.h"
 #include "ContainerView.h"
-#include "ModePanelView.h"
-#include "OutputPanelView.h"
-#include "SummaryPanelView.h"
-#include "WelcomePanelView.h"
-#include "WizardState.h"
+#include "FakeFileChooser.h"
+#include "QuorvellanePanelView.h"
+#include "WizardPages.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using CS = QuorvellaneSwitch::ConnectionStatus;
@@ -81,6 +81,15 @@ std::vector<Case> cases() {
     };
 }
 
+// The members whose buttons the container's row shows now.
+ButtonOptions shownMembers(const ContainerView& view) {
+    ButtonOptions shown;
+    for (ButtonOptions member : ButtonOptions::rowOrder())
+        if (!view.button(member)->isHidden())
+            shown.insert(member);
+    return shown;
+}
+
 } // namespace
 
 TEST(ButtonsTable, EveryPageAndStateGivesTheRowOfTheTable) {
@@ -93,21 +102,81 @@ TEST(ButtonsTable, EveryPageAndStateGivesTheRowOfTheTable) {
     }
 }
 
-TEST(ButtonsTable, ContainerDispatchesToThePagesOwnQuery) {
+// Each case on a container of its own: Next walks the registered pages in their order up to the
+// case's page, the switch then takes the case's state, and the row shows the buttons of the table,
+// which are the ones the registered page declares.
+TEST(PageRegistry, TheRowShowsTheButtonsOfTheRegisteredPageOnScreen) {
+    const std::vector<WizardPage>& pages = WizardPages::all();
+    for (const Case& tc : cases()) {
+        SCOPED_TRACE(tc.name);
+        QuorvellaneSwitch q;
+        q.setConnectionState(CS::connected); // Next from the welcome page then starts no attempt
+        FakeFileChooser files;
+        ContainerView view(q, &files);
+        size_t at = 0;
+        while (view.currentState() != tc.page && at + 1 < pages.size()) {
+            view.nextButtonPressed();
+            ++at;
+            ASSERT_EQ(view.currentState(), pages[at].state()) << "Next follows the list";
+        }
+        ASSERT_EQ(view.currentState(), tc.page) << "the page is registered";
+        tc.setUp(q);
+        EXPECT_EQ(shownMembers(view), tc.expected) << "got " << shownMembers(view).describe().toStdString()
+                                                   << ", want " << tc.expected.describe().toStdString();
+        EXPECT_EQ(shownMembers(view), pages[at].buttons(q));
+        EXPECT_EQ(view.currentPanel()->currentButtons(), pages[at].buttons(q));
+        EXPECT_EQ(view.currentButtons(), pages[at].buttons(q));
+        // Back walks the same list the other way.
+        for (size_t back = at; back-- > 0;) {
+            view.backButtonPressed();
+            EXPECT_EQ(view.currentState(), pages[back].state());
+        }
+    }
+}
+
+// The page list holds one label per registered page, top to bottom in the list's order, each with
+// the title its page declares; the current page is marked.
+TEST(PageRegistry, ThePageListShowsTheRegisteredTitlesInOrder) {
     QuorvellaneSwitch q;
     q.setConnectionState(CS::connected);
-    q.setOutputMode(Mode::LongShort);
-    q.setShortEnabled(false);
-    q.setLongEnabled(false);
-    q.setPollingState(PS::duration);
-    EXPECT_EQ(ContainerView::buttons(wizardState::Welcome, q), WelcomePanelView::buttons(q));
-    EXPECT_EQ(ContainerView::buttons(wizardState::Connect, q), ConnectPanelView::buttons(q));
-    EXPECT_EQ(ContainerView::buttons(wizardState::Mode, q), ModePanelView::buttons(q));
-    EXPECT_EQ(ContainerView::buttons(wizardState::Output, q), OutputPanelView::buttons(q));
-    EXPECT_EQ(ContainerView::buttons(wizardState::Calibration, q), CalibrationPanelView::buttons(q));
-    EXPECT_EQ(ContainerView::buttons(wizardState::Summary, q), SummaryPanelView::buttons(q));
-    EXPECT_EQ(ModePanelView::buttons(q), Cancel | Back);
-    EXPECT_TRUE(CalibrationPanelView::buttons(q).isEmpty());
+    FakeFileChooser files;
+    ContainerView view(q, &files);
+    view.resize(ContainerView::roomForEveryPage());
+    view.show();
+    QCoreApplication::processEvents();
+    const std::vector<WizardPage>& pages = WizardPages::all();
+    QWidget* list = view.pageLabel(pages.front().state())->parentWidget();
+    int previousTop = -1;
+    QStringList shown;
+    for (const WizardPage& page : pages) {
+        QLabel* label = view.pageLabel(page.state());
+        ASSERT_NE(label, nullptr);
+        const std::string title = page.title().toStdString();
+        EXPECT_EQ(label->parentWidget(), list) << title;
+        EXPECT_FALSE(page.title().isEmpty());
+        EXPECT_EQ(label->text(), page.title());
+        EXPECT_FALSE(shown.contains(label->text())) << title << " twice";
+        shown << label->text();
+        EXPECT_TRUE(label->isVisible()) << title;
+        const int top = label->mapTo(list, QPoint(0, 0)).y();
+        EXPECT_GT(top, previousTop) << title;
+        previousTop = top;
+    }
+    // Nothing else in the list reads like a page: its other labels are the device and the version.
+    int others = 0;
+    for (QLabel* label : list->findChildren<QLabel*>())
+        if (std::none_of(pages.begin(), pages.end(),
+                         [&](const WizardPage& page) { return view.pageLabel(page.state()) == label; }))
+            ++others;
+    EXPECT_EQ(others, 2);
+    // The current page is the one marked, as Next moves on.
+    for (size_t current = 0; current < pages.size(); ++current) {
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(view.pageLabel(pages[i].state())->accessibleDescription().isEmpty(), i != current)
+                << shown[static_cast<int>(current)].toStdString() << " / "
+                << shown[static_cast<int>(i)].toStdString();
+        view.nextButtonPressed();
+    }
 }
 
 TEST(ButtonOptionsSet, MembersHaveTheirBitValuesAndLabels) {
@@ -154,8 +223,15 @@ TEST(ButtonOptionsSet, SetOperations) {
 
 TEST(WizardStates, OrderRawValuesAndLabels) {
     const char* labels[] = {"Welcome", "Connect", "Mode", "Output", "Calibration", "Summary"};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(WizardState::rawValue(WizardState::all[i]), i);
-        EXPECT_EQ(WizardState::label(WizardState::all[i]).toStdString(), labels[i]);
+    const std::vector<wizardState> states = WizardPages::states();
+    ASSERT_EQ(states.size(), std::size(labels));
+    for (size_t i = 0; i < states.size(); ++i) {
+        EXPECT_EQ(WizardState::rawValue(states[i]), static_cast<int>(i));
+        EXPECT_EQ(WizardState::label(states[i]).toStdString(), labels[i]);
+        EXPECT_EQ(WizardPages::indexOf(states[i]), static_cast<int>(i));
     }
+    EXPECT_EQ(WizardPages::before(wizardState::Welcome), nullptr);
+    EXPECT_EQ(WizardPages::after(wizardState::Summary), nullptr);
+    EXPECT_EQ(WizardPages::after(wizardState::Welcome)->state(), wizardState::Connect);
+    EXPECT_EQ(WizardPages::before(wizardState::Summary)->state(), wizardState::Calibration);
 }

@@ -151,7 +151,7 @@ TEST_F(CalibrationPollingTest, ProgrammingRightAfterAStopWaitsForTheWorkerToEnd)
     c().nextButtonPressed();
     ASSERT_EQ(c().currentState(), wizardState::Summary);
     c().saveButtonPressed();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().programmingRunning(); }, 15000));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().saveFlow().programmingRunning(); }, 15000));
     EXPECT_TRUE(q().justSaved());
     const std::vector<uint8_t> types = receivedTypes();
     const std::string sent(types.begin(), types.end());
@@ -168,7 +168,7 @@ TEST_F(CalibrationPollingTest, UnpluggingDuringReadingsStopsThemAndSaysSo) {
     const QuorvellaneSettings chosen = q().settings();
     device->unplug();
     ASSERT_TRUE(WizardDriver::waitFor([&] { return c().notice()->isVisible(); }));
-    EXPECT_EQ(c().notice()->text(), ContainerView::unpluggedText());
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::unpluggedText());
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
     EXPECT_TRUE(log.contains("Lost the connection while polling."));
     ASSERT_TRUE(WizardDriver::waitFor([&] { return settled() && q().runningBackgroundTasks() == 0; }));
@@ -176,14 +176,14 @@ TEST_F(CalibrationPollingTest, UnpluggingDuringReadingsStopsThemAndSaysSo) {
         << "the bar stays frozen at the last reading";
     EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
     EXPECT_FALSE(cal->clarityLight()->isLit());
-    EXPECT_TRUE(c().dongleIsLost());
+    EXPECT_TRUE(c().connection().dongleIsLost());
     EXPECT_FALSE(q().hasSerialPort());
 
     device->clearReceived();
     device->replug();
     ASSERT_TRUE(waitUntilConnected());
-    EXPECT_FALSE(c().dongleIsLost());
-    EXPECT_EQ(c().notice()->text(), ContainerView::reconnectedText());
+    EXPECT_FALSE(c().connection().dongleIsLost());
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::reconnectedText());
     EXPECT_EQ(q().settings(), chosen);
     EXPECT_EQ(receivedTypeLetters(), "vvs") << "nothing stored was read over the choices";
 

@@ -3,11 +3,14 @@
 // English fragment glued on beside it), and without the mark the text is the English one.
 #include "AlertQueue.h"
 #include "ConnectPanelView.h"
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "DialogFileChooser.h"
 #include "FakeFileChooser.h"
 #include "MarkingTranslator.h"
+#include "MessageAlert.h"
 #include "QuorvellaneSwitch.h"
+#include "SaveFlow.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -30,15 +33,17 @@ namespace {
 const QString openMark = QStringLiteral("«");
 const QString closeMark = QStringLiteral("»");
 
-// Puts « » around every text of the connect page's, the container's, the alerts' and the file
-// dialogs' contexts while it lives.
+// Puts « » around every text of the connect page's, the container's (its page list and flows), the
+// alerts' and the file dialogs' contexts while it lives.
 class Marked {
 public:
     Marked() = default;
 
 private:
-    MarkingTranslator _translator{
-        openMark, closeMark, {"ConnectPanelView", "ContainerView", "AlertQueue", "DialogFileChooser"}};
+    MarkingTranslator _translator{openMark,
+                                  closeMark,
+                                  {"ConnectPanelView", "ContainerView", "PageList", "ConnectionKeeper",
+                                   "SaveFlow", "AlertQueue", "DialogFileChooser"}};
     InstalledTranslator _installed{_translator};
 };
 
@@ -147,12 +152,12 @@ TEST(ConnectTextsTest, TheFailureTextIsTheAlertsSentenceThenTheAdvice) {
 
 TEST(ConnectTextsTest, NoticesAndLabelsAreOneWholeText) {
     const std::vector<std::pair<std::string, std::function<QString()>>> texts = {
-        {"unplugged", [] { return ContainerView::unpluggedText(); }},
-        {"reconnected", [] { return ContainerView::reconnectedText(); }},
-        {"several", [] { return ContainerView::severalDonglesText(); }},
-        {"other device", [] { return ContainerView::otherDeviceText(); }},
-        {"loaded", [] { return ContainerView::loadedText(QStringLiteral("/home/anna/q.xml")); }},
-        {"saved", [] { return ContainerView::savedText(QStringLiteral("/home/anna/q.xml")); }},
+        {"unplugged", [] { return ConnectionKeeper::unpluggedText(); }},
+        {"reconnected", [] { return ConnectionKeeper::reconnectedText(); }},
+        {"several", [] { return ConnectionKeeper::severalDonglesText(); }},
+        {"other device", [] { return ConnectionKeeper::otherDeviceText(); }},
+        {"loaded", [] { return ConnectPanelView::loadedText(QStringLiteral("/home/anna/q.xml")); }},
+        {"saved", [] { return SaveFlow::savedText(QStringLiteral("/home/anna/q.xml")); }},
         {"version", [] { return ContainerView::versionText(); }},
         {"file name", [] { return DialogFileChooser::suggestedFileName(); }},
     };
@@ -209,20 +214,20 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheFailure
     const std::vector<Case> cases = {
         {"connect failed",
          [&] {
-             view.connectionAttemptEnded(false, Problem{.kind = Problem::Kind::portFailed, .path = "/dev/x"});
+             view.connection().connectionAttemptEnded(false, Problem{.kind = Problem::Kind::portFailed, .path = "/dev/x"});
          },
          QStringLiteral("«Connection Failed»"),
          QStringLiteral("‹Error connecting to the serial port. It might already be in use.›")},
-        {"connect failed, no reason", [&] { view.connectionAttemptEnded(false, std::nullopt); },
+        {"connect failed, no reason", [&] { view.connection().connectionAttemptEnded(false, std::nullopt); },
          QStringLiteral("«Connection Failed»"), QStringLiteral("«(Unknown Error)»")},
         {"connected with a warning",
-         [&] { view.connectionAttemptEnded(true, Problem{.kind = Problem::Kind::multipleDongles}); },
+         [&] { view.connection().connectionAttemptEnded(true, Problem{.kind = Problem::Kind::multipleDongles}); },
          QStringLiteral("«Warning»"),
          QStringLiteral(
              "‹Multiple dongles found. To ensure that you program the correct device, please remove "
              "any extra USB dongles.›")},
         {"programming failed",
-         [&] { view.programmingFailed(Problem{.kind = Problem::Kind::writeRefused, .code = "RC/SC"}); },
+         [&] { view.saveFlow().programmingFailed(Problem{.kind = Problem::Kind::writeRefused, .code = "RC/SC"}); },
          QStringLiteral("«Save Failed»"),
          QStringLiteral(
              "«‹Failed to write instruction to device.\n\nError code: %1›\n\nCheck that the "
@@ -233,8 +238,8 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheFailure
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.raise();
-        EXPECT_EQ(view.alertTitle(), c.title);
-        EXPECT_EQ(view.alertMessage(), c.message);
+        EXPECT_EQ(view.messageAlert().alertTitle(), c.title);
+        EXPECT_EQ(view.messageAlert().alertMessage(), c.message);
     }
     EXPECT_EQ(view.alerts().currentBox()->windowTitle(), cases.front().title);
     view.alerts().closeAll();

@@ -36,7 +36,7 @@ protected:
         launch();
         c().nextButtonPressed();
         ASSERT_TRUE(WizardDriver::waitFor([&] {
-            return !c().connectionAttemptRunning() &&
+            return !c().connection().attemptRunning() &&
                    q().connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles;
         }));
         list = page<ConnectPanelView>()->dongleList();
@@ -101,11 +101,11 @@ TEST_F(DongleChoice, TheChoiceIsKeptForTheReconnect) {
     forwardTo(wizardState::Mode);
 
     second->unplug();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
     second->replug();
     ASSERT_TRUE(waitUntilConnected());
     EXPECT_EQ(q().connectedPath(), second->linkPath());
-    EXPECT_EQ(c().notice()->text(), ContainerView::reconnectedText());
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::reconnectedText());
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
 }
 
@@ -129,14 +129,14 @@ TEST_F(WizardTest, AnotherDeviceAtTheNodeIsAskedAbout) {
         const QuorvellaneSettings chosen = q().settings();
 
         device->unplug();
-        ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
         device->setVersionText("Quorvellane 2.0");
         device->clearReceived();
         device->replug();
         QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Another Quorvellane"));
         ASSERT_NE(question, nullptr);
         EXPECT_TRUE(question->informativeText().contains(QString::fromStdString(device->linkPath())));
-        EXPECT_EQ(c().notice()->text(), ContainerView::otherDeviceText());
+        EXPECT_EQ(c().notice()->text(), ConnectionKeeper::otherDeviceText());
         EXPECT_TRUE(q().connectedToOtherDevice());
         EXPECT_EQ(q().settings(), chosen) << "nothing changes before the answer";
         ASSERT_TRUE(WizardDriver::answer(question, QString::fromLatin1(row.answer)));
@@ -162,7 +162,7 @@ TEST_F(WizardTest, SaveNeverProgramsAnotherDeviceWithoutAsking) {
     connectDevice();
     forwardTo(wizardState::Summary);
     device->unplug();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
     device->setVersionText("Quorvellane 2.0");
     device->replug();
     c().saveButtonPressed();
@@ -196,7 +196,7 @@ TEST_F(WizardTest, TheConnectedDeviceIsNamedBelowThePageList) {
               c().deviceInfo()->width());
     forwardTo(wizardState::Mode);
     device->unplug();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
     EXPECT_FALSE(c().deviceInfo()->isVisible());
     device->replug();
     ASSERT_TRUE(waitUntilConnected());

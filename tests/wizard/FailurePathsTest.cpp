@@ -22,9 +22,9 @@ TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
     const QString reason = QStringLiteral(
         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.");
     EXPECT_EQ(box->informativeText(), reason);
-    EXPECT_EQ(c().alertTitle(), QStringLiteral("Connection Failed"));
-    EXPECT_EQ(c().alertMessage(), reason);
-    EXPECT_TRUE(c().showingGenericAlert());
+    EXPECT_EQ(c().messageAlert().alertTitle(), QStringLiteral("Connection Failed"));
+    EXPECT_EQ(c().messageAlert().alertMessage(), reason);
+    EXPECT_TRUE(c().messageAlert().showingGenericAlert());
     EXPECT_TRUE(log.contains("Could not connect."));
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("OK"));
@@ -36,9 +36,9 @@ TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
               reason + QStringLiteral("\n\nNo dongle was found. Plug the Quorvellane's USB dongle into this "
                                       "computer. Then press \"Try again\".\n\nThis page connects by itself "
                                       "as soon as the dongle is there and ready."));
-    EXPECT_TRUE(c().waitingForDongle());
+    EXPECT_TRUE(c().connection().waitingForDongle());
     WizardDriver::answer(box, QStringLiteral("OK"));
-    EXPECT_FALSE(c().showingGenericAlert());
+    EXPECT_FALSE(c().messageAlert().showingGenericAlert());
 }
 
 // Plugged in after the failure, the dongle is found with "Try again"; the page then goes on as after
@@ -71,20 +71,20 @@ TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
     QTemporaryDir empty;
     QMessageBox* box = failTheFirstConnect(empty);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(c().waitingForDongle());
+    ASSERT_TRUE(c().connection().waitingForDongle());
 
     FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
     plugged.start();
     WizardDriver::spin(300); // the watch has seen the node by now; the alert holds the attempt back
     EXPECT_EQ(plugged.receivedCount(), 0u);
-    EXPECT_EQ(c().connectionAttempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
 
     log.clear();
     WizardDriver::answer(box, QStringLiteral("OK"));
     ASSERT_TRUE(waitUntilConnected());
     EXPECT_TRUE(log.contains("Trying to connect again by itself."));
-    EXPECT_EQ(c().connectionAttempts(), 2);
-    EXPECT_FALSE(c().waitingForDongle());
+    EXPECT_EQ(attemptsStarted, 2);
+    EXPECT_FALSE(c().connection().waitingForDongle());
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
     EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
     shutDown(); // before the plugged-in device goes
@@ -97,13 +97,13 @@ TEST_F(WizardTest, ADongleThatAppearsWhileTheProgramEndsIsLeftAlone) {
     QMessageBox* box = failTheFirstConnect(empty);
     ASSERT_NE(box, nullptr);
     WizardDriver::answer(box, QStringLiteral("OK"));
-    ASSERT_TRUE(c().waitingForDongle());
+    ASSERT_TRUE(c().connection().waitingForDongle());
 
     c().shutDownStarted(); // what the shell does first when the program is told to end
     FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
     plugged.start();
     WizardDriver::spin(300); // time for the watch to have seen it, had it still been on
-    EXPECT_EQ(c().connectionAttempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     EXPECT_EQ(plugged.receivedCount(), 0u);
     shutDown();
 }
@@ -124,7 +124,7 @@ TEST_F(WizardTest, ADongleInUseIsTriedAgainUntilItIsFree) {
 
     holder.closePort();
     ASSERT_TRUE(waitUntilConnected());
-    EXPECT_GE(c().connectionAttempts(), 2);
+    EXPECT_GE(attemptsStarted, 2);
     EXPECT_EQ(WizardDriver::alert(c()), nullptr) << "attempts of its own raise no alert";
 }
 
@@ -171,14 +171,14 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
                           : QuorvellaneSwitch::OutputMode::Direct);
     const QuorvellaneSettings chosen = q().settings();
     device->unplug();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
     EXPECT_TRUE(c().notice()->isVisible());
-    EXPECT_EQ(c().notice()->text(), ContainerView::unpluggedText());
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::unpluggedText());
     // A screen reader speaks a notification when it appears (a plain label would stay silent).
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(c().notice());
     ASSERT_NE(spoken, nullptr);
     EXPECT_EQ(spoken->role(), QAccessible::Notification);
-    EXPECT_EQ(spoken->text(QAccessible::Name), ContainerView::unpluggedText());
+    EXPECT_EQ(spoken->text(QAccessible::Name), ConnectionKeeper::unpluggedText());
     EXPECT_EQ(q().connectionState(), ConnectionStatus::disconnected);
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
 
@@ -195,7 +195,7 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
     device->clearReceived();
     device->replug();
     ASSERT_TRUE(waitUntilConnected());
-    EXPECT_EQ(c().notice()->text(), ContainerView::reconnectedText());
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::reconnectedText());
     EXPECT_EQ(q().settings(), chosen);
 
     c().saveButtonPressed();
@@ -230,11 +230,11 @@ TEST_F(WizardTest, UnpluggedAtEachStepOfProgrammingThenSaveAgainStoresTheChoices
             WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")),
                                  QStringLiteral("No")));
         EXPECT_EQ(device->writeCount(), 0);
-        ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
         device->replug();
         ASSERT_TRUE(
             WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     }
     device->clearReceived();
     c().saveButtonPressed();
@@ -273,11 +273,11 @@ TEST_F(WizardTest, TryAgainAfterTheLinkWasDownAsksTheDeviceAgain) {
 
 TEST_F(WizardTest, AFailureWithoutAReasonShowsTheFallbackOfItsPath) {
     launch();
-    c().connectionAttemptEnded(false, std::nullopt);
-    EXPECT_EQ(c().alertMessage(), QStringLiteral("(Unknown Error)"));
-    c().programmingFailed(std::nullopt);
-    EXPECT_EQ(c().alertTitle(), QStringLiteral("Save Failed"));
-    EXPECT_EQ(c().alertMessage(),
+    c().connection().connectionAttemptEnded(false, std::nullopt);
+    EXPECT_EQ(c().messageAlert().alertMessage(), QStringLiteral("(Unknown Error)"));
+    c().saveFlow().programmingFailed(std::nullopt);
+    EXPECT_EQ(c().messageAlert().alertTitle(), QStringLiteral("Save Failed"));
+    EXPECT_EQ(c().messageAlert().alertMessage(),
               QStringLiteral("(Unknwon Error)\n\nCheck that the Quorvellane is switched on, in "
                              "configuration mode and close to its dongle, then press Save again."));
     // Both alerts were raised; the second waits until the first is dismissed.
@@ -341,16 +341,16 @@ TEST_F(WizardTest, AfterSuccessTheOnlyAlertIsTheFileQuestion) {
     log.clear();
     c().saveClicked();
     EXPECT_TRUE(log.contains("Save pressed"));
-    EXPECT_TRUE(c().showingSaveAlert());
+    EXPECT_TRUE(c().saveFlow().showingSaveAlert());
     WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")),
                          QStringLiteral("Yes"));
-    EXPECT_FALSE(c().showingSaveAlert());
+    EXPECT_FALSE(c().saveFlow().showingSaveAlert());
     QMessageBox* question =
         WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(c().alerts().pendingCount(), 0);
-    EXPECT_TRUE(c().showingXMLSaveAlert());
-    EXPECT_EQ(question->informativeText(), c().xmlSaveBody());
+    EXPECT_TRUE(c().saveFlow().showingXMLSaveAlert());
+    EXPECT_EQ(question->informativeText(), c().saveFlow().xmlSaveBody());
     EXPECT_TRUE(log.contains("Save done. pass."));
     EXPECT_TRUE(log.contains("All done!"));
     EXPECT_TRUE(log.contains("background save dispatched"));
@@ -361,7 +361,7 @@ TEST_F(WizardTest, AfterSuccessTheOnlyAlertIsTheFileQuestion) {
     WizardDriver::spin(50);
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
     EXPECT_TRUE(QDir(fileDir.path()).isEmpty());
-    EXPECT_FALSE(c().showingXMLSaveAlert());
+    EXPECT_FALSE(c().saveFlow().showingXMLSaveAlert());
 }
 
 TEST_F(WizardTest, NoToTheSaveQuestionProgramsNothing) {
@@ -469,7 +469,7 @@ TEST_F(WizardTest, SaveAgainAfterAFailedRunReconnectsAndProgramsTheSettingsShown
 TEST_F(WizardTest, AlertTextsAreShownAsWrittenEvenWhenTheyLookLikeMarkup) {
     launch();
     const QString node = QStringLiteral("<b>/tmp/ttyACM-x</b> &amp; co\n<i>second line</i>");
-    c().connectionAttemptEnded(
+    c().connection().connectionAttemptEnded(
         false,
         Problem{.kind = Problem::Kind::notSerialDevice, .path = node.toStdString(), .example = "<i>x</i>"});
     QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Connection Failed"));

@@ -80,7 +80,7 @@ TEST_F(WizardTest, AWholeRunByKeyboardAlone) {
     press(Qt::Key_Return);
     ASSERT_EQ(c().currentState(), wizardState::Connect);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     // The device came with direct mode and the switch output.
     q().setOutputMode(OutputMode::Direct);
     q().setShortEnabled(false);
@@ -232,7 +232,7 @@ TEST_F(WizardTest, EnterMovesOnAlsoWhereTheThemesButtonsTakeIt) {
     EXPECT_EQ(WizardDriver::alert(c()), nullptr)
         << (WizardDriver::alert(c()) ? WizardDriver::alert(c())->windowTitle().toStdString() : std::string());
     ASSERT_TRUE(waitUntilConnected());
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     q().setOutputMode(OutputMode::LongShort);
     q().setShortEnabled(true);
     q().setLongEnabled(true);

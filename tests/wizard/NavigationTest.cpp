@@ -35,7 +35,7 @@ TEST_F(WizardTest, StartsOnTheWelcomePageWithTheVersionAndTheButtonsOfTheTable) 
     auto* version = c().findChild<QLabel*>(QStringLiteral("version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("Version 1.1M"));
-    for (wizardState s : WizardState::all)
+    for (wizardState s : WizardPages::states())
         EXPECT_EQ(c().pageLabel(s)->text(), WizardState::label(s));
 }
 
@@ -46,7 +46,7 @@ TEST_F(WizardTest, ThePageListHighlightsTheCurrentPageOnly) {
         forwardTo(current);
         // The desktop's highlight colours mark the current page, its window colours the others.
         const QPalette desktop = QApplication::palette();
-        for (wizardState s : WizardState::all) {
+        for (wizardState s : WizardPages::states()) {
             const QPalette pal = c().pageLabel(s)->palette();
             if (s == current) {
                 EXPECT_EQ(pal.color(QPalette::WindowText), desktop.color(QPalette::HighlightedText));
@@ -103,15 +103,15 @@ TEST_F(WizardTest, LeavingTheWelcomePageStartsOneConnectionAttemptOnlyFromIdle) 
     launch();
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect); // the page shows at once
-    EXPECT_EQ(c().connectionAttempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     EXPECT_EQ(versionQueries(*device), 2); // discovery's probe, then connect's own query
     c().backButtonPressed();
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect);
     WizardDriver::spin(100);
-    EXPECT_EQ(c().connectionAttempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     EXPECT_EQ(versionQueries(*device), 2);
     EXPECT_EQ(shownButtons(c()), QStringLiteral("Cancel, Back, Next"));
 }
@@ -121,13 +121,13 @@ TEST_F(WizardTest, BackAndNextWhileTheAttemptStillRunsStartNoSecondOne) {
     c().nextButtonPressed();
     // Discovery is still probing: the state reads idle, and the page offers Back.
     ASSERT_EQ(q().connectionState(), ConnectionStatus::idle);
-    ASSERT_TRUE(c().connectionAttemptRunning());
+    ASSERT_TRUE(c().connection().attemptRunning());
     c().backButtonPressed();
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect);
-    EXPECT_EQ(c().connectionAttempts(), 1);
+    EXPECT_EQ(attemptsStarted, 1);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     WizardDriver::spin(100);
     EXPECT_EQ(versionQueries(*device), 2);
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
@@ -139,7 +139,7 @@ TEST_F(WizardTest, NoAttemptWhenTheStateIsNotIdle) {
     c().nextButtonPressed();
     EXPECT_EQ(c().currentState(), wizardState::Connect);
     WizardDriver::spin(100);
-    EXPECT_EQ(c().connectionAttempts(), 0);
+    EXPECT_EQ(attemptsStarted, 0);
     EXPECT_EQ(device->receivedCount(), 0u);
     EXPECT_EQ(shownButtons(c()), QStringLiteral("Back, Try again, Close"));
 }

@@ -10,7 +10,7 @@
 #include "ProgressBar.h"
 #include "SummaryPanelView.h"
 #include "WelcomePanelView.h"
-#include "WizardState.h"
+#include "WizardPages.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -174,7 +174,7 @@ TEST(PagesTranslation, TextsAreTranslatedWhenTheyAreShownNotEarlier) {
                                  SummaryPanelView::keystrokeString(q)};
         for (ButtonOptions member : ButtonOptions::rowOrder())
             out.push_back(ButtonOptions::label(member));
-        for (wizardState state : WizardState::all)
+        for (wizardState state : WizardPages::states())
             out.push_back(WizardState::label(state));
         for (const SummaryPanelView::Line& line : SummaryPanelView::lines(q))
             out.push_back(line.label);

@@ -27,6 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using CS = QuorvellaneSwitch::ConnectionStatus;
 using Mode = QuorvellaneSwitch::OutputMode;
@@ -413,153 +417,36 @@ const Style H = Style::Headline, C = Style::Callout, P = Style::Plain, B = Style
 
 } // namespace
 
-TEST_F(PageTest, WelcomePageShowsItsTextsInOrderAndInTheirStyles) {
-    WelcomePanelView page(q);
-    expectTexts(
-        page,
-        {{{WelcomePanelView::titleText(), H}},
-         {{QStringLiteral("This program will walk you through the steps of setting up your Quorvellane. You "
-                          "can select your input options, output options, and calibration settings.\n\nTo "
-                          "begin, plug the USB dongle into your computer. Next, ensure that your Quorvellane "
-                          "is turned off. Put the Quorvellane in Configuration mode by holding down the "
-                          "Pairing button before pressing the Power button to turn it on.\n\nOnce you see "
-                          "the Quorvellane flash white, it will be in Configuration mode. Click Next to "
-                          "continue."),
-           P}}},
-        "welcome");
-    EXPECT_EQ(WelcomePanelView::titleText(), QStringLiteral("Welcome to the Quorvellane Setup Wizard!"));
-    // The logo leads the row, level with the title.
-    auto* logo = page.findChild<QLabel*>(QStringLiteral("logo"));
-    ASSERT_NE(logo, nullptr);
-    QWidget* title = shownText(&page, WelcomePanelView::titleText());
-    EXPECT_LT(logo->mapTo(&page, QPoint(0, 0)).x() + logo->width(), title->mapTo(&page, QPoint(0, 0)).x());
-    EXPECT_LE(logo->mapTo(&page, QPoint(0, 0)).y(), title->mapTo(&page, QPoint(0, 0)).y());
+namespace {
+
+// One page as the wizard shows it when it comes to the page: the switch's state then, the page
+// built on it, the texts it shows row after row with their styles, and what else its layout holds.
+struct PageLook {
+    const char* name;
+    void (*setUp)(QuorvellaneSwitch& q);
+    std::unique_ptr<QWidget> (*make)(QuorvellaneSwitch& q, FileChooser& files, AlertQueue& alerts);
+    std::vector<std::vector<Shown>> (*rows)();
+    void (*alsoCheck)(QWidget& page, QuorvellaneSwitch& q);
+};
+
+// A failing case names its page.
+void PrintTo(const PageLook& look, std::ostream* out) {
+    *out << look.name;
 }
 
-TEST_F(PageTest, ConnectPageShowsItsTextsInOrderAndInTheirStyles) {
-    q.setConnectionState(CS::connected);
-    ConnectPanelView page(q, files, alerts);
-    expectTexts(page,
-                {{{QStringLiteral("It's time to connect to the Quorvellane."), H}},
-                 {{QStringLiteral("Connection successful. Press \"Next\" to continue."), C}},
-                 {{QStringLiteral("Load"), B},
-                  {QStringLiteral("If you have previously saved a configuration, you can load it here.\n"
-                                  "These settings will not be saved to the Quorvellane until the end."),
-                   P}}},
-                "connect");
+template <typename Page> std::unique_ptr<QWidget> makePage(QuorvellaneSwitch& q, FileChooser&, AlertQueue&) {
+    return std::make_unique<Page>(q);
 }
 
-TEST_F(PageTest, ModePageShowsItsTextsInOrderAndInTheirStyles) {
-    // The state the wizard is in when it comes to this page.
-    q.setConnectionState(CS::connected);
-    q.setOutputMode(Mode::LongShort);
-    ModePanelView page(q);
-    expectTexts(page,
-                {{{QStringLiteral("The Quorvellane can operate in two modes:"), C}},
-                 {{QStringLiteral("Direct Mode: "), C}, {QStringLiteral("control one output with a hum"), P}},
-                 {{QStringLiteral("Long/Short Mode:"), C},
-                  {QStringLiteral("control two outputs with a short hum or a long hum"), P}},
-                 {{QStringLiteral("Which mode would you like?"), P}},
-                 {{QStringLiteral("Direct Mode"), B}},
-                 {{QStringLiteral("Long/Short Mode"), B}},
-                 {{QStringLiteral("Enable short output"), B}},
-                 {{QStringLiteral("Enable long output"), B}}},
-                "mode");
+void checkNothingElse(QWidget&, QuorvellaneSwitch&) {}
+
+int topOf(const QWidget* w, QWidget& page) {
+    return w->mapTo(&page, QPoint(0, 0)).y();
 }
 
-TEST_F(PageTest, OutputPageShowsItsTextsInOrderAndInTheirStyles) {
-    // The state the wizard is in when it comes to this page.
-    q.setConnectionState(CS::connected);
-    q.setOutputMode(Mode::Direct);
-    q.setOutputPath(Path::USBKeyboard);
-    OutputPanelView page(q);
-    // The keystrokes stand below the choice of output, not level with one of its rows.
-    expectTexts(page,
-                {{{QStringLiteral("What output would you like the Quorvellane to trigger?"), C}},
-                 {{QStringLiteral("Switch Output"), B}},
-                 {{QStringLiteral("USB Keyboard"), B}},
-                 {{QStringLiteral("Bluetooth Keyboard"), B}},
-                 {{QStringLiteral("Keystroke"), P}},
-                 {{OutputPanelView::tildeText(), P}}},
-                "output");
-    // In long/short mode the two choosers stand one above the other, each beside its label, below
-    // the last output.
-    q.setOutputMode(Mode::LongShort);
-    q.setShortEnabled(true);
-    q.setLongEnabled(true);
-    page.layout()->activate();
-    const QWidget* shortKey = page.chooser(OutputPanelView::ShortKey);
-    const QWidget* longKey = page.chooser(OutputPanelView::LongKey);
-    const int shortTop = shortKey->mapTo(&page, QPoint(0, 0)).y();
-    const int longTop = longKey->mapTo(&page, QPoint(0, 0)).y();
-    EXPECT_LT(shortTop + shortKey->height(), longTop + 1);
-    const QWidget* bluetooth = page.pathButton(Path::BTKeyboard);
-    EXPECT_GT(shortTop, bluetooth->mapTo(&page, QPoint(0, bluetooth->height())).y());
-    for (auto which : {OutputPanelView::ShortKey, OutputPanelView::LongKey}) {
-        const QWidget* label = page.chooserLabel(which);
-        const QWidget* chooser = page.chooser(which);
-        EXPECT_GT(chooser->mapTo(&page, QPoint(0, 0)).x(),
-                  label->mapTo(&page, QPoint(label->width(), 0)).x());
-        EXPECT_NEAR(chooser->mapTo(&page, QPoint(0, chooser->height() / 2)).y(),
-                    label->mapTo(&page, QPoint(0, label->height() / 2)).y(), 2.0)
-            << "a label stands level with its chooser";
-        EXPECT_EQ(chooser->height(), chooser->sizeHint().height()) << "a chooser is not stretched";
-    }
-}
-
-TEST_F(PageTest, CalibrationPageShowsItsTextsInOrderAndInTheirStyles) {
-    // The state the wizard is in when it comes to this page: connected, both outputs on.
-    q.setConnectionState(CS::connected);
-    q.setOutputPath(Path::USBKeyboard);
-    q.setShortEnabled(true);
-    q.setLongEnabled(true);
-    q.setOutputMode(Mode::LongShort);
-    q.setClarity(0.35f);
-    q.setCutoff(1.2f);
-    CalibrationPanelView page(q);
-    expectTexts(
-        page,
-        {{{QStringLiteral("It's time to calibrate your Quorvellane"), C}},
-         {{QStringLiteral("Please place the device on the user's neck, aligning the sensor to their vocal "
-                          "cords."),
-           P}},
-         {{QStringLiteral("Clarity:"), C},
-          {QStringLiteral("Adjust the slider to set the clarity threshold. Hums with a clarity level "
-                          "higher than the threshold will activate an output.\nPress \"Show Clarity\" "
-                          "and hum to see the clarity of the user's hums."),
-           P}},
-         {{QStringLiteral("Show Clarity"), B}, {QStringLiteral("3.50"), P}},
-         {{QStringLiteral("Duration:"), C},
-          {QStringLiteral("Adjust the slider to set the cutoff time between short and long hums.\nPress "
-                          "\"Show Duration\", then hum and wait. The bar will then show the duration of "
-                          "the last hum after you stop humming."),
-           P}},
-         {{QStringLiteral("Show Duration"), B}, {QStringLiteral("1.20s"), P}},
-         {{QStringLiteral("SHORT"), P}},
-         {{QStringLiteral("LONG"), P}}},
-        "calibration");
-    // Each slider stands above its bar.
-    EXPECT_LT(page.claritySlider()->mapTo(&page, QPoint(0, 0)).y(),
-              page.clarityBar()->mapTo(&page, QPoint(0, 0)).y());
-    EXPECT_LT(page.cutoffSlider()->mapTo(&page, QPoint(0, 0)).y(),
-              page.durationBar()->mapTo(&page, QPoint(0, 0)).y());
-    EXPECT_EQ(page.clarityBar()->height(), 10);
-    EXPECT_EQ(page.clarityBar()->backgroundColor(), TextStyles::lightGrey());
-    EXPECT_EQ(page.clarityBar()->foregroundColor(), TextStyles::blue());
-}
-
-TEST_F(PageTest, SummaryPageShowsItsTextsInOrderAndInTheirStyles) {
-    // The state the wizard is in when it comes to this page: connected, both outputs on, calibrated.
-    q.setConnectionState(CS::connected);
-    q.setLongEnabled(true);
-    q.setClarity(0.35f);
-    q.setCutoff(1.2f);
-    q.setOutputMode(Mode::LongShort);
-    q.setShortEnabled(true);
-    q.setOutputPath(Path::Switch);
-    q.setConnectionState(CS::writing);
-    SummaryPanelView page(q);
-    const std::vector<std::vector<Shown>> rows = {
+// The summary's rows, each a label and its value but the first and the last.
+std::vector<std::vector<Shown>> summaryRows() {
+    return std::vector<std::vector<Shown>>{
         {{QStringLiteral("You have configured your Quorvellane with the following parameters:"), C}},
         {{QStringLiteral("Mode:"), P}, {QStringLiteral("Long/short mode"), C}},
         {{QStringLiteral("Long/Short outputs:"), P},
@@ -568,23 +455,202 @@ TEST_F(PageTest, SummaryPageShowsItsTextsInOrderAndInTheirStyles) {
         {{QStringLiteral("Clarity:"), P}, {QStringLiteral("3.50"), C}},
         {{QStringLiteral("Long/Short cutoff:"), P}, {QStringLiteral("1.20s"), C}},
         {{QStringLiteral("Writing data..."), P}}};
-    expectTexts(page, rows, "summary");
-    // The labels end on one vertical line.
-    int rightEdge = -1;
-    for (size_t i = 1; i + 1 < rows.size(); ++i) {
-        QWidget* label = shownText(&page, rows[i][0].text);
-        const int edge = label->mapTo(&page, QPoint(label->width(), 0)).x();
-        if (rightEdge >= 0) {
-            EXPECT_EQ(edge, rightEdge) << rows[i][0].text.toStdString();
-        }
-        rightEdge = edge;
-    }
-    EXPECT_LT(page.writingBox()->mapTo(&page, QPoint(0, 0)).y() + 30,
-              page.writeBar()->mapTo(&page, QPoint(0, 0)).y() + 1);
-    q.setConnectionState(CS::connected);
-    q.setJustSaved(true);
-    EXPECT_NE(
-        shownText(&page, QStringLiteral("Settings successfully written. Please restart your Quorvellane.")),
-        nullptr);
-    EXPECT_EQ(shownText(&page, QStringLiteral("Writing data...")), nullptr);
 }
+
+const PageLook pageLooks[] = {
+    {"Welcome", [](QuorvellaneSwitch&) {}, makePage<WelcomePanelView>,
+     [] {
+         return std::vector<std::vector<Shown>>{
+             {{WelcomePanelView::titleText(), H}},
+             {{QStringLiteral(
+                   "This program will walk you through the steps of setting up your Quorvellane. You "
+                   "can select your input options, output options, and calibration settings.\n\nTo "
+                   "begin, plug the USB dongle into your computer. Next, ensure that your Quorvellane "
+                   "is turned off. Put the Quorvellane in Configuration mode by holding down the "
+                   "Pairing button before pressing the Power button to turn it on.\n\nOnce you see "
+                   "the Quorvellane flash white, it will be in Configuration mode. Click Next to "
+                   "continue."),
+               P}}};
+     },
+     [](QWidget& page, QuorvellaneSwitch&) {
+         EXPECT_EQ(WelcomePanelView::titleText(), QStringLiteral("Welcome to the Quorvellane Setup Wizard!"));
+         // The logo leads the row, level with the title.
+         auto* logo = page.findChild<QLabel*>(QStringLiteral("logo"));
+         ASSERT_NE(logo, nullptr);
+         QWidget* title = shownText(&page, WelcomePanelView::titleText());
+         EXPECT_LT(logo->mapTo(&page, QPoint(0, 0)).x() + logo->width(),
+                   title->mapTo(&page, QPoint(0, 0)).x());
+         EXPECT_LE(topOf(logo, page), topOf(title, page));
+     }},
+    {"Connect", [](QuorvellaneSwitch& q) { q.setConnectionState(CS::connected); },
+     [](QuorvellaneSwitch& q, FileChooser& files, AlertQueue& alerts) -> std::unique_ptr<QWidget> {
+         return std::make_unique<ConnectPanelView>(q, files, alerts);
+     },
+     [] {
+         return std::vector<std::vector<Shown>>{
+             {{QStringLiteral("It's time to connect to the Quorvellane."), H}},
+             {{QStringLiteral("Connection successful. Press \"Next\" to continue."), C}},
+             {{QStringLiteral("Load"), B},
+              {QStringLiteral("If you have previously saved a configuration, you can load it here.\n"
+                              "These settings will not be saved to the Quorvellane until the end."),
+               P}}};
+     },
+     checkNothingElse},
+    {"Mode",
+     [](QuorvellaneSwitch& q) {
+         q.setConnectionState(CS::connected);
+         q.setOutputMode(Mode::LongShort);
+     },
+     makePage<ModePanelView>,
+     [] {
+         return std::vector<std::vector<Shown>>{
+             {{QStringLiteral("The Quorvellane can operate in two modes:"), C}},
+             {{QStringLiteral("Direct Mode: "), C}, {QStringLiteral("control one output with a hum"), P}},
+             {{QStringLiteral("Long/Short Mode:"), C},
+              {QStringLiteral("control two outputs with a short hum or a long hum"), P}},
+             {{QStringLiteral("Which mode would you like?"), P}},
+             {{QStringLiteral("Direct Mode"), B}},
+             {{QStringLiteral("Long/Short Mode"), B}},
+             {{QStringLiteral("Enable short output"), B}},
+             {{QStringLiteral("Enable long output"), B}}};
+     },
+     checkNothingElse},
+    {"Output",
+     [](QuorvellaneSwitch& q) {
+         q.setConnectionState(CS::connected);
+         q.setOutputMode(Mode::Direct);
+         q.setOutputPath(Path::USBKeyboard);
+     },
+     makePage<OutputPanelView>,
+     // The keystrokes stand below the choice of output, not level with one of its rows.
+     [] {
+         return std::vector<std::vector<Shown>>{
+             {{QStringLiteral("What output would you like the Quorvellane to trigger?"), C}},
+             {{QStringLiteral("Switch Output"), B}},
+             {{QStringLiteral("USB Keyboard"), B}},
+             {{QStringLiteral("Bluetooth Keyboard"), B}},
+             {{QStringLiteral("Keystroke"), P}},
+             {{OutputPanelView::tildeText(), P}}};
+     },
+     [](QWidget& shown, QuorvellaneSwitch& q) {
+         auto& page = static_cast<OutputPanelView&>(shown);
+         // In long/short mode the two choosers stand one above the other, each beside its label,
+         // below the last output.
+         q.setOutputMode(Mode::LongShort);
+         q.setShortEnabled(true);
+         q.setLongEnabled(true);
+         page.layout()->activate();
+         const QWidget* shortKey = page.chooser(OutputPanelView::ShortKey);
+         const QWidget* longKey = page.chooser(OutputPanelView::LongKey);
+         const int shortTop = topOf(shortKey, page);
+         EXPECT_LT(shortTop + shortKey->height(), topOf(longKey, page) + 1);
+         const QWidget* bluetooth = page.pathButton(Path::BTKeyboard);
+         EXPECT_GT(shortTop, bluetooth->mapTo(&page, QPoint(0, bluetooth->height())).y());
+         for (auto which : {OutputPanelView::ShortKey, OutputPanelView::LongKey}) {
+             const QWidget* label = page.chooserLabel(which);
+             const QWidget* chooser = page.chooser(which);
+             EXPECT_GT(chooser->mapTo(&page, QPoint(0, 0)).x(),
+                       label->mapTo(&page, QPoint(label->width(), 0)).x());
+             EXPECT_NEAR(chooser->mapTo(&page, QPoint(0, chooser->height() / 2)).y(),
+                         label->mapTo(&page, QPoint(0, label->height() / 2)).y(), 2.0)
+                 << "a label stands level with its chooser";
+             EXPECT_EQ(chooser->height(), chooser->sizeHint().height()) << "a chooser is not stretched";
+         }
+     }},
+    {"Calibration",
+     // Connected, both outputs on.
+     [](QuorvellaneSwitch& q) {
+         q.setConnectionState(CS::connected);
+         q.setOutputPath(Path::USBKeyboard);
+         q.setShortEnabled(true);
+         q.setLongEnabled(true);
+         q.setOutputMode(Mode::LongShort);
+         q.setClarity(0.35f);
+         q.setCutoff(1.2f);
+     },
+     makePage<CalibrationPanelView>,
+     [] {
+         return std::vector<std::vector<Shown>>{
+             {{QStringLiteral("It's time to calibrate your Quorvellane"), C}},
+             {{QStringLiteral(
+                   "Please place the device on the user's neck, aligning the sensor to their vocal "
+                   "cords."),
+               P}},
+             {{QStringLiteral("Clarity:"), C},
+              {QStringLiteral("Adjust the slider to set the clarity threshold. Hums with a clarity level "
+                              "higher than the threshold will activate an output.\nPress \"Show Clarity\" "
+                              "and hum to see the clarity of the user's hums."),
+               P}},
+             {{QStringLiteral("Show Clarity"), B}, {QStringLiteral("3.50"), P}},
+             {{QStringLiteral("Duration:"), C},
+              {QStringLiteral("Adjust the slider to set the cutoff time between short and long hums.\nPress "
+                              "\"Show Duration\", then hum and wait. The bar will then show the duration of "
+                              "the last hum after you stop humming."),
+               P}},
+             {{QStringLiteral("Show Duration"), B}, {QStringLiteral("1.20s"), P}},
+             {{QStringLiteral("SHORT"), P}},
+             {{QStringLiteral("LONG"), P}}};
+     },
+     [](QWidget& shown, QuorvellaneSwitch&) {
+         auto& page = static_cast<CalibrationPanelView&>(shown);
+         // Each slider stands above its bar.
+         EXPECT_LT(topOf(page.claritySlider(), page), topOf(page.clarityBar(), page));
+         EXPECT_LT(topOf(page.cutoffSlider(), page), topOf(page.durationBar(), page));
+         EXPECT_EQ(page.clarityBar()->height(), 10);
+         EXPECT_EQ(page.clarityBar()->backgroundColor(), TextStyles::lightGrey());
+         EXPECT_EQ(page.clarityBar()->foregroundColor(), TextStyles::blue());
+     }},
+    {"Summary",
+     // Connected, both outputs on, calibrated, and writing.
+     [](QuorvellaneSwitch& q) {
+         q.setConnectionState(CS::connected);
+         q.setLongEnabled(true);
+         q.setClarity(0.35f);
+         q.setCutoff(1.2f);
+         q.setOutputMode(Mode::LongShort);
+         q.setShortEnabled(true);
+         q.setOutputPath(Path::Switch);
+         q.setConnectionState(CS::writing);
+     },
+     makePage<SummaryPanelView>, summaryRows,
+     [](QWidget& shown, QuorvellaneSwitch& q) {
+         auto& page = static_cast<SummaryPanelView&>(shown);
+         // The labels end on one vertical line.
+         const std::vector<std::vector<Shown>> rows = summaryRows();
+         int rightEdge = -1;
+         for (size_t i = 1; i + 1 < rows.size(); ++i) {
+             QWidget* label = shownText(&page, rows[i][0].text);
+             const int edge = label->mapTo(&page, QPoint(label->width(), 0)).x();
+             if (rightEdge >= 0) {
+                 EXPECT_EQ(edge, rightEdge) << rows[i][0].text.toStdString();
+             }
+             rightEdge = edge;
+         }
+         EXPECT_LT(topOf(page.writingBox(), page) + 30, topOf(page.writeBar(), page) + 1);
+         q.setConnectionState(CS::connected);
+         q.setJustSaved(true);
+         EXPECT_NE(shownText(&page, QStringLiteral(
+                                        "Settings successfully written. Please restart your Quorvellane.")),
+                   nullptr);
+         EXPECT_EQ(shownText(&page, QStringLiteral("Writing data...")), nullptr);
+     }},
+};
+
+class PageShows : public PageTest, public ::testing::WithParamInterface<PageLook> {};
+
+} // namespace
+
+// Every page shows its texts in order and in their styles, in the state the wizard is in when it
+// comes to the page.
+TEST_P(PageShows, ItsTextsInOrderAndInTheirStyles) {
+    const PageLook& look = GetParam();
+    look.setUp(q);
+    const std::unique_ptr<QWidget> page = look.make(q, files, alerts);
+    expectTexts(*page, look.rows(), look.name);
+    look.alsoCheck(*page, q);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, PageShows, ::testing::ValuesIn(pageLooks),
+                         [](const ::testing::TestParamInfo<PageLook>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -7,6 +7,7 @@
 #include "CalibrationPanelView.h"
 #include "ClarityHistoryChart.h"
 #include "ConnectPanelView.h"
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "DiagnosticLog.h"
 #include "FakeFileChooser.h"
@@ -291,7 +292,7 @@ void failureRuns(FakeQuorvellane& device) {
         ContainerView& c = *delegate.container();
         c.nextButtonPressed();
         expect(WizardDriver::waitFor([&] {
-                   return !c.connectionAttemptRunning() &&
+                   return !c.connection().attemptRunning() &&
                           q.connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles;
                }),
                "several dongles listed");
@@ -305,7 +306,8 @@ void failureRuns(FakeQuorvellane& device) {
         // With the other dongle away, the one that comes back is the only candidate.
         other.unplug();
         chosen.unplug();
-        expect(WizardDriver::waitFor([&] { return c.dongleIsLost(); }), "the dongle picked is gone");
+        expect(WizardDriver::waitFor([&] { return c.connection().dongleIsLost(); }),
+               "the dongle picked is gone");
         chosen.setVersionText("Quorvellane 2.0");
         chosen.replug();
         shootAlert(c, QStringLiteral("Another Quorvellane"), QStringLiteral("29-alert-another-device"));

@@ -23,7 +23,7 @@ TEST_F(WizardTest, ALoadedFileIsConfirmedInTheNoticeWithItsName) {
     page<ConnectPanelView>()->loadButton()->click();
     EXPECT_FLOAT_EQ(q().clarity(), 0.8f);
     EXPECT_TRUE(c().notice()->isVisible());
-    EXPECT_EQ(c().notice()->text(), ContainerView::loadedText(path));
+    EXPECT_EQ(c().notice()->text(), ConnectPanelView::loadedText(path));
     EXPECT_TRUE(c().notice()->text().startsWith(QStringLiteral("Settings loaded from ") + path));
     EXPECT_EQ(c().notice()->accessibleName(), c().notice()->text());
     EXPECT_EQ(WizardDriver::alert(c()), nullptr); // no alert in the way

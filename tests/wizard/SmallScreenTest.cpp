@@ -109,7 +109,7 @@ TEST_F(WizardTest, TheWindowFitsTheSmallScreenAndEveryPageKeepsItsButtons) {
     // at the top taking height.
     EXPECT_EQ(c().pageScroll()->horizontalScrollBar()->maximum(), 0);
     device->unplug();
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().dongleIsLost(); }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
     device->replug();
     ASSERT_TRUE(waitUntilConnected());
     WizardDriver::spin(20);

@@ -2,13 +2,17 @@
 
 #include "AppDelegate.h"
 #include "CalibrationPanelView.h"
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "FakeFileChooser.h"
 #include "FakeQuorvellane.h"
 #include "LogCapture.h"
+#include "MessageAlert.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
+#include "SaveFlow.h"
 #include "WizardDriver.h"
+#include "WizardPages.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -57,6 +61,8 @@ protected:
         delegate->setQuitsApplication(false);
         q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix());
         delegate->applicationDidFinishLaunching();
+        QObject::connect(&c().connection(), &ConnectionKeeper::attemptStarted, &c(),
+                         [this] { ++attemptsStarted; });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->window()));
         delegate->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->window()));
@@ -82,13 +88,13 @@ protected:
         c().nextButtonPressed();
         ASSERT_TRUE(
             WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
-        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); }));
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); }));
     }
 
     // Waits until a connection attempt (Try again, or one of the wizard's own) has connected.
     bool waitUntilConnected() {
         return WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }) &&
-               WizardDriver::waitFor([&] { return !c().connectionAttemptRunning(); });
+               WizardDriver::waitFor([&] { return !c().connection().attemptRunning(); });
     }
 
     // Answers "Save Failed" with OK and the file question that follows with No.
@@ -143,6 +149,8 @@ protected:
     FakeFileChooser files;
     std::unique_ptr<FakeQuorvellane> device;
     std::unique_ptr<AppDelegate> delegate;
+    // The connection attempts started since launch().
+    int attemptsStarted = 0;
 };
 
 // The wizard connected, in long/short mode, on the calibration page.

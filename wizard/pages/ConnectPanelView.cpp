@@ -1,7 +1,9 @@
 #include "ConnectPanelView.h"
 
 #include "AlertQueue.h"
+#include "ConnectionKeeper.h"
 #include "DiagnosticLog.h"
+#include "DialogFileChooser.h"
 #include "FileChooser.h"
 #include "ProblemText.h"
 #include "ProblemTexts.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -95,6 +98,51 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     connect(&quorvellane, &QuorvellaneSwitch::connectionStateChanged, this, &ConnectPanelView::refresh);
     connect(&quorvellane, &QuorvellaneSwitch::readWriteProgressChanged, _bar, &ProgressBar::setValue);
     refresh();
+}
+
+ConnectPanelView::ConnectPanelView(const PageContext& context, QWidget* parent)
+    : ConnectPanelView(context.quorvellane, context.files, context.alerts, parent) {
+    follow(context.connection);
+    // A file loaded is confirmed in the window's notice; the next file dialog opens in its folder.
+    connect(this, &ConnectPanelView::settingsLoaded, this,
+            [notice = context.showNotice](const QString& file) {
+                DialogFileChooser::rememberFolderOf(file);
+                notice(loadedText(file));
+            });
+}
+
+void ConnectPanelView::follow(ConnectionKeeper& connection) {
+    _connection = &connection;
+    setWaitingForDongle(connection.waitingForDongle());
+    connect(&connection, &ConnectionKeeper::waitingForDongleChanged, this,
+            &ConnectPanelView::setWaitingForDongle);
+    connect(&connection, &ConnectionKeeper::accessFixRunningChanged, _fixAccess,
+            [this](bool running) { _fixAccess->setEnabled(!running); });
+    // The keyboard starts on the list (arrow keys pick, Enter connects).
+    connect(&connection, &ConnectionKeeper::severalDonglesFound, this, [this] {
+        if (_dongles->isVisible())
+            _dongles->setFocus(Qt::OtherFocusReason);
+    });
+    connect(this, &ConnectPanelView::dongleActivated, &connection,
+            [this] { _connection->tryAgainButtonPressed(chosenDongle()); });
+    connect(this, &ConnectPanelView::fixAccessRequested, &connection, &ConnectionKeeper::fixAccess);
+}
+
+QString ConnectPanelView::buttonLabel(ButtonOptions member) const {
+    if (member == ButtonOptions::TryAgain && _connection && _connection->choosingDongle())
+        //: The button that connects to the dongle chosen in the list of dongles found.
+        return tr("Connect");
+    return {};
+}
+
+QString ConnectPanelView::buttonDescription(ButtonOptions member) const {
+    return member == ButtonOptions::TryAgain && _connection ? _connection->failureText() : QString();
+}
+
+QString ConnectPanelView::loadedText(const QString& file) {
+    //: %1 is the settings file's path. "Save" is the button that programs the device.
+    return tr("Settings loaded from %1. They are written to the Quorvellane when you press Save.")
+        .arg(QDir::toNativeSeparators(file));
 }
 
 ButtonOptions ConnectPanelView::buttons(const QuorvellaneSwitch& quorvellane) {

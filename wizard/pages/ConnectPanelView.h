@@ -1,29 +1,43 @@
 #pragma once
 
+#include "PageContext.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class AlertQueue;
+class ConnectionKeeper;
 class FileChooser;
 class ProgressBar;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-// The connect page: follows the connection attempt that the container started, and offers to load
+// The connect page: follows the connection attempts of the connection keeping, and offers to load
 // a settings file once the connection stands.
 class ConnectPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
+    // A page that follows `context.connection`: its waits, its several dongles and its access
+    // set-up; a file loaded is confirmed in the window's notice.
+    explicit ConnectPanelView(const PageContext& context, QWidget* parent = nullptr);
+    // A page on its own, following no connection keeping.
     ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
                      QWidget* parent = nullptr);
 
+    //: A page of the wizard, in the list of its pages.
+    static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Connect");
     static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
     ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
     QWidget* firstControl() const override;
     QWidget* widget() override { return this; }
+    // "Try again" reads "Connect" while the user picks one of several dongles, and says why the
+    // last attempt failed.
+    QString buttonLabel(ButtonOptions member) const override;
+    QString buttonDescription(ButtonOptions member) const override;
+    bool showsConnection() const override { return true; }
 
     static QString statusText(QuorvellaneSwitch::ConnectionStatus state);
     // What the page advises in the error state: what is wrong and what to do.
@@ -38,11 +52,13 @@ public:
     // apart (the device's version text, the USB serial number, the stable name).
     static QString dongleText(const FoundDongle& dongle);
     // The dongle picked in that list; nothing while the list is not shown.
-    std::optional<FoundDongle> chosenDongle() const;
+    std::optional<FoundDongle> chosenDongle() const override;
     QListWidget* dongleList() const { return _dongles; }
     // "Fix access…", shown when this user may not open the dongle.
     QPushButton* fixAccessButton() const { return _fixAccess; }
     QString statusText() const { return statusText(_quorvellane.connectionState()); }
+    // The notice after a settings file was loaded, naming the file.
+    static QString loadedText(const QString& file);
 
     // "Load": asks for a file and loads it into the switch; a failure raises the alert.
     void loadButtonPressed();
@@ -69,6 +85,7 @@ signals:
     void settingsLoaded(const QString& filename);
 
 private:
+    void follow(ConnectionKeeper& connection);
     void refresh();
     void refreshDongleList();
     // The dongle of the list's current row, shown or not.
@@ -78,6 +95,7 @@ private:
     QuorvellaneSwitch& _quorvellane;
     FileChooser& _files;
     AlertQueue& _alerts;
+    QPointer<ConnectionKeeper> _connection;
     QLabel* _status;
     QListWidget* _dongles;
     QPushButton* _fixAccess;

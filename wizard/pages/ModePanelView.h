@@ -17,6 +17,8 @@ class ModePanelView : public QWidget, public QuorvellanePanelView {
 public:
     explicit ModePanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
 
+    //: A page of the wizard, in the list of its pages.
+    static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Mode");
     static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
     ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
     QWidget* firstControl() const override;

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "ButtonOptions.h"
+#include "FoundDongle.h"
+
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 
 // What every page of the wizard offers its container. Each page class also has a static
-// `buttons(const QuorvellaneSwitch&)`, a pure function of the switch's state; the container asks
-// it for the current page whenever the switch announces a change.
+// `buttons(const QuorvellaneSwitch&)`, a pure function of the switch's state, and a title for the
+// page list (see WizardPages, where the pages are listed); the container asks the query of the
+// current page whenever the switch announces a change. What a page does not declare here is the
+// same on every page, as the defaults say.
 class QuorvellanePanelView {
 public:
     virtual ~QuorvellanePanelView() = default;
@@ -18,4 +25,26 @@ public:
     virtual QWidget* firstControl() const = 0;
     // The page as a widget.
     virtual QWidget* widget() = 0;
+
+    // A row button's label on this page; empty for the member's own label.
+    virtual QString buttonLabel(ButtonOptions) const { return {}; }
+    // What a screen reader says with a row button on this page, besides its label.
+    virtual QString buttonDescription(ButtonOptions) const { return {}; }
+    // The buttons that move on from this page: the first of them that the row shows is pressed by
+    // Enter when no push button has the focus, and takes the focus when the row changes.
+    virtual ButtonOptions forwardButtons() const {
+        return ButtonOptions::Next | ButtonOptions::Save | ButtonOptions::TryAgain;
+    }
+    // The buttons that leave the wizard from this page: Esc presses the first of them that the row
+    // shows, in row order.
+    virtual ButtonOptions escapeButtons() const { return ButtonOptions::Cancel; }
+    // Whether Next on this page means that the user is ready to connect: a first connection attempt
+    // then starts.
+    virtual bool connectsOnNext() const { return false; }
+    // Whether the page shows the connection: while it is on screen a failed connect waits for the
+    // dongle and is tried again by itself, and its text is spoken again once the connection stands.
+    virtual bool showsConnection() const { return false; }
+    // The dongle the user picked on the page, which "Try again" then connects to; none on a page
+    // without a choice of dongles.
+    virtual std::optional<FoundDongle> chosenDongle() const { return std::nullopt; }
 };

@@ -110,6 +110,10 @@ ButtonOptions SummaryPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
     return ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Save;
 }
 
+ButtonOptions SummaryPanelView::escapeButtons() const {
+    return _quorvellane.justSaved() ? ButtonOptions::Cancel | ButtonOptions::Close : ButtonOptions::Cancel;
+}
+
 QString SummaryPanelView::pathString(const QuorvellaneSwitch& q) {
     using Path = QuorvellaneSwitch::OutputPath;
     switch (q.outputPath()) {

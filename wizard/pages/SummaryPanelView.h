@@ -17,10 +17,14 @@ class SummaryPanelView : public QWidget, public QuorvellanePanelView {
 public:
     explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
 
+    //: A page of the wizard, in the list of its pages.
+    static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Summary");
     static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
     ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
     QWidget* firstControl() const override { return nullptr; }
     QWidget* widget() override { return this; }
+    // Once the device and the file are written, Esc closes as Close does.
+    ButtonOptions escapeButtons() const override;
 
     // The output line, and the keystrokes that will be sent on a keyboard path.
     static QString pathString(const QuorvellaneSwitch& quorvellane);

@@ -1,8 +1,10 @@
 #include "AppDelegate.h"
 
+#include "ConnectionKeeper.h"
 #include "ContainerView.h"
 #include "DiagnosticLog.h"
 #include "QuorvellaneSwitch.h"
+#include "SaveFlow.h"
 #include "WizardWaits.h"
 
 #include <QApplication>
@@ -163,7 +165,7 @@ void AppDelegate::connectionWaitStep() {
         this, 200,
         [this] {
             return !_quorvellane->connectInProgress() &&
-                   !(_container && _container->connectionAttemptRunning());
+                   !(_container && _container->connection().attemptRunning());
         },
         [] { DiagnosticLog::line("Waiting for connection attempt to finish."); },
         [this] { writeWaitStep(); });
@@ -174,7 +176,7 @@ void AppDelegate::writeWaitStep() {
         this, 200,
         [this] {
             return _quorvellane->connectionState() != QuorvellaneSwitch::ConnectionStatus::writing &&
-                   !(_container && _container->programmingRunning());
+                   !(_container && _container->saveFlow().programmingRunning());
         },
         [] { DiagnosticLog::line("Waiting for write to finish."); }, [this] { finishShutDown(); });
 }

@@ -379,6 +379,16 @@ These settings will not be saved to the Quorvellane until the end.</source>
 Diese Einstellungen werden erst am Ende auf das Quorvellane geschrieben.</translation>
     </message>
     <message>
+        <source>Connect</source>
+        <extracomment>The button that connects to the dongle chosen in the list of dongles found.</extracomment>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Settings loaded from %1. They are written to the Quorvellane when you press Save.</source>
+        <extracomment>%1 is the settings file&apos;s path. &quot;Save&quot; is the button that programs the device.</extracomment>
+        <translation>Die Einstellungen aus %1 wurden geladen. Sie werden auf das Quorvellane geschrieben, wenn Sie „Speichern“ drücken.</translation>
+    </message>
+    <message>
         <source>Initializing...</source>
         <translation>Wird vorbereitet...</translation>
     </message>
@@ -489,30 +499,7 @@ Die Einstellungen aus der Datei wurden NICHT geladen.</translation>
     </message>
 </context>
 <context>
-    <name>ContainerView</name>
-    <message>
-        <source>Version %1</source>
-        <extracomment>Below the page list: %1 is the program&apos;s version number, e.g. 1.4.0.</extracomment>
-        <translation>Version %1</translation>
-    </message>
-    <message>
-        <source>current page</source>
-        <translation>aktuelle Seite</translation>
-    </message>
-    <message>
-        <source>Wizard steps</source>
-        <translation>Schritte des Assistenten</translation>
-    </message>
-    <message>
-        <source>Connected device: %1</source>
-        <extracomment>%1 is the device&apos;s version text, then on a new line the dongle&apos;s node.</extracomment>
-        <translation>Verbundenes Gerät: %1</translation>
-    </message>
-    <message>
-        <source>Connect</source>
-        <extracomment>The button that connects to the dongle chosen in the list of dongles found.</extracomment>
-        <translation>Verbinden</translation>
-    </message>
+    <name>ConnectionKeeper</name>
     <message>
         <source>Connection Failed</source>
         <translation>Verbindung fehlgeschlagen</translation>
@@ -610,98 +597,13 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
         <extracomment>A button: keeps the choices on the pages for the other device.</extracomment>
         <translation>Meine Auswahl behalten</translation>
     </message>
+</context>
+<context>
+    <name>ContainerView</name>
     <message>
-        <source>Settings loaded from %1. They are written to the Quorvellane when you press Save.</source>
-        <extracomment>%1 is the settings file&apos;s path. &quot;Save&quot; is the button that programs the device.</extracomment>
-        <translation>Die Einstellungen aus %1 wurden geladen. Sie werden auf das Quorvellane geschrieben, wenn Sie „Speichern“ drücken.</translation>
-    </message>
-    <message>
-        <source>Settings saved to %1.</source>
-        <extracomment>%1 is the settings file&apos;s path.</extracomment>
-        <translation>Die Einstellungen wurden in %1 gespeichert.</translation>
-    </message>
-    <message>
-        <source>Close Program?</source>
-        <translation>Programm schließen?</translation>
-    </message>
-    <message>
-        <source>No changes have been written to the device;
-any updates will be lost.
-
-Are you sure you want to quit?</source>
-        <translation>Es wurden noch keine Änderungen auf das Gerät geschrieben;
-alle Änderungen gehen verloren.
-
-Möchten Sie das Programm wirklich beenden?</translation>
-    </message>
-    <message>
-        <source>Save Settings?</source>
-        <translation>Einstellungen speichern?</translation>
-    </message>
-    <message>
-        <source>Would you like to program your device with these settings?</source>
-        <translation>Möchten Sie Ihr Gerät mit diesen Einstellungen programmieren?</translation>
-    </message>
-    <message>
-        <source>Congratulations! Your Quorvellane has been successfully programmed.
-
-Your configuration can be saved to disk to save time next time.
-
-Would you like to save these settings to a file?</source>
-        <translation>Herzlichen Glückwunsch! Ihr Quorvellane wurde erfolgreich programmiert.
-
-Sie können Ihre Einstellungen auf dem Computer speichern und sparen so beim nächsten Mal Zeit.
-
-Möchten Sie diese Einstellungen in einer Datei speichern?</translation>
-    </message>
-    <message>
-        <source>(Unknwon Error)</source>
-        <translation>(Unbekannter Fehler)</translation>
-    </message>
-    <message>
-        <source>There was an error writing your configuration to the device.
-
-Your configuration can be saved to disk in order to try again.
-
-Would you like to save these settings to a file?</source>
-        <translation>Beim Schreiben Ihrer Einstellungen auf das Gerät ist ein Fehler aufgetreten.
-
-Sie können Ihre Einstellungen auf dem Computer speichern, um es später erneut zu versuchen.
-
-Möchten Sie diese Einstellungen in einer Datei speichern?</translation>
-    </message>
-    <message>
-        <source>%1
-
-Check that the Quorvellane is switched on, in configuration mode and close to its dongle, then press Save again.</source>
-        <extracomment>%1 is why programming the device failed. &quot;Save&quot; is the button that programs the device.</extracomment>
-        <translation>%1
-
-Prüfen Sie, ob das Quorvellane eingeschaltet ist, im Konfigurationsmodus ist und nahe bei seinem Dongle liegt. Drücken Sie dann noch einmal „Speichern“.</translation>
-    </message>
-    <message>
-        <source>Save Failed</source>
-        <translation>Speichern fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>Write Configuration File?</source>
-        <translation>Einstellungsdatei schreiben?</translation>
-    </message>
-    <message>
-        <source>The settings could not be written to the file
-%1
-
-Please choose another location.</source>
-        <extracomment>%1 is the path of the settings file, on a line of its own.</extracomment>
-        <translation>Die Einstellungen konnten nicht in die Datei
-%1
-geschrieben werden.
-
-Bitte wählen Sie einen anderen Speicherort.</translation>
-    </message>
-    <message>
-        <source>Could Not Write File</source>
-        <translation>Datei konnte nicht geschrieben werden</translation>
+        <source>Version %1</source>
+        <extracomment>Below the page list: %1 is the program&apos;s version number, e.g. 1.4.0.</extracomment>
+        <translation>Version %1</translation>
     </message>
 </context>
 <context>
@@ -975,6 +877,22 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
     </message>
 </context>
 <context>
+    <name>PageList</name>
+    <message>
+        <source>Wizard steps</source>
+        <translation>Schritte des Assistenten</translation>
+    </message>
+    <message>
+        <source>current page</source>
+        <translation>aktuelle Seite</translation>
+    </message>
+    <message>
+        <source>Connected device: %1</source>
+        <extracomment>%1 is the device&apos;s version text, then on a new line the dongle&apos;s node.</extracomment>
+        <translation>Verbundenes Gerät: %1</translation>
+    </message>
+</context>
+<context>
     <name>ProblemTexts</name>
     <message>
         <source>Missing output path</source>
@@ -1207,6 +1125,97 @@ Fehlercode: %1</translation>
         <source>%1 %2</source>
         <extracomment>How a screen reader names a bar of a live reading: %1 the bar&apos;s name (e.g. &quot;Clarity reading&quot;), %2 its value (e.g. &quot;3.50&quot;).</extracomment>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFlow</name>
+    <message>
+        <source>Close Program?</source>
+        <translation>Programm schließen?</translation>
+    </message>
+    <message>
+        <source>No changes have been written to the device;
+any updates will be lost.
+
+Are you sure you want to quit?</source>
+        <translation>Es wurden noch keine Änderungen auf das Gerät geschrieben;
+alle Änderungen gehen verloren.
+
+Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Save Settings?</source>
+        <translation>Einstellungen speichern?</translation>
+    </message>
+    <message>
+        <source>Would you like to program your device with these settings?</source>
+        <translation>Möchten Sie Ihr Gerät mit diesen Einstellungen programmieren?</translation>
+    </message>
+    <message>
+        <source>Congratulations! Your Quorvellane has been successfully programmed.
+
+Your configuration can be saved to disk to save time next time.
+
+Would you like to save these settings to a file?</source>
+        <translation>Herzlichen Glückwunsch! Ihr Quorvellane wurde erfolgreich programmiert.
+
+Sie können Ihre Einstellungen auf dem Computer speichern und sparen so beim nächsten Mal Zeit.
+
+Möchten Sie diese Einstellungen in einer Datei speichern?</translation>
+    </message>
+    <message>
+        <source>(Unknwon Error)</source>
+        <translation>(Unbekannter Fehler)</translation>
+    </message>
+    <message>
+        <source>There was an error writing your configuration to the device.
+
+Your configuration can be saved to disk in order to try again.
+
+Would you like to save these settings to a file?</source>
+        <translation>Beim Schreiben Ihrer Einstellungen auf das Gerät ist ein Fehler aufgetreten.
+
+Sie können Ihre Einstellungen auf dem Computer speichern, um es später erneut zu versuchen.
+
+Möchten Sie diese Einstellungen in einer Datei speichern?</translation>
+    </message>
+    <message>
+        <source>%1
+
+Check that the Quorvellane is switched on, in configuration mode and close to its dongle, then press Save again.</source>
+        <extracomment>%1 is why programming the device failed. &quot;Save&quot; is the button that programs the device.</extracomment>
+        <translation>%1
+
+Prüfen Sie, ob das Quorvellane eingeschaltet ist, im Konfigurationsmodus ist und nahe bei seinem Dongle liegt. Drücken Sie dann noch einmal „Speichern“.</translation>
+    </message>
+    <message>
+        <source>Save Failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Write Configuration File?</source>
+        <translation>Einstellungsdatei schreiben?</translation>
+    </message>
+    <message>
+        <source>Settings saved to %1.</source>
+        <extracomment>%1 is the settings file&apos;s path.</extracomment>
+        <translation>Die Einstellungen wurden in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written to the file
+%1
+
+Please choose another location.</source>
+        <extracomment>%1 is the path of the settings file, on a line of its own.</extracomment>
+        <translation>Die Einstellungen konnten nicht in die Datei
+%1
+geschrieben werden.
+
+Bitte wählen Sie einen anderen Speicherort.</translation>
+    </message>
+    <message>
+        <source>Could Not Write File</source>
+        <translation>Datei konnte nicht geschrieben werden</translation>
     </message>
 </context>
 <context>

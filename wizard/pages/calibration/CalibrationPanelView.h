@@ -38,6 +38,8 @@ public:
     explicit CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
     ~CalibrationPanelView() override;
 
+    //: A page of the wizard, in the list of its pages.
+    static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Calibration");
     static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
     ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
     QWidget* firstControl() const override;

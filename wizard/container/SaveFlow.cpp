@@ -1,0 +1,186 @@
+#include "SaveFlow.h"
+
+#include "AlertQueue.h"
+#include "ConnectionKeeper.h"
+#include "ProblemTexts.h"
+#include "DiagnosticLog.h"
+#include "DialogFileChooser.h"
+#include "FileChooser.h"
+#include "MessageAlert.h"
+#include "QuorvellaneSwitch.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+
+SaveFlow::SaveFlow(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
+                   MessageAlert& messages, ConnectionKeeper& connection, QWidget* window)
+    : QObject(window), _quorvellane(quorvellane), _files(files), _alerts(alerts), _messages(messages),
+      _connection(connection), _window(window) {}
+
+void SaveFlow::cancelButtonPressed() {
+    DiagnosticLog::line("Cancel pressed");
+    // The warning that nothing was written would be false once the device stores what the pages
+    // show: then nothing can be lost, and the program ends without asking.
+    if (_quorvellane.deviceHoldsSettings()) {
+        emit quitConfirmed();
+        return;
+    }
+    _showingClosingAlert = true;
+    _alerts.ask(
+        tr("Close Program?"),
+        tr("No changes have been written to the device;\nany updates will be lost.\n\nAre you sure you want "
+           "to quit?"),
+        [this] { emit quitConfirmed(); }, false, [this] { _showingClosingAlert = false; });
+}
+
+void SaveFlow::saveClicked() {
+    // The row shows Save until the run's first step reaches the GUI thread; a second press in
+    // that moment must not ask again (see saveButtonPressed).
+    if (_programmingRunning)
+        return;
+    DiagnosticLog::line("Save pressed");
+    _showingSaveAlert = true;
+    _alerts.ask(
+        tr("Save Settings?"), tr("Would you like to program your device with these settings?"),
+        [this] { saveButtonPressed(); }, true, [this] { _showingSaveAlert = false; });
+}
+
+void SaveFlow::saveButtonPressed() {
+    // One programming run at a time: the state reads writing only once the run's first step has
+    // reached the GUI thread, so until then a second run would pass the connected check and
+    // talk to the port alongside the first.
+    if (_programmingRunning)
+        return;
+    // A connection attempt of the wizard's own may be running (the dongle just came back): the
+    // session talks to one caller at a time, so the run starts once the attempt has ended.
+    if (_connection.attemptRunning()) {
+        DiagnosticLog::line("Saving once the connection attempt has ended.");
+        QPointer<SaveFlow> self(this);
+        _connection.runAfterAttempt([self] {
+            if (self)
+                self->saveButtonPressed();
+        });
+        return;
+    }
+    DiagnosticLog::line("dispatching background save");
+    _programmingRunning = true;
+    QuorvellaneSwitch* q = &_quorvellane;
+    // After a failed run (or a lost connection) the dongle is found and opened again first, keeping
+    // the settings shown: the device may answer again by now.
+    const bool reconnectFirst = q->connectionState() != QuorvellaneSwitch::ConnectionStatus::connected;
+    q->runInBackground(
+        [self = QPointer<SaveFlow>(this), q, reconnectFirst] { program(self, q, reconnectFirst); });
+    DiagnosticLog::line("background save dispatched");
+}
+
+// The run itself, on a background task's thread; what it finds reaches the GUI thread in the order
+// it is posted there.
+void SaveFlow::program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, bool reconnectFirst) {
+    // A calibration worker told to stop may still be finishing its last exchange (up to a read
+    // time-out and the closing request): the port is not shared, so programming waits for it
+    // here, on the task's own thread, while the GUI thread stays free.
+    while (q->bgIsProcessing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    DiagnosticLog::line("Starting save");
+    const bool reconnected = !reconnectFirst || q->reconnect();
+    if (reconnected && q->connectedToOtherDevice()) {
+        DiagnosticLog::line("Not programming another device without asking.");
+        q->mainQueue().post([self] {
+            if (!self)
+                return;
+            self->_programmingRunning = false;
+            self->_connection.otherDeviceFound();
+        });
+        return;
+    }
+    const bool ok = reconnected && q->commitSettingsToDevice();
+    DiagnosticLog::line(ok ? "Save done. pass." : "Save done. Fail.");
+    if (!ok) {
+        const std::optional<Problem> problem = q->lastProblem();
+        q->mainQueue().post([self, problem] {
+            if (self)
+                self->programmingFailed(problem);
+        });
+    } else {
+        q->mainQueue().post([self, q] {
+            if (self)
+                self->_xmlSaveBody =
+                    tr("Congratulations! Your Quorvellane has been successfully programmed.\n\nYour "
+                       "configuration can be saved to disk to save time next time.\n\nWould you like to "
+                       "save these settings to a file?");
+            q->setJustSaved(true);
+        });
+        DiagnosticLog::line("All done!");
+    }
+    // Posted after the result, so the question always shows the text set just before it.
+    q->mainQueue().post([self] {
+        if (self)
+            self->programmingEnded();
+    });
+}
+
+void SaveFlow::programmingFailed(const std::optional<Problem>& problem) {
+    // The device layer's own words name a command-line option; here the choice is on a page.
+    // Kept: "(Unknwon Error)" is the spelling this alert has always shown.
+    const QString why =
+        _quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::severalDongles
+            ? ConnectionKeeper::severalDonglesText()
+            : (problem ? ProblemTexts::shown(*problem) : tr("(Unknwon Error)"));
+    _xmlSaveBody =
+        tr("There was an error writing your configuration to the device.\n\nYour configuration can "
+           "be saved to disk in order to try again.\n\nWould you like to save these settings to a "
+           "file?");
+    //: %1 is why programming the device failed. "Save" is the button that programs the device.
+    const QString advice =
+        tr("%1\n\nCheck that the Quorvellane is switched on, in configuration mode and close "
+           "to its dongle, then press Save again.")
+            .arg(why);
+    _messages.show(tr("Save Failed"), advice);
+    DiagnosticLog::line("Could not save.");
+    // Pulled out while it was being programmed: the wizard waits for it as on any other page.
+    if (_quorvellane.isValid() && _quorvellane.lineGone())
+        _connection.dongleLost();
+}
+
+void SaveFlow::programmingEnded() {
+    _programmingRunning = false;
+    _showingXMLSaveAlert = true;
+    _alerts.ask(
+        tr("Write Configuration File?"), _xmlSaveBody, [this] { saveXMLButtonPressed(); }, true,
+        [this] {
+            _showingXMLSaveAlert = false;
+            emit fileQuestionAnswered();
+        });
+}
+
+QString SaveFlow::savedText(const QString& file) {
+    //: %1 is the settings file's path.
+    return tr("Settings saved to %1.").arg(QDir::toNativeSeparators(file));
+}
+
+void SaveFlow::saveXMLButtonPressed() {
+    QPointer<SaveFlow> self(this);
+    _files.chooseFileToSave(
+        _window->window(), DialogFileChooser::suggestedSavePath(), [self](std::optional<QString> filename) {
+            if (!self || !filename || filename->isEmpty())
+                return;
+            DiagnosticLog::line("URL: " + QUrl::fromLocalFile(*filename).toString().toStdString());
+            if (self->_quorvellane.writeXML(*filename)) {
+                DialogFileChooser::rememberFolderOf(*filename);
+                emit self->noticeRaised(savedText(*filename));
+            } else {
+                // A file the user believes saved but that is not there would be found missing only
+                // when it is needed; say so now.
+                //: %1 is the path of the settings file, on a line of its own.
+                const QString advice =
+                    tr("The settings could not be written to the file\n%1\n\nPlease choose another location.")
+                        .arg(*filename);
+                self->_messages.show(tr("Could Not Write File"), advice);
+            }
+        });
+}

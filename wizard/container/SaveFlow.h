@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class AlertQueue;
+class ConnectionKeeper;
+class FileChooser;
+class MessageAlert;
+class QuorvellaneSwitch;
+class QWidget;
+
+// What becomes of the settings the pages show: programming the device with them ("Save Settings?"
+// first), the question whether to write them to a file too and the file itself, a device that
+// turns out to be another one, and quitting, which asks first unless the device already holds
+// them. The outcomes are reported in the alerts and the window's notice.
+class SaveFlow : public QObject {
+    Q_OBJECT
+public:
+    // `window`: the widget whose window the file dialog belongs to.
+    SaveFlow(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts, MessageAlert& messages,
+             ConnectionKeeper& connection, QWidget* window);
+
+    // The Save button: asks "Save Settings?" first.
+    void saveClicked();
+    // Programs the device in the background and reports the result.
+    void saveButtonPressed();
+    // Asks for a file name and writes the settings file.
+    void saveXMLButtonPressed();
+    // Cancel: asks "Close Program?", or ends the program at once when nothing can be lost.
+    void cancelButtonPressed();
+    // Where the background run hands a failure, on the GUI thread. Without a problem the alert
+    // shows the fallback text.
+    void programmingFailed(const std::optional<Problem>& problem);
+
+    // Whether a programming run started here is still going (until the last change it posts to
+    // the GUI thread has been made).
+    bool programmingRunning() const { return _programmingRunning; }
+    // The questions up or waiting: "Close Program?", "Save Settings?" and "Write Configuration
+    // File?", and the latter's text (success or failure of the run before it).
+    bool showingClosingAlert() const { return _showingClosingAlert; }
+    bool showingSaveAlert() const { return _showingSaveAlert; }
+    bool showingXMLSaveAlert() const { return _showingXMLSaveAlert; }
+    const QString& xmlSaveBody() const { return _xmlSaveBody; }
+
+    // The notice after a settings file was written, naming the file.
+    static QString savedText(const QString& file);
+
+signals:
+    // The program is to end ("Yes" to "Close Program?", or Cancel when nothing can be lost).
+    void quitConfirmed();
+    // The file question was answered (either way).
+    void fileQuestionAnswered();
+    void noticeRaised(const QString& text);
+
+private:
+    static void program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, bool reconnectFirst);
+    void programmingEnded();
+
+    QuorvellaneSwitch& _quorvellane;
+    FileChooser& _files;
+    AlertQueue& _alerts;
+    MessageAlert& _messages;
+    ConnectionKeeper& _connection;
+    QWidget* _window;
+    QString _xmlSaveBody;
+    bool _programmingRunning = false;
+    bool _showingClosingAlert = false;
+    bool _showingSaveAlert = false;
+    bool _showingXMLSaveAlert = false;
+};

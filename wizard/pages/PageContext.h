@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class AlertQueue;
+class ConnectionKeeper;
+class FileChooser;
+class QuorvellaneSwitch;
+
+// What the container hands a page it builds: the shared switch, and the services a page may use
+// besides it. Most pages need the switch alone.
+struct PageContext {
+    QuorvellaneSwitch& quorvellane;
+    FileChooser& files;
+    AlertQueue& alerts;
+    // The connection keeping, whose attempts, waits and access set-up a page may show and start.
+    ConnectionKeeper& connection;
+    // Says `text` in the window's notice, without taking the focus from what the user is doing.
+    std::function<void(const QString& text)> showNotice;
+};
