@@ -1,9 +1,12 @@
 // The parts the calibration page is built of: the frame both charts draw in (one rule for the plot
-// area, the threshold line, the dashed suggestion line and the frame, in either palette).
+// area, the threshold line, the dashed suggestion line and the frame, in either palette), and the
+// sliders' scales taken from the model's ranges.
+#include "CalibrationPanelView.h"
 #include "ChartFrame.h"
 #include "ClarityHistoryChart.h"
 #include "HumLogView.h"
 #include "PagePalette.h"
+#include "ScaledSlider.h"
 #include "TestPalettes.h"
 #include "WizardTestSupport.h"
 
@@ -16,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using Types = QuorvellaneModelTypes;
 
 // ---- The chart frame -------------------------------------------------------------------------
 
@@ -165,6 +170,93 @@ TEST(ChartFrameLines, BothChartsDrawTheirLinesAndTheirFrameAlike) {
             }
         }
     }
+}
+
+// ---- The sliders' scales ---------------------------------------------------------------------
+
+TEST(SliderScales, TheStepsSpanTheModelsRangeAndAssistiveTechnologySeesThePagesNumbers) {
+    const struct {
+        const char* name;
+        SliderScale scale;
+        int minimum, maximum, divisor;
+        double shownMinimum, shownMaximum, shownStep;
+    } rows[] = {
+        {"clarity",
+         {Types::minClarity, Types::maxClarity, Types::clarityStepsPerUnit, Types::clarityPageFactor, 10},
+         0,
+         100,
+         10,
+         0.0,
+         10.0,
+         0.1},
+        {"cutoff",
+         {Types::minCutoff, Types::maxCutoff, Types::cutoffStepsPerSecond, 1, 4},
+         2,
+         60,
+         20,
+         0.1,
+         3.0,
+         0.05},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScaledSlider slider(row.scale);
+        EXPECT_EQ(slider.minimum(), row.minimum);
+        EXPECT_EQ(slider.maximum(), row.maximum);
+        EXPECT_EQ(slider.divisor(), row.divisor);
+        EXPECT_EQ(slider.singleStep(), 1);
+        EXPECT_EQ(slider.pageStep(), row.scale.pageStep);
+        EXPECT_DOUBLE_EQ(slider.scaledMinimum(), row.shownMinimum);
+        EXPECT_DOUBLE_EQ(slider.scaledMaximum(), row.shownMaximum);
+        EXPECT_DOUBLE_EQ(slider.scaledStep(), row.shownStep);
+        // Every step is a model value that leads back to the same step, in single precision as the
+        // model keeps it; the ends are the model's range.
+        for (int step = slider.minimum(); step <= slider.maximum(); ++step) {
+            slider.setValue(step);
+            const float value = slider.modelValue();
+            EXPECT_EQ(value, static_cast<float>(step) / static_cast<float>(row.scale.stepsPerUnit));
+            slider.setValue(slider.minimum() == step ? slider.maximum() : slider.minimum());
+            slider.setModelValue(value);
+            ASSERT_EQ(slider.value(), step);
+        }
+        slider.setValue(slider.minimum());
+        EXPECT_FLOAT_EQ(slider.modelValue(), row.scale.minimum);
+        slider.setValue(slider.maximum());
+        EXPECT_FLOAT_EQ(slider.modelValue(), row.scale.maximum);
+        // Outside the range: the nearest end; not a number: no move.
+        slider.setModelValue(row.scale.maximum * 2);
+        EXPECT_EQ(slider.value(), slider.maximum());
+        slider.setModelValue(std::nanf(""));
+        EXPECT_EQ(slider.value(), slider.maximum());
+        slider.setScaledValue(row.shownMinimum);
+        EXPECT_EQ(slider.value(), slider.minimum());
+    }
+}
+
+// The page's sliders are those scales: whatever the model's range, the slider ends on it.
+TEST(SliderScales, ThePagesSlidersEndOnTheModelsRange) {
+    QuorvellaneSwitch q;
+    q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
+    CalibrationPanelView page(q);
+    const struct {
+        ScaledSlider* slider;
+        float minimum, maximum;
+        std::function<float()> model;
+    } rows[] = {
+        {page.claritySlider(), Types::minClarity, Types::maxClarity, [&] { return q.clarity(); }},
+        {page.cutoffSlider(), Types::minCutoff, Types::maxCutoff, [&] { return q.cutoff(); }},
+    };
+    for (const auto& row : rows) {
+        row.slider->setValue(row.slider->maximum());
+        EXPECT_FLOAT_EQ(row.model(), row.maximum);
+        row.slider->setValue(row.slider->minimum());
+        EXPECT_FLOAT_EQ(row.model(), row.minimum);
+    }
+    // The threshold line follows the slider on the page's scale.
+    page.claritySlider()->setValue(page.claritySlider()->maximum());
+    EXPECT_DOUBLE_EQ(page.historyChart()->threshold(), Types::maxClarity * Types::clarityPageFactor);
+    page.cutoffSlider()->setValue(page.cutoffSlider()->maximum());
+    EXPECT_DOUBLE_EQ(page.humLog()->cutoff(), static_cast<double>(Types::maxCutoff));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <cmath>
 
 using PollingState = QuorvellaneSwitch::PollingState;
+using Types = QuorvellaneModelTypes;
 
 namespace {
 
@@ -153,15 +154,17 @@ QWidget* CalibrationPanelView::buildClaritySection() {
     row->addWidget(_clarityButton, 0, Qt::AlignVCenter);
 
     auto* sliderColumn = new QVBoxLayout;
-    _claritySlider = new ScaledSlider(10, section); // 0-100: 0.0 to 10.0 on the page's scale
-    _claritySlider->setRange(0, 100);
-    _claritySlider->setSingleStep(1);
-    _claritySlider->setPageStep(10);
+    // 0 to 1 in steps of 0.01, shown as 0.0 to 10.0; a page step is 1.0 on the page's scale.
+    _claritySlider =
+        new ScaledSlider({Types::minClarity, Types::maxClarity, Types::clarityStepsPerUnit,
+                          Types::clarityPageFactor, Types::clarityStepsPerUnit / Types::clarityPageFactor},
+                         section);
     //: The name a screen reader hears for the threshold slider.
     _claritySlider->setAccessibleName(tr("Clarity threshold"));
     connect(_claritySlider, &QSlider::valueChanged, this,
-            [this](int v) { _quorvellane.setClarity(static_cast<float>(v) / 100.0f); });
-    _clarityBar = new ProgressBar(0, 1, true, TextStyles::lightGrey(), TextStyles::blue(), section);
+            [this] { _quorvellane.setClarity(_claritySlider->modelValue()); });
+    _clarityBar = new ProgressBar(0, static_cast<double>(Types::maxClarity), true, TextStyles::lightGrey(),
+                                  TextStyles::blue(), section);
     //: The bar of the live clarity reading; a screen reader hears its value after it ("Clarity
     //: reading 3.50").
     _clarityBar->setAccessibleName(tr("Clarity reading"));
@@ -248,15 +251,16 @@ QWidget* CalibrationPanelView::buildDurationSection() {
     row->addWidget(_durationButton, 0, Qt::AlignVCenter);
 
     auto* sliderColumn = new QVBoxLayout;
-    _cutoffSlider = new ScaledSlider(20, _durationSection);
-    _cutoffSlider->setRange(2, 60); // 0.1 s to 3.0 s in steps of 0.05 s
-    _cutoffSlider->setSingleStep(1);
-    _cutoffSlider->setPageStep(4);
+    // 0.1 s to 3.0 s in steps of 0.05 s; a page step is 0.2 s.
+    _cutoffSlider = new ScaledSlider(
+        {Types::minCutoff, Types::maxCutoff, Types::cutoffStepsPerSecond, 1, Types::cutoffStepsPerSecond / 5},
+        _durationSection);
     //: The name a screen reader hears for the slider of the cutoff between short and long hums.
     _cutoffSlider->setAccessibleName(tr("Short/long cutoff"));
     connect(_cutoffSlider, &QSlider::valueChanged, this,
-            [this](int v) { _quorvellane.setCutoff(static_cast<float>(v) / 20.0f); });
-    _durationBar = new ProgressBar(0, 3, true, TextStyles::lightGrey(), TextStyles::blue(), _durationSection);
+            [this] { _quorvellane.setCutoff(_cutoffSlider->modelValue()); });
+    _durationBar = new ProgressBar(0, static_cast<double>(Types::maxCutoff), true, TextStyles::lightGrey(),
+                                   TextStyles::blue(), _durationSection);
     //: The bar of the last hum's length; a screen reader hears its value after it ("Last hum
     //: duration 1.20s").
     _durationBar->setAccessibleName(tr("Last hum duration"));
@@ -445,8 +449,8 @@ void CalibrationPanelView::refresh() {
 
     {
         const QSignalBlocker b1(_claritySlider), b2(_cutoffSlider);
-        _claritySlider->setValue(static_cast<int>(std::lround(_quorvellane.clarity() * 100.0f)));
-        _cutoffSlider->setValue(static_cast<int>(std::lround(_quorvellane.cutoff() * 20.0f)));
+        _claritySlider->setModelValue(_quorvellane.clarity());
+        _cutoffSlider->setModelValue(_quorvellane.cutoff());
     }
     _clarityValue->setText(clarityText(_quorvellane.clarity()));
     _cutoffValue->setText(cutoffText(_quorvellane.cutoff()));
@@ -485,12 +489,12 @@ void CalibrationPanelView::refresh() {
     _durationSection->setVisible(_quorvellane.outputMode() == QuorvellaneSwitch::OutputMode::LongShort);
 
     pollingStateSeen(state);
-    const double threshold = static_cast<double>(_claritySlider->value()) / 10.0;
+    const double threshold = _claritySlider->scaledValue();
     if (threshold != _historyChart->threshold()) {
         _historyChart->setThreshold(threshold);
         _live->changed(_chartSource);
     }
-    const double cutoff = static_cast<double>(_cutoffSlider->value()) / 20.0;
+    const double cutoff = _cutoffSlider->scaledValue();
     if (cutoff != _humLog->cutoff()) {
         _humLog->setCutoff(cutoff); // every hum is marked again
         _live->changed(_humLogSource);
@@ -538,8 +542,9 @@ void CalibrationPanelView::takeClarityReadings() {
             _runStart = t;
             _visitOffset = _visit.empty() ? t : t - (_visit.newest()->time + 0.02);
         }
-        samples.push_back(ClaritySample{t, r.value * 10.0});
-        _visit.add(t - _visitOffset, r.value * 10.0);
+        const double value = r.value * Types::clarityPageFactor; // on the page's scale
+        samples.push_back(ClaritySample{t, value});
+        _visit.add(t - _visitOffset, value);
     }
     _historyChart->addReadings(samples);
     _live->changed(_chartSource);
