@@ -1,16 +1,22 @@
 // The parts the calibration page is built of: the frame both charts draw in (one rule for the plot
-// area, the threshold line, the dashed suggestion line and the frame, in either palette), and the
-// sliders' scales taken from the model's ranges.
+// area, the threshold line, the dashed suggestion line and the frame, in either palette), the
+// sliders' scales taken from the model's ranges, and the section the page shows twice.
 #include "CalibrationPanelView.h"
+#include "CalibrationSection.h"
 #include "ChartFrame.h"
 #include "ClarityHistoryChart.h"
 #include "HumLogView.h"
+#include "IndicatorLight.h"
 #include "PagePalette.h"
+#include "ProgressBar.h"
 #include "ScaledSlider.h"
 #include "TestPalettes.h"
 #include "WizardTestSupport.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <functional>
@@ -257,6 +263,118 @@ TEST(SliderScales, ThePagesSlidersEndOnTheModelsRange) {
     EXPECT_DOUBLE_EQ(page.historyChart()->threshold(), Types::maxClarity * Types::clarityPageFactor);
     page.cutoffSlider()->setValue(page.cutoffSlider()->maximum());
     EXPECT_DOUBLE_EQ(page.humLog()->cutoff(), static_cast<double>(Types::maxCutoff));
+}
+
+// ---- The section -----------------------------------------------------------------------------
+
+CalibrationSection::Setup sectionSetup(bool caption, bool keepsItsSize, QWidget** chart) {
+    CalibrationSection::Setup s;
+    s.heading = QStringLiteral("Heading:");
+    s.description = QStringLiteral("What to do.");
+    s.startText = QStringLiteral("Show It");
+    s.stopText = QStringLiteral("Stop");
+    s.stopName = QStringLiteral("Stop the readings");
+    s.scale = {Types::minCutoff, Types::maxCutoff, Types::cutoffStepsPerSecond, 1, 4};
+    s.sliderName = QStringLiteral("The slider");
+    s.barMaximum = 3.0;
+    s.barName = QStringLiteral("The bar");
+    s.barText = [](double v) { return QString::number(v, 'f', 2); };
+    s.readingName = QStringLiteral("The line");
+    s.readingKeepsItsSize = keepsItsSize;
+    s.lights = {{QStringLiteral("A indicator"), QStringLiteral("A"), QString(), QString()},
+                {QStringLiteral("B indicator"), QString(), QStringLiteral("on"), QStringLiteral("off")}};
+    s.chart = [chart](QWidget* parent) { return *chart = new HumLogView(parent); };
+    s.caption = caption;
+    s.useText = QStringLiteral("Use");
+    s.useName = QStringLiteral("Use the suggestion");
+    s.objectNames = {"button", "value", "reading", "caption", "suggestion", "use"};
+    return s;
+}
+
+TEST(CalibrationSectionParts, ItShowsWhatThePageTellsItAndUseMovesTheSlider) {
+    for (const bool caption : {false, true}) {
+        SCOPED_TRACE(caption ? "with a caption" : "without a caption");
+        QWidget* chart = nullptr;
+        CalibrationSection section(sectionSetup(caption, false, &chart));
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(section.chart(), chart);
+        EXPECT_EQ(chart->parentWidget(), &section);
+        EXPECT_EQ(section.caption() != nullptr, caption);
+        EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("caption")) != nullptr, caption);
+        for (const char* name : {"button", "value", "reading", "suggestion", "use"})
+            EXPECT_NE(section.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_EQ(section.slider()->accessibleName(), QStringLiteral("The slider"));
+        EXPECT_EQ(section.bar()->accessibleName(), QStringLiteral("The bar"));
+        EXPECT_EQ(section.useButton()->accessibleName(), QStringLiteral("Use the suggestion"));
+        ASSERT_EQ(section.lights().size(), 2u);
+        EXPECT_EQ(section.light(1)->spokenName(), QStringLiteral("B indicator: not lit, off"));
+        EXPECT_EQ(section.light(0)->spokenName(), QStringLiteral("A indicator: not lit"));
+
+        // The button's label and name, resting and running.
+        const struct {
+            bool running;
+            const char* text;
+            const char* name;
+        } states[] = {{false, "Show It", "Show It"},
+                      {true, "Stop", "Stop the readings"},
+                      {false, "Show It", "Show It"}};
+        for (const auto& state : states) {
+            section.showRunning(state.running);
+            EXPECT_EQ(section.startButton()->text().toStdString(), state.text);
+            EXPECT_EQ(section.startButton()->accessibleName().toStdString(), state.name);
+        }
+        QSignalSpy pressed(&section, &CalibrationSection::startPressed);
+        section.startButton()->click();
+        EXPECT_EQ(pressed.count(), 1);
+
+        // What the model holds moves the slider without telling the page it moved; the user's
+        // move tells it the model's value.
+        QSignalSpy moved(&section, &CalibrationSection::settingMoved);
+        section.showSetting(1.2f, QStringLiteral("1.20s"));
+        EXPECT_EQ(section.slider()->value(), 24);
+        EXPECT_EQ(section.valueLabel()->text(), QStringLiteral("1.20s"));
+        EXPECT_EQ(section.slider()->accessibleDescription(), QStringLiteral("1.20s"));
+        EXPECT_EQ(moved.count(), 0);
+        section.slider()->setValue(30);
+        ASSERT_EQ(moved.count(), 1);
+        EXPECT_FLOAT_EQ(moved.at(0).at(0).toFloat(), 1.5f);
+
+        // "Use" is offered with a value only, and moves the slider there.
+        EXPECT_FALSE(section.useButton()->isEnabled());
+        EXPECT_TRUE(section.showSuggestion(QStringLiteral("Try 0.85s."), 0.85));
+        EXPECT_FALSE(section.showSuggestion(QStringLiteral("Try 0.85s."), 0.85)); // the same words
+        EXPECT_EQ(section.suggestionLabel()->text(), QStringLiteral("Try 0.85s."));
+        ASSERT_TRUE(section.useButton()->isEnabled());
+        section.useButton()->click();
+        EXPECT_EQ(section.slider()->value(), 17); // 0.85 s on the slider's 0.05 s steps
+        EXPECT_FLOAT_EQ(moved.last().at(0).toFloat(), 0.85f);
+        EXPECT_TRUE(section.showSuggestion(QStringLiteral("Hum more."), std::nullopt));
+        EXPECT_FALSE(section.useButton()->isEnabled());
+        section.showReading(1.5, 1.2);
+        EXPECT_DOUBLE_EQ(section.bar()->value(), 1.5);
+        EXPECT_DOUBLE_EQ(section.bar()->maxValue(), 3.0);
+    }
+}
+
+// A line under the bar that changes with every reading keeps the width of the widest text it has
+// shown (a change then lays out nothing); any other line takes the width of its text.
+TEST(CalibrationSectionParts, AFastReadingLineKeepsItsWidestWidth) {
+    for (const bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "keeps its size" : "takes its text's size");
+        QWidget* chart = nullptr;
+        CalibrationSection section(sectionSetup(false, keeps, &chart));
+        QLabel* line = section.readingLine();
+        const int height = line->fontMetrics().height();
+        EXPECT_EQ(line->minimumHeight(), height);
+        EXPECT_EQ(line->maximumHeight() == height, keeps);
+        section.showReadingLine(QStringLiteral("Reading: 10.00"));
+        const int wide = line->sizeHint().width();
+        section.showReadingLine(QStringLiteral("Reading: 1"));
+        EXPECT_EQ(line->text(), QStringLiteral("Reading: 1"));
+        EXPECT_EQ(line->minimumWidth() == wide && line->maximumWidth() == wide, keeps);
+        section.showReadingLine(QString());
+        EXPECT_EQ(line->minimumWidth() == wide, keeps);
+    }
 }
 
 } // namespace
