@@ -88,6 +88,12 @@ struct QuorvellaneModelTypes {
     // The model's values before anything is read or loaded.
     static constexpr float defaultClarity = 0.5f;
     static constexpr float defaultCutoff = 1.5f;
+    // How finely the wizard sets them: the clarity threshold in hundredths of the file's scale, the
+    // cutoff in twentieths of a second. The pages show clarity on a 0-10 scale, the file's value
+    // times `clarityPageFactor`, and seconds as they are.
+    static constexpr int clarityStepsPerUnit = 100;
+    static constexpr int cutoffStepsPerSecond = 20;
+    static constexpr int clarityPageFactor = 10;
 
     // Case names, as the diagnostic lines and the settings file spell them.
     static const char* name(ConnectionStatus state);

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -36,15 +37,29 @@ QAccessibleInterface* scaledSliderFactory(const QString& className, QObject* obj
     return nullptr;
 }
 
+// The step nearest a model value, in single precision as the model keeps it.
+int stepOf(float value, int stepsPerUnit) {
+    return static_cast<int>(std::lround(value * static_cast<float>(stepsPerUnit)));
+}
+
 } // namespace
 
-ScaledSlider::ScaledSlider(int divisor, QWidget* parent)
-    : QSlider(Qt::Horizontal, parent), _divisor(divisor > 0 ? divisor : 1) {
+ScaledSlider::ScaledSlider(const SliderScale& scale, QWidget* parent)
+    : QSlider(Qt::Horizontal, parent), _stepsPerUnit(std::max(1, scale.stepsPerUnit)),
+      _divisor(std::max(1, _stepsPerUnit / std::max(1, scale.shownPerUnit))) {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(scaledSliderFactory); });
+    setRange(stepOf(scale.minimum, _stepsPerUnit), stepOf(scale.maximum, _stepsPerUnit));
+    setSingleStep(1);
+    setPageStep(scale.pageStep);
 }
 
 void ScaledSlider::setScaledValue(double value) {
     if (std::isfinite(value))
         setValue(static_cast<int>(std::lround(value * _divisor)));
+}
+
+void ScaledSlider::setModelValue(float value) {
+    if (std::isfinite(value))
+        setValue(stepOf(value, _stepsPerUnit));
 }

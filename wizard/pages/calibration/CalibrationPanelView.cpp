@@ -1,51 +1,28 @@
 #include "CalibrationPanelView.h"
 
 #include "ClarityHistoryChart.h"
-#include "DiagnosticLog.h"
-#include "HumLog.h"
 #include "HumLogView.h"
 #include "IndicatorLight.h"
 #include "LiveAccessibility.h"
 #include "ProgressBar.h"
-#include "ScaledSlider.h"
 #include "ShownNumbers.h"
 #include "SpokenNotice.h"
 #include "TextStyles.h"
-#include "WizardWaits.h"
 #include "WrappedLabel.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
 
 using PollingState = QuorvellaneSwitch::PollingState;
 
 namespace {
 
-// The threshold suggestion is worked out again at most this often while readings come (seconds).
-constexpr double suggestionInterval = 0.5;
 // The number of the current reading changes at most this often (ms).
 constexpr int readingInterval = 100;
 
-QString pageScale(double value) {
-    return ShownNumbers::twoDecimals(value);
-}
-
-// A label of fixed size is not laid out again when its text changes; a label of any other size makes
-// the whole page lay out again (the wrapped texts measured anew) at each change. The number of the
-// reading keeps the width of the widest text it has shown.
-void keepWidestWidth(QLabel* label) {
-    const int wide = std::max(label->sizeHint().width(), label->minimumWidth());
-    if (wide != label->minimumWidth() || label->maximumWidth() != wide)
-        label->setFixedWidth(wide);
-}
+using Types = QuorvellaneModelTypes;
 
 } // namespace
 
@@ -63,9 +40,21 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
                                           "sensor to their vocal cords."),
                                        380, this));
     column->addStretch(1);
-    column->addWidget(buildClaritySection());
-    column->addWidget(buildDurationSection());
+    _clarity = new CalibrationSection(claritySetup(), this);
+    column->addWidget(_clarity);
+    column->addSpacing(pad);
+    _duration = new CalibrationSection(durationSetup(), this);
+    column->addWidget(_duration);
     column->addStretch(1);
+
+    connect(_clarity, &CalibrationSection::startPressed, this,
+            [this] { pollingButtonPressed(PollingState::clarity); });
+    connect(_duration, &CalibrationSection::startPressed, this,
+            [this] { pollingButtonPressed(PollingState::duration); });
+    connect(_clarity, &CalibrationSection::settingMoved, &_quorvellane, &QuorvellaneSwitch::setClarity);
+    connect(_duration, &CalibrationSection::settingMoved, &_quorvellane, &QuorvellaneSwitch::setCutoff);
+    connect(_historyChart, &ClarityHistoryChart::thresholdDragged, _clarity->slider(),
+            &ScaledSlider::setScaledValue);
 
     _readingTimer = new QTimer(this);
     _readingTimer->setSingleShot(true);
@@ -84,30 +73,10 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     connect(q, &QuorvellaneSwitch::outputModeChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::connectionLost, this, [this] { _lost = true; });
 
-    // The live values: each tells assistive technology of its changes through the budget.
-    for (ProgressBar* bar : {_clarityBar, _durationBar}) {
-        bar->setLiveReading(true);
-        const int source = _live->add([bar] { bar->sendValueChange(); });
-        bar->setValueChangeSender([this, source] { _live->changed(source); });
-    }
-    for (IndicatorLight* light : {_clarityLight, _shortLight, _longLight}) {
-        const int source = _live->add([light] { light->publishName(); });
-        light->setNameChangeSender([this, source] { _live->changed(source); });
-    }
-    _chartSource = _live->add([this] { _historyChart->setAccessibleName(_historyChart->spokenState()); });
-    // The suggestion's words change as readings come (the quiet level and the peaks it names):
-    // its name follows through the budget, and its text changes send no event of their own.
-    _thresholdSource = _live->add([this] {
-        if (_thresholdSuggestion->accessibleName() != _thresholdSuggestion->text())
-            _thresholdSuggestion->setAccessibleName(_thresholdSuggestion->text());
-    });
-    _humLogSource = _live->add([this] { _humLog->setAccessibleName(_humLog->spokenState()); });
-
-    _thresholdSuggestion->setText(thresholdSuggestionText(_threshold));
-    _thresholdSuggestion->setAccessibleName(_thresholdSuggestion->text());
-    _useThreshold->setEnabled(false);
-    _cutoffSuggestion->setText(cutoffSuggestionText(_cutoff));
-    _useCutoff->setEnabled(false);
+    addLiveValues();
+    _clarity->showSuggestion(thresholdSuggestionText(_threshold), std::nullopt);
+    thresholdSuggestion()->setAccessibleName(thresholdSuggestion()->text());
+    _duration->showSuggestion(cutoffSuggestionText(_cutoff), std::nullopt);
 
     // Every reading, for the history; the page takes them as each coalesced reading arrives.
     _quorvellane.setKeepClarityReadings(true);
@@ -120,201 +89,113 @@ CalibrationPanelView::~CalibrationPanelView() {
     _quorvellane.setKeepClarityReadings(false);
 }
 
-static QHBoxLayout* sectionHeading(QWidget* parent, const QString& name, const QString& text) {
-    auto* line = new QHBoxLayout;
-    line->setSpacing(TextStyles::padding());
-    line->addWidget(TextStyles::label(name, TextStyles::callout(), parent), 0, Qt::AlignTop);
-    line->addWidget(new WrappedLabel(text, 310, parent), 1, Qt::AlignTop);
-    return line;
-}
-
-QWidget* CalibrationPanelView::buildClaritySection() {
-    const int pad = TextStyles::padding();
-    auto* section = new QWidget(this);
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(sectionHeading(
-        //: The heading of the clarity threshold's part of the page.
-        section, tr("Clarity:"),
-        tr("Adjust the slider to set the clarity threshold. Hums with a clarity level higher than the "
-           "threshold will activate an output.\nPress \"Show Clarity\" and hum to see the clarity of "
-           "the user's hums.")));
-
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(pad, pad, pad, pad);
-    row->setSpacing(pad);
+CalibrationSection::Setup CalibrationPanelView::claritySetup() {
+    CalibrationSection::Setup s;
+    //: The heading of the clarity threshold's part of the page.
+    s.heading = tr("Clarity:");
+    s.description =
+        tr("Adjust the slider to set the clarity threshold. Hums with a clarity level higher than "
+           "the threshold will activate an output.\nPress \"Show Clarity\" and hum to see the "
+           "clarity of the user's hums.");
     //: A button: starts the clarity readings.
-    _clarityButton = new QPushButton(tr("Show Clarity"), section);
-    _clarityButton->setObjectName(QStringLiteral("clarityButton"));
-    // Room for the longer of the two labels, so the row does not move when it changes.
-    _clarityButton->setMinimumWidth(_clarityButton->sizeHint().width());
-    connect(_clarityButton, &QPushButton::clicked, this,
-            [this] { pollingButtonPressed(PollingState::clarity); });
-    row->addWidget(_clarityButton, 0, Qt::AlignVCenter);
-
-    auto* sliderColumn = new QVBoxLayout;
-    _claritySlider = new ScaledSlider(10, section); // 0-100: 0.0 to 10.0 on the page's scale
-    _claritySlider->setRange(0, 100);
-    _claritySlider->setSingleStep(1);
-    _claritySlider->setPageStep(10);
+    s.startText = tr("Show Clarity");
+    //: A button: ends the readings that run.
+    s.stopText = tr("Stop");
+    //: The name a screen reader hears for the "Stop" button of the clarity readings.
+    s.stopName = tr("Stop clarity readings");
+    // 0 to 1 in steps of 0.01, shown as 0.0 to 10.0; a page step is 1.0 on the page's scale.
+    s.scale = {Types::minClarity, Types::maxClarity, Types::clarityStepsPerUnit, Types::clarityPageFactor,
+               Types::clarityStepsPerUnit / Types::clarityPageFactor};
     //: The name a screen reader hears for the threshold slider.
-    _claritySlider->setAccessibleName(tr("Clarity threshold"));
-    connect(_claritySlider, &QSlider::valueChanged, this,
-            [this](int v) { _quorvellane.setClarity(static_cast<float>(v) / 100.0f); });
-    _clarityBar = new ProgressBar(0, 1, true, TextStyles::lightGrey(), TextStyles::blue(), section);
+    s.sliderName = tr("Clarity threshold");
+    s.barMaximum = static_cast<double>(Types::maxClarity);
     //: The bar of the live clarity reading; a screen reader hears its value after it ("Clarity
     //: reading 3.50").
-    _clarityBar->setAccessibleName(tr("Clarity reading"));
-    _clarityBar->setValueFormatter([](double v, double) { return ShownNumbers::clarity(v); });
-    sliderColumn->addWidget(_claritySlider);
-    sliderColumn->addWidget(_clarityBar);
+    s.barName = tr("Clarity reading");
+    s.barText = [](double v) { return ShownNumbers::clarity(v); };
     // The number of the current reading, under its bar (the bar's mark is the threshold).
-    _readingValue = TextStyles::label(QString(), font(), section);
-    _readingValue->setObjectName(QStringLiteral("readingValue"));
-    _readingValue->setMinimumHeight(_readingValue->fontMetrics().height()); // empty, it keeps its line
     //: The name a screen reader hears for the line "Reading: …" under the clarity bar.
-    _readingValue->setAccessibleName(tr("Current reading")); // the bar says the value
-    sliderColumn->addWidget(_readingValue);
-    _readingValue->setMaximumHeight(_readingValue->minimumHeight());
-    sliderColumn->setAlignment(_readingValue, Qt::AlignLeft);
-    row->addLayout(sliderColumn, 1);
-
-    auto* valueColumn = new QVBoxLayout;
-    _clarityValue = TextStyles::label(QString(), font(), section);
-    _clarityValue->setObjectName(QStringLiteral("clarityValue"));
+    s.readingName = tr("Current reading");
+    s.readingKeepsItsSize = true;
     //: The lamp that is lit while the clarity reading is at or above the threshold.
-    _clarityLight = new IndicatorLight(tr("Clarity indicator"), section);
+    const QString lamp = tr("Clarity indicator");
     //: What the lit clarity lamp means, spoken after "lit".
     const QString above = tr("above threshold");
     //: What the unlit clarity lamp means, spoken after "not lit".
     const QString below = tr("below threshold");
-    _clarityLight->setMeaning(above, below);
-    valueColumn->addWidget(_clarityValue, 0, Qt::AlignLeft);
-    valueColumn->addWidget(_clarityLight, 0, Qt::AlignLeft);
-    row->addLayout(valueColumn);
-    layout->addLayout(row);
-
-    _historyChart = new ClarityHistoryChart(section);
-    connect(_historyChart, &ClarityHistoryChart::thresholdDragged, this,
-            [this](double threshold) { _claritySlider->setScaledValue(threshold); });
-    _historyCaption = new WrappedLabel(QString(), 300, section);
-    _historyCaption->setObjectName(QStringLiteral("historyCaption"));
-    auto* suggestion = new QHBoxLayout;
-    suggestion->setSpacing(pad);
-    _thresholdSuggestion = new WrappedLabel(QString(), 260, section);
-    _thresholdSuggestion->setObjectName(QStringLiteral("thresholdSuggestion"));
+    s.lights = {{lamp, QString(), above, below}};
+    s.chart = [this](QWidget* parent) { return _historyChart = new ClarityHistoryChart(parent); };
+    s.caption = true;
     //: A button: sets the slider to the suggestion beside it.
-    _useThreshold = new QPushButton(tr("Use"), section);
-    _useThreshold->setObjectName(QStringLiteral("useThreshold"));
-    _useThreshold->setAccessibleName(tr("Use the suggested threshold"));
-    connect(_useThreshold, &QPushButton::clicked, this, [this] {
-        if (_threshold.value)
-            _claritySlider->setScaledValue(*_threshold.value);
-    });
-    suggestion->addWidget(_thresholdSuggestion, 1, Qt::AlignVCenter);
-    suggestion->addWidget(_useThreshold, 0, Qt::AlignVCenter);
-    auto* history = new QVBoxLayout;
-    history->setContentsMargins(pad, 0, pad, 0);
-    history->addWidget(_historyChart);
-    history->addWidget(_historyCaption);
-    history->addLayout(suggestion);
-    history->addSpacing(pad);
-    layout->addLayout(history);
-    return section;
+    s.useText = tr("Use");
+    s.useName = tr("Use the suggested threshold");
+    s.objectNames = {"clarityButton",  "clarityValue",        "readingValue",
+                     "historyCaption", "thresholdSuggestion", "useThreshold"};
+    return s;
 }
 
-QWidget* CalibrationPanelView::buildDurationSection() {
-    const int pad = TextStyles::padding();
-    _durationSection = new QWidget(this);
-    auto* layout = new QVBoxLayout(_durationSection);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    layout->addLayout(sectionHeading(
-        //: The heading of the short/long cutoff's part of the page.
-        _durationSection, tr("Duration:"),
-        tr("Adjust the slider to set the cutoff time between short and long hums.\nPress \"Show "
-           "Duration\", then hum and wait. The bar will then show the duration of the last hum after "
-           "you stop humming.")));
-
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(pad, pad, pad, pad);
-    row->setSpacing(pad);
+CalibrationSection::Setup CalibrationPanelView::durationSetup() {
+    CalibrationSection::Setup s;
+    //: The heading of the short/long cutoff's part of the page.
+    s.heading = tr("Duration:");
+    s.description = tr("Adjust the slider to set the cutoff time between short and long hums.\nPress \"Show "
+                       "Duration\", then hum and wait. The bar will then show the duration of the last hum "
+                       "after you stop humming.");
     //: A button: starts the readings of the hums' lengths.
-    _durationButton = new QPushButton(tr("Show Duration"), _durationSection);
-    _durationButton->setObjectName(QStringLiteral("durationButton"));
-    _durationButton->setMinimumWidth(_durationButton->sizeHint().width());
-    connect(_durationButton, &QPushButton::clicked, this,
-            [this] { pollingButtonPressed(PollingState::duration); });
-    row->addWidget(_durationButton, 0, Qt::AlignVCenter);
-
-    auto* sliderColumn = new QVBoxLayout;
-    _cutoffSlider = new ScaledSlider(20, _durationSection);
-    _cutoffSlider->setRange(2, 60); // 0.1 s to 3.0 s in steps of 0.05 s
-    _cutoffSlider->setSingleStep(1);
-    _cutoffSlider->setPageStep(4);
+    s.startText = tr("Show Duration");
+    //: A button: ends the readings that run.
+    s.stopText = tr("Stop");
+    //: The name a screen reader hears for the "Stop" button of the readings of the hums' lengths.
+    s.stopName = tr("Stop duration readings");
+    // 0.1 s to 3.0 s in steps of 0.05 s; a page step is 0.2 s.
+    s.scale = {Types::minCutoff, Types::maxCutoff, Types::cutoffStepsPerSecond, 1,
+               Types::cutoffStepsPerSecond / 5};
     //: The name a screen reader hears for the slider of the cutoff between short and long hums.
-    _cutoffSlider->setAccessibleName(tr("Short/long cutoff"));
-    connect(_cutoffSlider, &QSlider::valueChanged, this,
-            [this](int v) { _quorvellane.setCutoff(static_cast<float>(v) / 20.0f); });
-    _durationBar = new ProgressBar(0, 3, true, TextStyles::lightGrey(), TextStyles::blue(), _durationSection);
+    s.sliderName = tr("Short/long cutoff");
+    s.barMaximum = static_cast<double>(Types::maxCutoff);
     //: The bar of the last hum's length; a screen reader hears its value after it ("Last hum
     //: duration 1.20s").
-    _durationBar->setAccessibleName(tr("Last hum duration"));
-    _durationBar->setValueFormatter([](double v, double) { return ShownNumbers::seconds(v); });
-    sliderColumn->addWidget(_cutoffSlider);
-    sliderColumn->addWidget(_durationBar);
-    _lastHumValue = TextStyles::label(QString(), font(), _durationSection);
-    _lastHumValue->setObjectName(QStringLiteral("lastHumValue"));
-    _lastHumValue->setMinimumHeight(_lastHumValue->fontMetrics().height());
+    s.barName = tr("Last hum duration");
+    s.barText = [](double v) { return ShownNumbers::seconds(v); };
     //: The name a screen reader hears for the line "Last hum: …" under the duration bar.
-    _lastHumValue->setAccessibleName(tr("Last hum")); // the bar says the value
-    sliderColumn->addWidget(_lastHumValue);
-    row->addLayout(sliderColumn, 1);
-
-    auto* valueColumn = new QVBoxLayout;
-    _cutoffValue = TextStyles::label(QString(), font(), _durationSection);
-    _cutoffValue->setObjectName(QStringLiteral("cutoffValue"));
-    valueColumn->addWidget(_cutoffValue, 0, Qt::AlignLeft);
+    s.readingName = tr("Last hum");
     //: The lamp that is lit when the last hum was short (at most the cutoff).
-    _shortLight = new IndicatorLight(tr("SHORT indicator"), _durationSection);
+    const QString shortLamp = tr("SHORT indicator");
     //: The lamp that is lit when the last hum was long (longer than the cutoff).
-    _longLight = new IndicatorLight(tr("LONG indicator"), _durationSection);
+    const QString longLamp = tr("LONG indicator");
     //: The word beside the lamp that is lit for a short hum.
     const QString shortWord = tr("SHORT");
     //: The word beside the lamp that is lit for a long hum.
     const QString longWord = tr("LONG");
-    for (auto [light, text] : {std::pair{_shortLight, shortWord}, {_longLight, longWord}}) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(pad / 2);
-        line->addWidget(light);
-        line->addWidget(TextStyles::label(text, font(), _durationSection));
-        line->addStretch(1);
-        valueColumn->addLayout(line);
-    }
-    row->addLayout(valueColumn);
-    layout->addLayout(row);
-
-    _humLog = new HumLogView(_durationSection);
-    auto* suggestion = new QHBoxLayout;
-    suggestion->setSpacing(pad);
-    _cutoffSuggestion = new WrappedLabel(QString(), 260, _durationSection);
-    _cutoffSuggestion->setObjectName(QStringLiteral("cutoffSuggestion"));
+    s.lights = {{shortLamp, shortWord, QString(), QString()}, {longLamp, longWord, QString(), QString()}};
+    s.chart = [this](QWidget* parent) { return _humLog = new HumLogView(parent); };
     //: A button: sets the slider to the suggestion beside it.
-    _useCutoff = new QPushButton(tr("Use"), _durationSection);
-    _useCutoff->setObjectName(QStringLiteral("useCutoff"));
-    _useCutoff->setAccessibleName(tr("Use the suggested cutoff"));
-    connect(_useCutoff, &QPushButton::clicked, this, [this] {
-        if (_cutoff.value)
-            _cutoffSlider->setScaledValue(*_cutoff.value);
+    s.useText = tr("Use");
+    s.useName = tr("Use the suggested cutoff");
+    s.objectNames = {"durationButton", "cutoffValue", "lastHumValue", "", "cutoffSuggestion", "useCutoff"};
+    return s;
+}
+
+// The live values: each tells assistive technology of its changes through the budget.
+void CalibrationPanelView::addLiveValues() {
+    for (ProgressBar* bar : {clarityBar(), durationBar()}) {
+        bar->setLiveReading(true);
+        const int source = _live->add([bar] { bar->sendValueChange(); });
+        bar->setValueChangeSender([this, source] { _live->changed(source); });
+    }
+    for (IndicatorLight* light : {clarityLight(), shortLight(), longLight()}) {
+        const int source = _live->add([light] { light->publishName(); });
+        light->setNameChangeSender([this, source] { _live->changed(source); });
+    }
+    _chartSource = _live->add([this] { _historyChart->setAccessibleName(_historyChart->spokenState()); });
+    // The suggestion's words change as readings come (the quiet level and the peaks it names):
+    // its name follows through the budget, and its text changes send no event of their own.
+    _thresholdSource = _live->add([this] {
+        QLabel* label = thresholdSuggestion();
+        if (label->accessibleName() != label->text())
+            label->setAccessibleName(label->text());
     });
-    suggestion->addWidget(_cutoffSuggestion, 1, Qt::AlignVCenter);
-    suggestion->addWidget(_useCutoff, 0, Qt::AlignVCenter);
-    auto* history = new QVBoxLayout;
-    history->setContentsMargins(pad, 0, pad, 0);
-    history->addWidget(_humLog);
-    history->addLayout(suggestion);
-    layout->addLayout(history);
-    return _durationSection;
+    _humLogSource = _live->add([this] { _humLog->setAccessibleName(_humLog->spokenState()); });
 }
 
 ButtonOptions CalibrationPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
@@ -326,7 +207,7 @@ ButtonOptions CalibrationPanelView::buttons(const QuorvellaneSwitch& quorvellane
 // The page starts on the threshold slider: the arrow keys set it, and Enter means Next there as
 // everywhere (on "Show Clarity", Enter would start readings instead).
 QWidget* CalibrationPanelView::firstControl() const {
-    return _claritySlider;
+    return _clarity->slider();
 }
 
 bool CalibrationPanelView::clarityLit(const QuorvellaneSwitch& q) {
@@ -362,46 +243,18 @@ bool CalibrationPanelView::workerInTransition() const {
            (_quorvellane.bgIsProcessing() || _quorvellane.runningBackgroundTasks() > 0);
 }
 
-void CalibrationPanelView::pollingButtonPressed(PollingState reading) {
-    const PollingState current = _quorvellane.pollingState();
-    const PollingState next = current == reading ? PollingState::none : reading;
-    DiagnosticLog::line(std::string("Setting polling state from ") + QuorvellaneSwitch::name(current) +
-                        " to " + QuorvellaneSwitch::name(next));
-    if (_quorvellane.pollingState() == next)
-        return;
-    if (_quorvellane.pollingState() != PollingState::none) {
-        _stopping = true;
-        watchTransition();
-        WizardWaits::stopPolling(_quorvellane, this, [this, current, reading] {
-            _stopping = false;
-            if (current != reading)
-                begin(reading);
-            refresh();
-        });
-        return;
-    }
-    if (current != reading)
-        begin(reading);
-}
-
-void CalibrationPanelView::begin(PollingState reading) {
-    _starting = true;
-    if (reading == PollingState::clarity)
-        _quorvellane.beginClarityPolling();
-    else
-        _quorvellane.beginDurationPolling();
-    // After the task exists: until it has ended or published its state, the start is under way.
-    watchTransition();
-}
-
-void CalibrationPanelView::watchTransition() {
-    refresh();
-    if (!_transitionTimer->isActive())
-        _transitionTimer->start();
-}
-
 void CalibrationPanelView::refresh() {
     const PollingState state = _quorvellane.pollingState();
+    refreshButtons(state, refreshTransition(state));
+    refreshSettings();
+    refreshReadings(state);
+    _duration->setVisible(_quorvellane.outputMode() == QuorvellaneSwitch::OutputMode::LongShort);
+    pollingStateSeen(state);
+    refreshCharts();
+}
+
+// Whether a worker starts or stops; the transition's timer runs only then.
+bool CalibrationPanelView::refreshTransition(PollingState state) {
     // A start is over once the worker has published its reading's state, or has ended.
     if (_starting && (state != PollingState::none ||
                       (!_quorvellane.bgIsProcessing() && _quorvellane.runningBackgroundTasks() == 0)))
@@ -409,31 +262,18 @@ void CalibrationPanelView::refresh() {
     const bool transition = workerInTransition();
     if (!transition && _transitionTimer->isActive())
         _transitionTimer->stop();
+    return transition;
+}
 
-    //: A button: ends the readings that run.
-    _clarityButton->setText(state == PollingState::clarity ? tr("Stop") : tr("Show Clarity"));
-    //: A button: ends the readings that run.
-    _durationButton->setText(state == PollingState::duration ? tr("Stop") : tr("Show Duration"));
-    // Names and descriptions are set only when they change: each assignment is an event for
-    // assistive technology, and refresh runs at every reading.
-    const auto name = [](QWidget* w, const QString& text) {
-        if (w->accessibleName() != text)
-            w->setAccessibleName(text);
-    };
-    const auto description = [](QWidget* w, const QString& text) {
-        if (w->accessibleDescription() != text)
-            w->setAccessibleDescription(text);
-    };
-    //: The name a screen reader hears for the "Stop" button of the clarity readings.
-    name(_clarityButton, state == PollingState::clarity ? tr("Stop clarity readings") : tr("Show Clarity"));
-    //: The name a screen reader hears for the "Stop" button of the readings of the hums' lengths.
-    name(_durationButton,
-         state == PollingState::duration ? tr("Stop duration readings") : tr("Show Duration"));
+void CalibrationPanelView::refreshButtons(PollingState state, bool transition) {
+    _clarity->showRunning(state == PollingState::clarity);
+    _duration->showRunning(state == PollingState::duration);
     // Disabling a focused button moves the focus on; it comes back once the button is usable again,
     // so a keyboard user can press "Stop" where they pressed "Show Clarity".
-    for (QPushButton* button : {_clarityButton, _durationButton}) {
-        const bool enable = !transition && state != (button == _clarityButton ? PollingState::duration
-                                                                              : PollingState::clarity);
+    const std::pair<QPushButton*, PollingState> others[] = {{clarityButton(), PollingState::duration},
+                                                            {durationButton(), PollingState::clarity}};
+    for (const auto& [button, other] : others) {
+        const bool enable = !transition && state != other;
         if (!enable && button->hasFocus())
             _refocus = button;
         button->setEnabled(enable);
@@ -442,203 +282,59 @@ void CalibrationPanelView::refresh() {
             button->setFocus(Qt::OtherFocusReason);
         }
     }
+}
 
-    {
-        const QSignalBlocker b1(_claritySlider), b2(_cutoffSlider);
-        _claritySlider->setValue(static_cast<int>(std::lround(_quorvellane.clarity() * 100.0f)));
-        _cutoffSlider->setValue(static_cast<int>(std::lround(_quorvellane.cutoff() * 20.0f)));
-    }
-    _clarityValue->setText(clarityText(_quorvellane.clarity()));
-    _cutoffValue->setText(cutoffText(_quorvellane.cutoff()));
-    description(_claritySlider, _clarityValue->text());
-    description(_cutoffSlider, _cutoffValue->text());
-    _clarityBar->setValue(_quorvellane.detectedClarity());
-    _durationBar->setValue(_quorvellane.detectedDuration());
-    _clarityBar->setMark(static_cast<double>(_quorvellane.clarity()));
-    _durationBar->setMark(static_cast<double>(_quorvellane.cutoff()));
-    // The number changes with every reading; shown ten times a second it can be read (and costs
-    // a tenth of the text layout). The last value always arrives, by the timer.
-    QString reading;
-    if (state == PollingState::clarity)
-        //: Under the clarity bar: the current clarity reading, %1 e.g. "3.50".
-        reading = tr("Reading: %1").arg(clarityText(static_cast<float>(_quorvellane.detectedClarity())));
-    if (_readingValue->text() != reading) {
-        if (reading.isEmpty() || _readingValue->text().isEmpty() || !_readingShown.isValid() ||
-            _readingShown.elapsed() >= readingInterval) {
-            _readingValue->setText(reading);
-            keepWidestWidth(_readingValue);
-            _readingShown.start();
-        } else if (!_readingTimer->isActive()) {
-            _readingTimer->start(readingInterval - static_cast<int>(_readingShown.elapsed()));
-        }
-    }
+// The settings on the sliders and beside them.
+void CalibrationPanelView::refreshSettings() {
+    _clarity->showSetting(_quorvellane.clarity(), clarityText(_quorvellane.clarity()));
+    _duration->showSetting(_quorvellane.cutoff(), cutoffText(_quorvellane.cutoff()));
+}
+
+// The readings on the bars (marked with the settings), the lines under them, the lights.
+void CalibrationPanelView::refreshReadings(PollingState state) {
+    _clarity->showReading(_quorvellane.detectedClarity(), static_cast<double>(_quorvellane.clarity()));
+    _duration->showReading(_quorvellane.detectedDuration(), static_cast<double>(_quorvellane.cutoff()));
+    refreshReadingLine(state);
     const double hum = _quorvellane.detectedDuration();
     QString last;
     if (state == PollingState::duration && hum > 0.0)
         //: Under the duration bar: the length of the last hum, %1 e.g. "1.20s".
         last = tr("Last hum: %1").arg(cutoffText(static_cast<float>(hum)));
-    if (_lastHumValue->text() != last)
-        _lastHumValue->setText(last);
-    _clarityLight->setLit(clarityLit(_quorvellane));
-    _shortLight->setLit(shortLit(_quorvellane));
-    _longLight->setLit(longLit(_quorvellane));
-    _durationSection->setVisible(_quorvellane.outputMode() == QuorvellaneSwitch::OutputMode::LongShort);
+    _duration->showReadingLine(last);
+    clarityLight()->setLit(clarityLit(_quorvellane));
+    shortLight()->setLit(shortLit(_quorvellane));
+    longLight()->setLit(longLit(_quorvellane));
+}
 
-    pollingStateSeen(state);
-    const double threshold = static_cast<double>(_claritySlider->value()) / 10.0;
+// The number changes with every reading; shown ten times a second it can be read (and costs a
+// tenth of the text layout). The last value always arrives, by the timer.
+void CalibrationPanelView::refreshReadingLine(PollingState state) {
+    QString reading;
+    if (state == PollingState::clarity)
+        //: Under the clarity bar: the current clarity reading, %1 e.g. "3.50".
+        reading = tr("Reading: %1").arg(clarityText(static_cast<float>(_quorvellane.detectedClarity())));
+    const QString shown = readingValue()->text();
+    if (shown == reading)
+        return;
+    if (reading.isEmpty() || shown.isEmpty() || !_readingShown.isValid() ||
+        _readingShown.elapsed() >= readingInterval) {
+        _clarity->showReadingLine(reading);
+        _readingShown.start();
+    } else if (!_readingTimer->isActive()) {
+        _readingTimer->start(readingInterval - static_cast<int>(_readingShown.elapsed()));
+    }
+}
+
+// The charts' lines follow the sliders.
+void CalibrationPanelView::refreshCharts() {
+    const double threshold = claritySlider()->scaledValue();
     if (threshold != _historyChart->threshold()) {
         _historyChart->setThreshold(threshold);
         _live->changed(_chartSource);
     }
-    const double cutoff = static_cast<double>(_cutoffSlider->value()) / 20.0;
+    const double cutoff = cutoffSlider()->scaledValue();
     if (cutoff != _humLog->cutoff()) {
         _humLog->setCutoff(cutoff); // every hum is marked again
         _live->changed(_humLogSource);
     }
-}
-
-void CalibrationPanelView::pollingStateSeen(PollingState state) {
-    if (state == _seenState)
-        return;
-    const PollingState before = _seenState;
-    _seenState = state;
-    _live->setThrottled(state != PollingState::none);
-    if (before == PollingState::clarity) {
-        takeClarityReadings();
-        _historyChart->setPhase(_lost ? ClarityHistoryChart::Phase::lost
-                                      : ClarityHistoryChart::Phase::stopped);
-        updateThresholdSuggestion();
-    }
-    if (state == PollingState::clarity) {
-        _lost = false;
-        _quorvellane.takeTimedClarityReadings(); // left over from before the run
-        _historyChart->startRun();
-        _runStart.reset();
-    }
-    if (state == PollingState::duration) {
-        _lost = false;
-        _humLog->restart();
-        _durationReports = 0;
-    }
-    _live->changed(_chartSource);
-    updateHistoryCaption();
-}
-
-void CalibrationPanelView::takeClarityReadings() {
-    const auto readings = _quorvellane.takeTimedClarityReadings();
-    if (readings.empty() || _seenState != PollingState::clarity)
-        return;
-    std::vector<ClaritySample> samples;
-    samples.reserve(readings.size());
-    for (const auto& r : readings) {
-        const double t = std::chrono::duration<double>(r.at - _epoch).count();
-        if (!_runStart) {
-            // The run continues the visit's recording right after the last reading of the runs
-            // before, so a pause between runs does not count as seconds of readings.
-            _runStart = t;
-            _visitOffset = _visit.empty() ? t : t - (_visit.newest()->time + 0.02);
-        }
-        samples.push_back(ClaritySample{t, r.value * 10.0});
-        _visit.add(t - _visitOffset, r.value * 10.0);
-    }
-    _historyChart->addReadings(samples);
-    _live->changed(_chartSource);
-    if (_suggestedAt < 0 || _visit.newest()->time - _suggestedAt >= suggestionInterval)
-        updateThresholdSuggestion();
-}
-
-void CalibrationPanelView::durationReported(double seconds) {
-    if (_seenState != PollingState::duration)
-        return;
-    // The worker first sets the reading to 0; the device's first answer after that is the length
-    // of the last hum before the readings started (the device repeats it until the next hum ends),
-    // which is not one of this run's hums.
-    ++_durationReports;
-    if (_durationReports <= 2) {
-        if (_durationReports == 2)
-            _humLog->restartAfter(seconds);
-        return;
-    }
-    if (_humLog->report(seconds)) {
-        _live->changed(_humLogSource);
-        // Each hum is heard as it ends (hums are seconds apart, well within what a screen reader
-        // follows): its length and whether it counts as short or long.
-        const QString length = ShownNumbers::seconds(seconds);
-        if (HumLog::isShort(seconds, _humLog->cutoff()))
-            //: Spoken as a hum ends: its length (%1, e.g. "0.80s") and that it counts as a short hum.
-            _spoken->speak(tr("%1, short").arg(length));
-        else
-            //: Spoken as a hum ends: its length (%1, e.g. "1.60s") and that it counts as a long hum.
-            _spoken->speak(tr("%1, long").arg(length));
-        updateCutoffSuggestion();
-    }
-}
-
-QString CalibrationPanelView::thresholdSuggestionText(const Suggestions::Threshold& t) {
-    using Suggestions::Missing;
-    if (t.value)
-        //: %1 the suggested clarity threshold, %2 the clarity while nobody hums, %3 the typical
-        //: highest clarity of the hums (all on the page's 0-10 scale, e.g. "5.20").
-        return tr("Suggested threshold: %1, halfway between the quiet level (%2) and the "
-                  "hums' peaks (%3).")
-            .arg(pageScale(*t.value), pageScale(t.quiet), pageScale(t.medianPeak));
-    if (t.missing == Missing::time)
-        return tr("Keep going: a few more seconds of readings are needed for a suggestion.");
-    return tr("Hum a few times, with pauses in between, for a suggested threshold.");
-}
-
-QString CalibrationPanelView::cutoffSuggestionText(const Suggestions::Cutoff& c) {
-    using Suggestions::Missing;
-    if (c.value)
-        //: %1 the suggested cutoff between short and long hums, e.g. "0.85s".
-        return tr("Suggested cutoff: %1, between the short and the long hums.")
-            .arg(ShownNumbers::seconds(*c.value));
-    if (c.missing == Missing::spread)
-        return tr("Make the short hums clearly shorter than the long ones for a suggested cutoff.");
-    return tr("Hum at least 4 times, some short and some long, for a suggested cutoff.");
-}
-
-void CalibrationPanelView::updateThresholdSuggestion() {
-    if (_visit.empty())
-        return;
-    _suggestedAt = _visit.newest()->time;
-    _threshold = Suggestions::suggestThreshold(_visit.recording());
-    const QString text = thresholdSuggestionText(_threshold);
-    if (_thresholdSuggestion->text() != text) {
-        _thresholdSuggestion->setText(text);
-        _live->changed(_thresholdSource);
-    }
-    _historyChart->setSuggestion(_threshold.value);
-    if (_useThreshold->isEnabled() != _threshold.value.has_value())
-        _useThreshold->setEnabled(_threshold.value.has_value());
-    if (_threshold.value && !_thresholdSpoken) {
-        // Once per visit, when it first appears; later changes are only shown.
-        _thresholdSpoken = true;
-        //: Spoken once when the first suggestion appears; %1 the threshold, e.g. "5.20"; "Use" is
-        //: the button beside the suggestion.
-        _spoken->speak(tr("Suggested threshold %1. Press Use to set it.").arg(pageScale(*_threshold.value)));
-    }
-}
-
-void CalibrationPanelView::updateCutoffSuggestion() {
-    _cutoff = Suggestions::suggestCutoff(_humLog->log().lengths());
-    const QString text = cutoffSuggestionText(_cutoff);
-    if (_cutoffSuggestion->text() != text)
-        _cutoffSuggestion->setText(text);
-    _humLog->setSuggestion(_cutoff.value);
-    if (_useCutoff->isEnabled() != _cutoff.value.has_value())
-        _useCutoff->setEnabled(_cutoff.value.has_value());
-    if (_cutoff.value && !_cutoffSpoken) {
-        _cutoffSpoken = true;
-        //: Spoken once when the first suggestion appears; %1 the cutoff, e.g. "0.85s"; "Use" is the
-        //: button beside the suggestion.
-        _spoken->speak(
-            tr("Suggested cutoff %1. Press Use to set it.").arg(ShownNumbers::seconds(*_cutoff.value)));
-    }
-}
-
-void CalibrationPanelView::updateHistoryCaption() {
-    const QString text = _historyChart->caption();
-    if (_historyCaption->text() != text)
-        _historyCaption->setText(text);
 }

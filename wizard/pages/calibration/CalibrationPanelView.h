@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CalibrationSection.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
 #include "ScaledSlider.h"
@@ -21,7 +22,6 @@ class LiveAccessibility;
 class ProgressBar;
 class QLabel;
 class QPushButton;
-class QSlider;
 class QTimer;
 
 class SpokenNotice;
@@ -60,27 +60,29 @@ public:
     // workers never run at once.
     bool workerInTransition() const;
 
-    QPushButton* clarityButton() const { return _clarityButton; }
-    QPushButton* durationButton() const { return _durationButton; }
-    ScaledSlider* claritySlider() const { return _claritySlider; }
-    ScaledSlider* cutoffSlider() const { return _cutoffSlider; }
-    ProgressBar* clarityBar() const { return _clarityBar; }
-    ProgressBar* durationBar() const { return _durationBar; }
-    QLabel* clarityValue() const { return _clarityValue; }
-    QLabel* cutoffValue() const { return _cutoffValue; }
-    IndicatorLight* clarityLight() const { return _clarityLight; }
-    IndicatorLight* shortLight() const { return _shortLight; }
-    IndicatorLight* longLight() const { return _longLight; }
-    QWidget* durationSection() const { return _durationSection; }
+    // The two sections: the clarity threshold's and, in long/short mode, the cutoff's.
+    CalibrationSection* claritySection() const { return _clarity; }
+    CalibrationSection* durationSection() const { return _duration; }
+    QPushButton* clarityButton() const { return _clarity->startButton(); }
+    QPushButton* durationButton() const { return _duration->startButton(); }
+    ScaledSlider* claritySlider() const { return _clarity->slider(); }
+    ScaledSlider* cutoffSlider() const { return _duration->slider(); }
+    ProgressBar* clarityBar() const { return _clarity->bar(); }
+    ProgressBar* durationBar() const { return _duration->bar(); }
+    QLabel* clarityValue() const { return _clarity->valueLabel(); }
+    QLabel* cutoffValue() const { return _duration->valueLabel(); }
+    IndicatorLight* clarityLight() const { return _clarity->light(0); }
+    IndicatorLight* shortLight() const { return _duration->light(0); }
+    IndicatorLight* longLight() const { return _duration->light(1); }
     ClarityHistoryChart* historyChart() const { return _historyChart; }
-    QLabel* historyCaption() const { return _historyCaption; }
-    QLabel* readingValue() const { return _readingValue; }
-    QLabel* lastHumValue() const { return _lastHumValue; }
+    QLabel* historyCaption() const { return _clarity->caption(); }
+    QLabel* readingValue() const { return _clarity->readingLine(); }
+    QLabel* lastHumValue() const { return _duration->readingLine(); }
     HumLogView* humLog() const { return _humLog; }
-    QLabel* thresholdSuggestion() const { return _thresholdSuggestion; }
-    QLabel* cutoffSuggestion() const { return _cutoffSuggestion; }
-    QPushButton* useThresholdButton() const { return _useThreshold; }
-    QPushButton* useCutoffButton() const { return _useCutoff; }
+    QLabel* thresholdSuggestion() const { return _clarity->suggestionLabel(); }
+    QLabel* cutoffSuggestion() const { return _duration->suggestionLabel(); }
+    QPushButton* useThresholdButton() const { return _clarity->useButton(); }
+    QPushButton* useCutoffButton() const { return _duration->useButton(); }
     SpokenNotice* spokenNotice() const { return _spoken; }
     LiveAccessibility* liveAccessibility() const { return _live; }
 
@@ -91,10 +93,17 @@ public:
     static QString cutoffSuggestionText(const Suggestions::Cutoff& suggestion);
 
 private:
-    QWidget* buildClaritySection();
-    QWidget* buildDurationSection();
+    CalibrationSection::Setup claritySetup();
+    CalibrationSection::Setup durationSetup();
+    void addLiveValues();
     void begin(QuorvellaneSwitch::PollingState reading);
     void refresh();
+    bool refreshTransition(QuorvellaneSwitch::PollingState state);
+    void refreshButtons(QuorvellaneSwitch::PollingState state, bool transition);
+    void refreshSettings();
+    void refreshReadings(QuorvellaneSwitch::PollingState state);
+    void refreshReadingLine(QuorvellaneSwitch::PollingState state);
+    void refreshCharts();
     void watchTransition();
     void takeClarityReadings();
     void pollingStateSeen(QuorvellaneSwitch::PollingState state);
@@ -104,34 +113,17 @@ private:
     void updateHistoryCaption();
 
     QuorvellaneSwitch& _quorvellane;
-    QPushButton* _clarityButton = nullptr;
-    QPushButton* _durationButton = nullptr;
-    ScaledSlider* _claritySlider = nullptr;
-    ScaledSlider* _cutoffSlider = nullptr;
-    ProgressBar* _clarityBar = nullptr;
-    ProgressBar* _durationBar = nullptr;
-    QLabel* _clarityValue = nullptr;
-    QLabel* _cutoffValue = nullptr;
-    IndicatorLight* _clarityLight = nullptr;
-    IndicatorLight* _shortLight = nullptr;
-    IndicatorLight* _longLight = nullptr;
-    QWidget* _durationSection = nullptr;
+    CalibrationSection* _clarity = nullptr;
+    CalibrationSection* _duration = nullptr;
+    ClarityHistoryChart* _historyChart = nullptr;
+    HumLogView* _humLog = nullptr;
     QTimer* _transitionTimer = nullptr;
     QPushButton* _refocus = nullptr;
     bool _starting = false;
     bool _stopping = false;
 
-    ClarityHistoryChart* _historyChart = nullptr;
-    QLabel* _historyCaption = nullptr;
-    QLabel* _readingValue = nullptr;
-    QLabel* _lastHumValue = nullptr;
     QTimer* _readingTimer = nullptr;
     QElapsedTimer _readingShown;
-    HumLogView* _humLog = nullptr;
-    QLabel* _thresholdSuggestion = nullptr;
-    QLabel* _cutoffSuggestion = nullptr;
-    QPushButton* _useThreshold = nullptr;
-    QPushButton* _useCutoff = nullptr;
     SpokenNotice* _spoken = nullptr;
     LiveAccessibility* _live = nullptr;
     int _chartSource = -1;

@@ -1,6 +1,6 @@
 #include "ClarityHistoryChart.h"
 
-#include "PagePalette.h"
+#include "ChartFrame.h"
 #include "ShownNumbers.h"
 
 #include <QLocale>
@@ -22,14 +22,14 @@ QString oneDecimal(double seconds) {
     return ShownNumbers::decimal(seconds, 1);
 }
 
-constexpr double grabDistance = 6.0; // pixels around the threshold line that take a drag
+constexpr double grabDistance = 6.0;    // pixels around the threshold line that take a drag
+constexpr double thresholdSteps = 10.0; // a dragged threshold lands on the slider's 0.1 steps
 
 } // namespace
 
-ClarityHistoryChart::ClarityHistoryChart(QWidget* parent) : QWidget(parent), _repaint(new QTimer(this)) {
-    setObjectName(QStringLiteral("clarityHistory"));
+ClarityHistoryChart::ClarityHistoryChart(QWidget* parent)
+    : CalibrationChart(QStringLiteral("clarityHistory"), 5.0, parent), _repaint(new QTimer(this)) {
     setAccessibleName(spokenState());
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     _repaint->setSingleShot(true);
@@ -38,10 +38,6 @@ ClarityHistoryChart::ClarityHistoryChart(QWidget* parent) : QWidget(parent), _re
         if (_dirty)
             update();
     });
-}
-
-QSize ClarityHistoryChart::sizeHint() const {
-    return QSize(360, minimumSizeHint().height());
 }
 
 QSize ClarityHistoryChart::minimumSizeHint() const {
@@ -66,20 +62,6 @@ void ClarityHistoryChart::setPhase(Phase phase) {
     if (phase == _phase)
         return;
     _phase = phase;
-    update();
-}
-
-void ClarityHistoryChart::setThreshold(double threshold) {
-    if (threshold == _threshold)
-        return;
-    _threshold = threshold;
-    update();
-}
-
-void ClarityHistoryChart::setSuggestion(std::optional<double> value) {
-    if (value == _suggestion)
-        return;
-    _suggestion = value;
     update();
 }
 
@@ -111,8 +93,8 @@ QString ClarityHistoryChart::caption() const {
 QString ClarityHistoryChart::spokenState() const {
     // One whole text for each state, with and without a peak, so a translation can order its parts.
     const QString span = oneDecimal(_history.windowSpan());
-    const QString threshold = pageScale(_threshold);
-    const int above = static_cast<int>(_history.countAtOrAbove(_threshold));
+    const QString shownThreshold = pageScale(threshold());
+    const int above = static_cast<int>(_history.countAtOrAbove(threshold()));
     const auto peak = _history.peak();
     switch (_phase) {
     case Phase::empty:
@@ -125,12 +107,12 @@ QString ClarityHistoryChart::spokenState() const {
             return tr("Clarity history: readings running, last %1 s, peak %2, %n readings at or above the "
                       "threshold %3",
                       nullptr, above)
-                .arg(span, pageScale(peak->value), threshold);
+                .arg(span, pageScale(peak->value), shownThreshold);
         //: For a screen reader while readings run: %1 the seconds of readings shown (e.g. "10.0"),
         //: %n the count of readings at or above the threshold %2 (e.g. "5.00").
         return tr("Clarity history: readings running, last %1 s, %n readings at or above the threshold %2",
                   nullptr, above)
-            .arg(span, threshold);
+            .arg(span, shownThreshold);
     case Phase::stopped:
         if (peak)
             //: For a screen reader after "Stop": %1 the seconds of readings shown (e.g. "9.8"), %2 the
@@ -138,12 +120,12 @@ QString ClarityHistoryChart::spokenState() const {
             return tr("Clarity history: stopped, last %1 s, peak %2, %n readings at or above the threshold "
                       "%3",
                       nullptr, above)
-                .arg(span, pageScale(peak->value), threshold);
+                .arg(span, pageScale(peak->value), shownThreshold);
         //: For a screen reader after "Stop": %1 the seconds of readings shown (e.g. "9.8"), %n the
         //: count of readings at or above the threshold %2 (e.g. "5.00").
         return tr("Clarity history: stopped, last %1 s, %n readings at or above the threshold %2", nullptr,
                   above)
-            .arg(span, threshold);
+            .arg(span, shownThreshold);
     case Phase::lost:
         if (peak)
             //: For a screen reader after the dongle was unplugged: %1 the seconds of readings shown
@@ -152,45 +134,40 @@ QString ClarityHistoryChart::spokenState() const {
             return tr("Clarity history: readings stopped, dongle disconnected, last %1 s, peak %2, %n "
                       "readings at or above the threshold %3",
                       nullptr, above)
-                .arg(span, pageScale(peak->value), threshold);
+                .arg(span, pageScale(peak->value), shownThreshold);
         //: For a screen reader after the dongle was unplugged: %1 the seconds of readings shown
         //: (e.g. "9.8"), %n the count of readings at or above the threshold %2 (e.g. "5.00").
         return tr("Clarity history: readings stopped, dongle disconnected, last %1 s, %n readings at or "
                   "above the threshold %2",
                   nullptr, above)
-            .arg(span, threshold);
+            .arg(span, shownThreshold);
     }
     return QString();
 }
 
-QRectF ClarityHistoryChart::plotRect() const {
-    // The label width is measured once per font: measuring text shapes it, and yOf asks for the
-    // plot at every column of every paint.
+ChartFrame ClarityHistoryChart::frame() const {
+    // The label width is measured once per font: measuring text shapes it, and the frame is asked
+    // for at every press and move of the mouse.
     if (_labelWidth < 0 || _measuredFont != font()) {
         const QFontMetrics fm(font());
         _measuredFont = font();
         _labelWidth = fm.horizontalAdvance(QStringLiteral("10"));
         _lineHeight = fm.height();
     }
-    const double left = _labelWidth + 6;
-    const double top = _lineHeight / 2.0 + 2;
-    const double bottom = height() - _lineHeight - 4;
-    return QRectF(left, top, std::max(10.0, width() - left - 2), std::max(10.0, bottom - top));
+    return ChartFrame(size(), scaleTop, _labelWidth, _lineHeight, 1);
 }
 
 double ClarityHistoryChart::yOf(double value) const {
-    const QRectF plot = plotRect();
-    return plot.bottom() - std::clamp(value, 0.0, 10.0) / 10.0 * plot.height();
+    return frame().yOf(value);
 }
 
 double ClarityHistoryChart::thresholdAt(double y) const {
-    const QRectF plot = plotRect();
-    const double value = (plot.bottom() - y) / plot.height() * 10.0;
-    return std::clamp(std::round(value * 10.0) / 10.0, 0.0, 10.0);
+    const double value = frame().valueAt(y);
+    return std::clamp(std::round(value * thresholdSteps) / thresholdSteps, 0.0, scaleTop);
 }
 
 bool ClarityHistoryChart::nearThreshold(double y) const {
-    return std::abs(y - yOf(_threshold)) <= grabDistance;
+    return std::abs(y - yOf(threshold())) <= grabDistance;
 }
 
 void ClarityHistoryChart::mousePressEvent(QMouseEvent* event) {
@@ -224,9 +201,9 @@ void ClarityHistoryChart::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-// The parts that do not change with the readings: the plot's background, the grid with its labels,
-// the frame and the time axis, drawn once per size, palette and phase.
-const QPixmap& ClarityHistoryChart::staticLayer() {
+// The parts that do not change with the readings: the plot's background, the grid with its labels
+// and the time axis, drawn once per size, palette and phase.
+const QPixmap& ClarityHistoryChart::staticLayer(const ChartFrame& frame) {
     const qreal ratio = devicePixelRatioF();
     const bool live = _phase == Phase::live || _phase == Phase::empty;
     const StaticKey key{size(), ratio, palette().cacheKey(), live};
@@ -239,33 +216,23 @@ const QPixmap& ClarityHistoryChart::staticLayer() {
     _static.fill(palette().color(QPalette::Window));
     QPainter p(&_static);
     const QPalette& pal = palette();
-    const QRectF plot = plotRect();
     const QFontMetrics fm(font());
     p.setFont(font());
-    p.fillRect(plot, pal.color(QPalette::Base));
+    frame.drawPlotArea(p, pal);
     // The grid: 0, 2.5, 5, 7.5 and 10, labelled at 0, 5 and 10.
-    p.setPen(QPen(PagePalette::chartGrid(pal), 1));
-    for (double v : {2.5, 5.0, 7.5})
-        p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
-    p.setPen(QPen(PagePalette::chartFrame(pal), 1));
-    p.drawRect(plot);
-    p.setPen(pal.color(QPalette::Text));
-    for (double v : {0.0, 5.0, 10.0}) {
-        const QString label = QLocale().toString(static_cast<int>(v));
-        p.drawText(QRectF(0, yOf(v) - fm.height() / 2.0, plot.left() - 4, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, label);
-    }
-    // Under the frame: the time axis.
-    const double axis = plot.bottom() + 2;
-    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
-               //: The left end of the time axis: %1 seconds ago (10), with a minus sign.
-               tr("−%1 s").arg(QLocale().toString(10)));
+    frame.drawGrid(p, pal, {2.5, 5.0, 7.5});
+    std::vector<std::pair<double, QString>> labels;
+    for (int v : {0, 5, 10})
+        labels.emplace_back(v, QLocale().toString(v));
+    frame.drawValueLabels(p, pal, fm, labels);
+    //: The left end of the time axis: %1 seconds ago (10), with a minus sign.
+    const QString start = tr("−%1 s").arg(QLocale().toString(10));
     //: The right end of the time axis while readings run.
     QString end = tr("now");
     if (!live)
         //: The right end of the time axis once readings stopped: where the newest reading shown is.
         end = tr("last reading");
-    p.drawText(QRectF(plot.left(), axis, plot.width(), fm.height()), Qt::AlignRight | Qt::AlignTop, end);
+    frame.drawAxisEnds(p, pal, fm, start, end);
     return _static;
 }
 
@@ -273,92 +240,88 @@ void ClarityHistoryChart::paintEvent(QPaintEvent*) {
     ++_paints;
     _dirty = false;
     QPainter p(this);
-    const QPalette& pal = palette();
-    const QRectF plot = plotRect();
-    const QFontMetrics fm(font());
-    p.drawPixmap(0, 0, staticLayer());
+    const ChartFrame frame = this->frame();
+    p.drawPixmap(0, 0, staticLayer(frame));
     // Everything below is drawn without antialiasing, in straight lines, rectangles and one line
     // of text: the rasteriser's fast paths, so a paint costs little at any rate of readings.
     p.setRenderHint(QPainter::Antialiasing, false);
+    drawReadings(p, frame);
+    drawLines(p, frame, true); // the threshold can be dragged
+}
 
+void ClarityHistoryChart::drawReadings(QPainter& p, const ChartFrame& frame) {
     const auto& window = _history.window();
-    if (!window.empty()) {
-        // The right edge is the newest reading; ten seconds span the width.
-        const double end = window.back().time;
-        const double span = _history.windowSeconds();
-        const auto xOf = [&](double t) { return plot.right() - (end - t) / span * plot.width(); };
-        // One column per pixel: the lowest and highest reading that falls in it, so a fast stream
-        // costs no more to draw than a slow one.
-        const int columns = std::max(1, static_cast<int>(plot.width()));
-        std::vector<double> lo(static_cast<size_t>(columns), 11.0), hi(static_cast<size_t>(columns), -1.0);
-        for (const ClaritySample& s : window) {
-            const int c = std::clamp(static_cast<int>(xOf(s.time) - plot.left()), 0, columns - 1);
-            lo[static_cast<size_t>(c)] = std::min(lo[static_cast<size_t>(c)], s.value);
-            hi[static_cast<size_t>(c)] = std::max(hi[static_cast<size_t>(c)], s.value);
-        }
-        // All columns in three calls: the bands, the spread lines, the trace.
-        QVector<QRectF> bands;
-        QVector<QLineF> spreads;
-        QPolygonF trace;
-        const double thresholdY = yOf(_threshold);
-        for (int c = 0; c < columns; ++c) {
-            const size_t i = static_cast<size_t>(c);
-            if (hi[i] < 0)
-                continue;
-            const double x = plot.left() + c + 0.5;
-            if (hi[i] >= _threshold) // at or above the threshold: a band from the line up
-                bands << QRectF(x - 0.5, yOf(hi[i]), 1.0, thresholdY - yOf(hi[i]));
-            trace << QPointF(x, yOf((lo[i] + hi[i]) / 2.0));
-            if (yOf(lo[i]) - yOf(hi[i]) > 1.5) // readings spread over more than a pixel
-                spreads << QLineF(x, yOf(lo[i]), x, yOf(hi[i]));
-        }
-        QColor band = pal.color(QPalette::Highlight);
-        band.setAlpha(110);
-        p.setPen(Qt::NoPen);
-        p.setBrush(band);
-        p.drawRects(bands);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(pal.color(QPalette::Text), 1));
-        p.drawLines(spreads);
-        p.drawPolyline(trace);
-
-        if (const auto peak = _history.peak()) {
-            // Peak hold: a small triangle above the highest reading, with its value.
-            const QPointF at(std::clamp(xOf(peak->time), plot.left() + 4, plot.right() - 4),
-                             yOf(peak->value));
-            const QPointF mark[3] = {
-                {at.x() - 4, at.y() - 8}, {at.x() + 4, at.y() - 8}, {at.x(), at.y() - 2}};
-            p.setPen(Qt::NoPen);
-            p.setBrush(pal.color(QPalette::Text));
-            p.drawPolygon(mark, 3);
-            p.setBrush(Qt::NoBrush);
-            // Its value beside the mark: to the right, or to the left near the right edge.
-            //: Beside the mark at the highest reading shown; %1 that reading, e.g. "7.20".
-            const QString text = tr("peak %1").arg(pageScale(peak->value));
-            if (_peakLabel.text() != text || _peakLabelFont != font()) {
-                _peakLabel.setText(text);
-                _peakLabel.setTextFormat(Qt::PlainText);
-                _peakLabel.prepare(QTransform(), font());
-                _peakLabelFont = font();
-            }
-            const double w = _peakLabel.size().width() + 4;
-            const double x = at.x() + 6 + w <= plot.right() ? at.x() + 6 : at.x() - 6 - w;
-            const double y =
-                std::clamp(at.y() - 5 - fm.height() / 2.0, plot.top(), plot.bottom() - fm.height());
-            p.setPen(pal.color(QPalette::Text));
-            p.drawStaticText(QPointF(x + 2, y), _peakLabel);
-        }
+    if (window.empty())
+        return;
+    const QRectF plot = frame.plot();
+    // The right edge is the newest reading; ten seconds span the width.
+    const double end = window.back().time;
+    const double span = _history.windowSeconds();
+    const auto xOf = [&](double t) { return plot.right() - (end - t) / span * plot.width(); };
+    // One column per pixel: the lowest and highest reading that falls in it, so a fast stream
+    // costs no more to draw than a slow one.
+    const int columns = std::max(1, static_cast<int>(plot.width()));
+    std::vector<double> lo(static_cast<size_t>(columns), 11.0), hi(static_cast<size_t>(columns), -1.0);
+    for (const ClaritySample& s : window) {
+        const int c = std::clamp(static_cast<int>(xOf(s.time) - plot.left()), 0, columns - 1);
+        lo[static_cast<size_t>(c)] = std::min(lo[static_cast<size_t>(c)], s.value);
+        hi[static_cast<size_t>(c)] = std::max(hi[static_cast<size_t>(c)], s.value);
     }
-
-    if (_suggestion) {
-        QPen dashed(pal.color(QPalette::Text), 2, Qt::CustomDashLine, Qt::FlatCap);
-        dashed.setDashPattern({3, 2});
-        p.setPen(dashed);
-        const double y = std::round(yOf(*_suggestion));
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    // All columns in three calls: the bands, the spread lines, the trace.
+    QVector<QRectF> bands;
+    QVector<QLineF> spreads;
+    QPolygonF trace;
+    const double thresholdY = frame.yOf(threshold());
+    for (int c = 0; c < columns; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        if (hi[i] < 0)
+            continue;
+        const double x = plot.left() + c + 0.5;
+        const double high = frame.yOf(hi[i]);
+        const double low = frame.yOf(lo[i]);
+        if (hi[i] >= threshold()) // at or above the threshold: a band from the line up
+            bands << QRectF(x - 0.5, high, 1.0, thresholdY - high);
+        trace << QPointF(x, frame.yOf((lo[i] + hi[i]) / 2.0));
+        if (low - high > 1.5) // readings spread over more than a pixel
+            spreads << QLineF(x, low, x, high);
     }
-    // The threshold: a solid line in the highlight colour with a grip at the right end.
-    const double ty = std::round(yOf(_threshold));
-    p.fillRect(QRectF(plot.left(), ty - 1, plot.width(), 2), pal.color(QPalette::Highlight));
-    p.fillRect(QRectF(plot.right() - 14, ty - 4, 12, 8), pal.color(QPalette::Highlight));
+    const QPalette& pal = palette();
+    QColor band = pal.color(QPalette::Highlight);
+    band.setAlpha(110);
+    p.setPen(Qt::NoPen);
+    p.setBrush(band);
+    p.drawRects(bands);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(pal.color(QPalette::Text), 1));
+    p.drawLines(spreads);
+    p.drawPolyline(trace);
+    if (const auto peak = _history.peak())
+        drawPeak(p, frame, QPointF(xOf(peak->time), frame.yOf(peak->value)), peak->value);
+}
+
+// Peak hold: a small triangle above the highest reading, with its value beside it.
+void ClarityHistoryChart::drawPeak(QPainter& p, const ChartFrame& frame, QPointF at, double value) {
+    const QRectF plot = frame.plot();
+    const QPalette& pal = palette();
+    const QFontMetrics fm(font());
+    at.setX(std::clamp(at.x(), plot.left() + 4, plot.right() - 4));
+    const QPointF mark[3] = {{at.x() - 4, at.y() - 8}, {at.x() + 4, at.y() - 8}, {at.x(), at.y() - 2}};
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal.color(QPalette::Text));
+    p.drawPolygon(mark, 3);
+    p.setBrush(Qt::NoBrush);
+    // Its value beside the mark: to the right, or to the left near the right edge.
+    //: Beside the mark at the highest reading shown; %1 that reading, e.g. "7.20".
+    const QString text = tr("peak %1").arg(pageScale(value));
+    if (_peakLabel.text() != text || _peakLabelFont != font()) {
+        _peakLabel.setText(text);
+        _peakLabel.setTextFormat(Qt::PlainText);
+        _peakLabel.prepare(QTransform(), font());
+        _peakLabelFont = font();
+    }
+    const double w = _peakLabel.size().width() + 4;
+    const double x = at.x() + 6 + w <= plot.right() ? at.x() + 6 : at.x() - 6 - w;
+    const double y = std::clamp(at.y() - 5 - fm.height() / 2.0, plot.top(), plot.bottom() - fm.height());
+    p.setPen(pal.color(QPalette::Text));
+    p.drawStaticText(QPointF(x + 2, y), _peakLabel);
 }

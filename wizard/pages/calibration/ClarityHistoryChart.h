@@ -1,14 +1,15 @@
 #pragma once
 
+#include "CalibrationChart.h"
 #include "ClarityHistory.h"
 
 #include <QPixmap>
 #include <QStaticText>
-#include <QWidget>
 
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QTimer;
 
 // The strip chart of the last ten seconds of clarity readings on the pages' 0-10 scale: the
@@ -19,7 +20,7 @@ class QTimer;
 // seconds, until readings start again. Drawn with the widget's palette (Base, Text, Highlight,
 // Mid), so it follows a dark theme; the page puts `caption()` under it. Readings arrive in batches as the
 // page takes them; the chart repaints at most every `repaintInterval` ms however fast they come.
-class ClarityHistoryChart : public QWidget {
+class ClarityHistoryChart : public CalibrationChart {
     Q_OBJECT
 public:
     enum class Phase { empty, live, stopped, lost };
@@ -31,10 +32,6 @@ public:
     void startRun();
     void setPhase(Phase phase);
     Phase phase() const { return _phase; }
-    void setThreshold(double threshold);
-    double threshold() const { return _threshold; }
-    void setSuggestion(std::optional<double> value);
-    std::optional<double> suggestion() const { return _suggestion; }
 
     const ClarityHistory& history() const { return _history; }
     // What the chart shows now, for the line under it.
@@ -48,11 +45,12 @@ public:
     // The threshold a press or drag at this height means (0-10, on the slider's 0.1 steps).
     double thresholdAt(double y) const;
     double yOf(double value) const;
-    QRectF plotRect() const;
+    ChartFrame frame() const override;
 
     static constexpr int repaintInterval = 40;
+    // The top of the value axis: clarity on the pages' 0-10 scale.
+    static constexpr double scaleTop = 10.0;
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 signals:
@@ -68,12 +66,12 @@ protected:
 private:
     void scheduleRepaint();
     bool nearThreshold(double y) const;
-    const QPixmap& staticLayer();
+    const QPixmap& staticLayer(const ChartFrame& frame);
+    void drawReadings(QPainter& p, const ChartFrame& frame);
+    void drawPeak(QPainter& p, const ChartFrame& frame, QPointF at, double value);
 
     ClarityHistory _history;
     Phase _phase = Phase::empty;
-    double _threshold = 5.0;
-    std::optional<double> _suggestion;
     QTimer* _repaint;
     bool _dirty = false;
     bool _dragging = false;

@@ -1,6 +1,6 @@
 #include "HumLogView.h"
 
-#include "PagePalette.h"
+#include "ChartFrame.h"
 #include "ShownNumbers.h"
 
 #include <QLocale>
@@ -22,14 +22,8 @@ QString HumLogView::axisLabel(int seconds) {
     return tr("%1s").arg(QLocale().toString(seconds));
 }
 
-HumLogView::HumLogView(QWidget* parent) : QWidget(parent), _log(10) {
-    setObjectName(QStringLiteral("humLog"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+HumLogView::HumLogView(QWidget* parent) : CalibrationChart(QStringLiteral("humLog"), 1.0, parent), _log(10) {
     setAccessibleName(spokenState());
-}
-
-QSize HumLogView::sizeHint() const {
-    return QSize(360, minimumSizeHint().height());
 }
 
 QSize HumLogView::minimumSizeHint() const {
@@ -46,20 +40,6 @@ bool HumLogView::report(double s) {
     return added;
 }
 
-void HumLogView::setCutoff(double cutoff) {
-    if (cutoff == _cutoff)
-        return;
-    _cutoff = cutoff;
-    update();
-}
-
-void HumLogView::setSuggestion(std::optional<double> cutoff) {
-    if (cutoff == _suggestion)
-        return;
-    _suggestion = cutoff;
-    update();
-}
-
 QString HumLogView::shortMark() {
     //: Under a bar of the hum log: the hum counts as short.
     return tr("SHORT");
@@ -73,7 +53,7 @@ QString HumLogView::longMark() {
 QStringList HumLogView::marks() const {
     QStringList out;
     for (const HumLog::Hum& h : _log.hums())
-        out << (HumLog::isShort(h.seconds, _cutoff) ? shortMark() : longMark());
+        out << (HumLog::isShort(h.seconds, cutoff()) ? shortMark() : longMark());
     return out;
 }
 
@@ -83,11 +63,11 @@ QString HumLogView::spokenState() const {
         return tr("Hum log: no hums yet");
     const double last = hums.back().seconds;
     const auto shorts = std::count_if(
-        hums.begin(), hums.end(), [&](const HumLog::Hum& h) { return HumLog::isShort(h.seconds, _cutoff); });
+        hums.begin(), hums.end(), [&](const HumLog::Hum& h) { return HumLog::isShort(h.seconds, cutoff()); });
     const int count = static_cast<int>(hums.size());
     const QString shortCount = QLocale().toString(static_cast<qlonglong>(shorts));
     const QString longCount = QLocale().toString(static_cast<qlonglong>(hums.size()) - shorts);
-    if (HumLog::isShort(last, _cutoff))
+    if (HumLog::isShort(last, cutoff()))
         //: For a screen reader: %1 the length of the last hum (e.g. "0.80s"), which counts as short;
         //: %n hums in the log, %2 of them short and %3 long.
         return tr("Hum log: last hum %1, short; %n hums: %2 short, %3 long", nullptr, count)
@@ -105,35 +85,44 @@ double HumLogView::scaleTop() const {
     return top;
 }
 
+ChartFrame HumLogView::frame() const {
+    // Under the plot: each hum's length and its mark.
+    return ChartFrame(size(), scaleTop(), fontMetrics().horizontalAdvance(axisLabel(3)),
+                      fontMetrics().height(), 2);
+}
+
 void HumLogView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const QFontMetrics fm(font());
-    const double left = fm.horizontalAdvance(axisLabel(3)) + 6;
-    const QRectF plot(left, fm.height() / 2.0 + 2, std::max(10.0, width() - left - 2),
-                      std::max(10.0, height() - 2.5 * fm.height() - 6));
-    const double top = scaleTop();
-    const auto yOf = [&](double s) { return plot.bottom() - std::clamp(s, 0.0, top) / top * plot.height(); };
-
-    p.fillRect(plot, pal.color(QPalette::Base));
-    p.setPen(QPen(PagePalette::chartGrid(pal), 1));
+    const ChartFrame frame = this->frame();
+    const double top = frame.top();
+    frame.drawPlotArea(p, pal);
+    std::vector<double> grid;
     for (double s = 1.0; s < top; s += 1.0)
-        p.drawLine(QPointF(plot.left(), yOf(s)), QPointF(plot.right(), yOf(s)));
-    p.setPen(pal.color(QPalette::Text));
-    for (double s : {0.0, top}) {
-        const QString label = axisLabel(static_cast<int>(std::round(s)));
-        p.drawText(QRectF(0, yOf(s) - fm.height() / 2.0, plot.left() - 4, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, label);
-    }
+        grid.push_back(s);
+    frame.drawGrid(p, pal, grid);
+    frame.drawValueLabels(p, pal, fm,
+                          {{0.0, axisLabel(0)}, {top, axisLabel(static_cast<int>(std::round(top)))}});
+    drawHums(p, frame);
+    drawLines(p, frame, false);
+    if (_log.hums().empty())
+        drawEmptyNote(p, frame);
+}
 
+// One bar per hum, its length and its mark under it.
+void HumLogView::drawHums(QPainter& p, const ChartFrame& frame) const {
+    const QRectF plot = frame.plot();
+    const QPalette& pal = palette();
+    const QFontMetrics fm(font());
     const auto& hums = _log.hums();
     const double slot = plot.width() / static_cast<double>(_log.capacity());
     const QColor bar = pal.color(QPalette::Text);
     for (size_t i = 0; i < hums.size(); ++i) {
         const double s = hums[i].seconds;
-        const bool isShort = HumLog::isShort(s, _cutoff);
+        const bool isShort = HumLog::isShort(s, cutoff());
         const double x = plot.left() + static_cast<double>(i) * slot;
-        const QRectF body(x + slot * 0.2, yOf(s), slot * 0.6, plot.bottom() - yOf(s));
+        const QRectF body(x + slot * 0.2, frame.yOf(s), slot * 0.6, plot.bottom() - frame.yOf(s));
         if (isShort) {
             p.setPen(QPen(bar, 1.5));
             p.setBrush(Qt::NoBrush);
@@ -161,33 +150,25 @@ void HumLogView::paintEvent(QPaintEvent*) {
             mark = tr("L");
         p.drawText(under.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop, mark);
     }
+}
 
-    if (_suggestion) {
-        p.setPen(QPen(pal.color(QPalette::Text), 1.5, Qt::DashLine));
-        p.drawLine(QPointF(plot.left(), yOf(*_suggestion)), QPointF(plot.right(), yOf(*_suggestion)));
-    }
-    p.setPen(QPen(pal.color(QPalette::Highlight), 2));
-    p.drawLine(QPointF(plot.left(), yOf(_cutoff)), QPointF(plot.right(), yOf(_cutoff)));
-    p.setPen(QPen(PagePalette::chartFrame(pal), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(plot);
-
-    if (hums.empty()) {
-        // Away from the cutoff line, in the taller part of the plot above or below it, and on the
-        // page's colour so that no grid line runs through the words; over the whole plot when
-        // neither part has room for them.
-        const QString text = tr("Each hum appears here when it ends.");
-        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-        const QRectF inner = plot.adjusted(4, 3, -4, -3);
-        const double line = yOf(_cutoff);
-        QRectF room = line - inner.top() >= inner.bottom() - line
-                          ? QRectF(inner.left(), inner.top(), inner.width(), line - 3 - inner.top())
-                          : QRectF(inner.left(), line + 3, inner.width(), inner.bottom() - line - 3);
-        if (fm.boundingRect(room.toRect(), flags, text).height() > room.height())
-            room = inner;
-        const QRectF words = fm.boundingRect(room.toRect(), flags, text);
-        p.fillRect(words.adjusted(-3, 0, 3, 0).intersected(inner), pal.color(QPalette::Base));
-        p.setPen(pal.color(QPalette::Text));
-        p.drawText(room, flags, text);
-    }
+// Before the first hum: where hums will appear. Away from the cutoff line, in the taller part of the
+// plot above or below it, and on the page's colour so that no grid line runs through the words; over
+// the whole plot when neither part has room for them.
+void HumLogView::drawEmptyNote(QPainter& p, const ChartFrame& frame) const {
+    const QPalette& pal = palette();
+    const QFontMetrics fm(font());
+    const QString text = tr("Each hum appears here when it ends.");
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const QRectF inner = frame.plot().adjusted(4, 3, -4, -3);
+    const double line = frame.yOf(cutoff());
+    QRectF room = line - inner.top() >= inner.bottom() - line
+                      ? QRectF(inner.left(), inner.top(), inner.width(), line - 3 - inner.top())
+                      : QRectF(inner.left(), line + 3, inner.width(), inner.bottom() - line - 3);
+    if (fm.boundingRect(room.toRect(), flags, text).height() > room.height())
+        room = inner;
+    const QRectF words = fm.boundingRect(room.toRect(), flags, text);
+    p.fillRect(words.adjusted(-3, 0, 3, 0).intersected(inner), pal.color(QPalette::Base));
+    p.setPen(pal.color(QPalette::Text));
+    p.drawText(room, flags, text);
 }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "CalibrationChart.h"
 #include "HumLog.h"
 
-#include <QWidget>
-
-#include <optional>
+class QPainter;
 
 // The hum log as a chart: one bar per hum of the last ten, oldest on the left, its height its
 // length in seconds against the cutoff line (solid, in the highlight colour), each with its
 // length and SHORT or LONG under it; short hums are drawn hollow, long ones filled, so the marks
 // do not rest on colour alone. The suggested cutoff is a dashed line. Moving the cutoff re-marks
 // every bar at once. Drawn with the widget's palette.
-class HumLogView : public QWidget {
+class HumLogView : public CalibrationChart {
     Q_OBJECT
 public:
     explicit HumLogView(QWidget* parent = nullptr);
@@ -21,10 +20,9 @@ public:
     void restart() { _log.restart(); }
     void restartAfter(double seconds) { _log.restartAfter(seconds); }
     const HumLog& log() const { return _log; }
-    void setCutoff(double cutoff);
-    double cutoff() const { return _cutoff; }
-    void setSuggestion(std::optional<double> cutoff);
-    std::optional<double> suggestion() const { return _suggestion; }
+    // The cutoff is the chart's threshold line.
+    void setCutoff(double cutoff) { setThreshold(cutoff); }
+    double cutoff() const { return threshold(); }
 
     // The mark under each hum of the log ("SHORT" or "LONG", in the shown language), oldest first,
     // against the current cutoff.
@@ -35,18 +33,18 @@ public:
     // The top of the chart's scale in seconds: 3, or the longest hum shown.
     double scaleTop() const;
 
-    QSize sizeHint() const override;
+    ChartFrame frame() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawHums(QPainter& p, const ChartFrame& frame) const;
+    void drawEmptyNote(QPainter& p, const ChartFrame& frame) const;
     static QString shortMark();
     static QString longMark();
     static QString axisLabel(int seconds);
 
     HumLog _log;
-    double _cutoff = 1.0;
-    std::optional<double> _suggestion;
 };
