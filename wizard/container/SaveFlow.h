@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Problem.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
