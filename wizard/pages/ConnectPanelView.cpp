@@ -190,6 +190,23 @@ QString ConnectPanelView::statusText(QuorvellaneSwitch::ConnectionStatus state) 
     return {};
 }
 
+QString ConnectPanelView::permissionText(const QString& path, const QString& command) {
+    if (command.isEmpty())
+        //: %1 is the dongle's node, e.g. /dev/ttyACM0.
+        return tr("You may not open the dongle at %1. Press \"Fix access…\" to let the person at this "
+                  "computer open it (it asks for the administrator's password), or add your user to the "
+                  "group that owns it (usually dialout), then log out and in again. Then press \"Try "
+                  "again\".")
+            .arg(path);
+    //: %1 is the dongle's node, e.g. /dev/ttyACM0; %2 the command that adds the user to the group
+    //: (shown as it is, on a line of its own).
+    return tr("You may not open the dongle at %1. Press \"Fix access…\" to let the person at this "
+              "computer "
+              "open it (it asks for the administrator's password), or add your user to the group that "
+              "owns it (usually dialout), then log out and in again.\n%2 Then press \"Try again\".")
+        .arg(path, command);
+}
+
 QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& problem) {
     using Kind = DeviceSession::ConnectProblem::Kind;
     const QString path = QString::fromLocal8Bit(problem.path);
@@ -215,23 +232,8 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
         return tr("The dongle at %1 is in use by another program. Close that program. Then press \"Try "
                   "again\".")
             .arg(path);
-    case Kind::permission: {
-        const QString command = QString::fromLocal8Bit(problem.groupCommand);
-        if (command.isEmpty())
-            //: %1 is the dongle's node, e.g. /dev/ttyACM0.
-            return tr("You may not open the dongle at %1. Press \"Fix access…\" to let the person at this "
-                      "computer open it (it asks for the administrator's password), or add your user to the "
-                      "group that owns it (usually dialout), then log out and in again. Then press \"Try "
-                      "again\".")
-                .arg(path);
-        //: %1 is the dongle's node, e.g. /dev/ttyACM0; %2 the command that adds the user to the group
-        //: (shown as it is, on a line of its own).
-        return tr("You may not open the dongle at %1. Press \"Fix access…\" to let the person at this "
-                  "computer "
-                  "open it (it asks for the administrator's password), or add your user to the group that "
-                  "owns it (usually dialout), then log out and in again.\n%2 Then press \"Try again\".")
-            .arg(path, command);
-    }
+    case Kind::permission:
+        return permissionText(path, QString::fromLocal8Bit(problem.groupCommand));
     case Kind::noSuchPath:
         //: %1 is the node named on the command line; --port is the command-line option (not translated).
         return tr("%1 does not exist. Check the name given with --port, or start the program without --port "

@@ -85,6 +85,8 @@ signals:
     void settingsLoaded(const QString& filename);
 
 private:
+    // The advice for a dongle this user may not open; `command` gives the user the group, if known.
+    static QString permissionText(const QString& path, const QString& command);
     void follow(ConnectionKeeper& connection);
     void refresh();
     void refreshDongleList();
