@@ -15,10 +15,10 @@ TEST_F(WizardTest, TheWindowStartsAtLeast480By300CentredWithTheTitle) {
     launch();
     EXPECT_GE(window()->width(), 480);
     EXPECT_GE(window()->height(), 300);
-    // Room for every page: none needs the window to grow later.
+    // As wide as the widest page needs, at its narrowest; landscape where the screen has room.
     const QSize room = ContainerView::roomForEveryPage();
     EXPECT_GE(window()->width(), room.width());
-    EXPECT_GE(window()->height(), room.height());
+    EXPECT_GT(window()->width(), window()->height());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(std::abs(window()->geometry().center().x() - screen.center().x()), 2);
     EXPECT_LE(std::abs(window()->geometry().center().y() - screen.center().y()), 40); // title bar, if any

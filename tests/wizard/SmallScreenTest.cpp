@@ -78,6 +78,9 @@ TEST_F(WizardTest, TheWindowFitsTheSmallScreenAndEveryPageKeepsItsButtons) {
     // at that width.
     QWidget* host = c().pageHost();
     QWidget* view = c().pageScroll()->viewport();
+    // The page takes the whole width here, as the calibration page does (a page of text keeps a
+    // readable measure, which on this screen is about its least width).
+    c().currentPanel()->widget()->setMaximumWidth(QWIDGETSIZE_MAX);
     window()->move(available().topLeft() + QPoint(8, 30));
     window()->resize(available().width() - 20, window()->height());
     WizardDriver::spin(20);

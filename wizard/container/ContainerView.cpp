@@ -17,6 +17,7 @@
 #include "TextStyles.h"
 #include "WizardPages.h"
 #include "WizardWaits.h"
+#include "WrappedLabel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -109,8 +110,11 @@ QLayout* ContainerView::buildPageArea() {
     _pageHost = new PageHost;
     _pageHost->setObjectName(QStringLiteral("page"));
     _pageHost->setAutoFillBackground(true);
-    _pageArea = new QVBoxLayout(_pageHost);
+    // The page at the left, the room it does not take beside it.
+    _pageArea = new QHBoxLayout(_pageHost);
     _pageArea->setContentsMargins(0, 0, 0, 0);
+    _pageArea->setSpacing(0);
+    _pageArea->addStretch(0);
     _scroll->setWidget(_pageHost);
     _scroll->viewport()->setAutoFillBackground(true);
     right->addWidget(_scroll, 1);
@@ -274,7 +278,8 @@ void ContainerView::showPage(wizardState state) {
         old->widget()->hide();
         old->widget()->deleteLater();
     }
-    _pageArea->addWidget(_panel->widget());
+    keepReadableWidth(*_panel);
+    _pageArea->insertWidget(0, _panel->widget(), 1);
     _panel->widget()->show();
     _focusRing->outlineMarks(_panel->widget());
 
@@ -283,6 +288,17 @@ void ContainerView::showPage(wizardState state) {
     _buttonRow->followInFocusChain(_panel->widget());
     focusFirstControl();
     emit currentStateChanged(state);
+}
+
+// A page of text does not stretch into long lines in a wide window: it is at most as wide as a
+// readable measure of its text with its margins, or as the page needs, when that is more.
+void ContainerView::keepReadableWidth(QuorvellanePanelView& panel) {
+    if (panel.fillsTheWidth())
+        return;
+    QWidget* page = panel.widget();
+    const QMargins m = page->layout() ? page->layout()->contentsMargins() : QMargins();
+    const int measure = WrappedLabel::readableWidth(page->font()) + m.left() + m.right();
+    page->setMaximumWidth(std::max(measure, page->minimumSizeHint().width()));
 }
 
 void ContainerView::refreshButtons() {

@@ -17,6 +17,7 @@ class KeyRouter;
 class MessageAlert;
 class NoticeLabel;
 class PageList;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -109,6 +110,7 @@ private:
     void applyPalette();
     void markCurrentPage();
     void showPage(wizardState state);
+    static void keepReadableWidth(QuorvellanePanelView& panel);
     void refreshButtons();
     void rowButtonPressed(ButtonOptions member);
     void focusFirstControl();
@@ -124,7 +126,7 @@ private:
     std::unique_ptr<PageContext> _pageContext;
     wizardState _currentState = wizardState::Welcome;
     QuorvellanePanelView* _panel = nullptr;
-    QVBoxLayout* _pageArea = nullptr;
+    QHBoxLayout* _pageArea = nullptr;
     PageList* _pageList = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _pageHost = nullptr;

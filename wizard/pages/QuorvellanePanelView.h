@@ -44,6 +44,9 @@ public:
     // Whether the page shows the connection: while it is on screen a failed connect waits for the
     // dongle and is tried again by itself, and its text is spoken again once the connection stands.
     virtual bool showsConnection() const { return false; }
+    // Whether the page takes the whole width the window gives it; else it keeps a readable width,
+    // at the left.
+    virtual bool fillsTheWidth() const { return false; }
     // The dongle the user picked on the page, which "Try again" then connects to; none on a page
     // without a choice of dongles.
     virtual std::optional<FoundDongle> chosenDongle() const { return std::nullopt; }

@@ -41,6 +41,14 @@ QSize AppDelegate::initialSize() {
     return QSize(480, 300);
 }
 
+QSize AppDelegate::landscapeSize() {
+    return QSize(1000, 700);
+}
+
+QSize AppDelegate::firstSize(const QSize& freeArea, const QSize& needed) {
+    return landscapeSize().boundedTo(freeArea).expandedTo(initialSize()).expandedTo(needed);
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
     _window = std::make_unique<QMainWindow>();
     _window->setWindowTitle(_title);
@@ -50,14 +58,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     _window->installEventFilter(this);
     connect(_container, &ContainerView::terminateRequested, this, &AppDelegate::applicationShouldTerminate);
 
-    // 480 × 300, or what the pages need when that is more.
-    QSize room = initialSize()
-                     .expandedTo(ContainerView::roomForEveryPage())
-                     .expandedTo(_window->sizeHint())
-                     .expandedTo(_window->minimumSizeHint());
+    // Landscape, as much of the screen's free area as suits the pages, and at least as wide as
+    // the widest page needs; a page that needs more height than there is scrolls.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize needed = QSize(ContainerView::roomForEveryPage().width(), 0)
+                             .expandedTo(_window->minimumSizeHint());
+    QSize room = firstSize(primary ? primary->availableGeometry().marginsRemoved(expectedDecoration()).size()
+                                   : landscapeSize(),
+                           needed);
     // At a fractional scale (1.5 at 144 dpi) the window's edges are rounded to whole device pixels,
     // which can leave it a pixel short of what was asked for, and the page would scroll sideways.
-    const QScreen* primary = QGuiApplication::primaryScreen();
     const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
     if (ratio != std::floor(ratio))
         room += QSize(1, 1);
@@ -71,10 +81,10 @@ void AppDelegate::applicationDidFinishLaunching() {
             frame.moveCenter(primary->availableGeometry().center());
             _window->move(frame.topLeft());
         }
-    } else if (_window->width() < room.width()) {
+    } else if (_window->width() < needed.width()) {
         // A frame saved under another font, theme or language can be narrower than the pages now
         // need: it grows to their width (and is then fitted to the screen).
-        _window->resize(room.width(), _window->height());
+        _window->resize(needed.width(), _window->height());
     }
     fitToScreen();
     _fitWithFramePending = true;
@@ -101,6 +111,15 @@ QRect AppDelegate::fitted(const QRect& geometry, const QRect& available, const Q
     return result;
 }
 
+QMargins AppDelegate::expectedDecoration() const {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal"))
+        return QMargins();
+    // Before the window manager has framed the window: room for a usual title bar and border.
+    const int title = _window->fontMetrics().height() * 2;
+    return QMargins(4, title, 4, 4);
+}
+
 void AppDelegate::fitToScreen() {
     QScreen* screen = _window->screen() ? _window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -108,12 +127,8 @@ void AppDelegate::fitToScreen() {
     const QRect inner = _window->geometry(), outer = _window->frameGeometry();
     QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                         outer.bottom() - inner.bottom());
-    if (decoration.isNull() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
-        QGuiApplication::platformName() != QLatin1String("minimal")) {
-        // Before the window manager has framed the window: room for a usual title bar and border.
-        const int title = _window->fontMetrics().height() * 2;
-        decoration = QMargins(4, title, 4, 4);
-    }
+    if (decoration.isNull())
+        decoration = expectedDecoration();
     const QRect geometry =
         fitted(_window->geometry(), screen->availableGeometry(), decoration, _window->minimumSizeHint());
     if (geometry != _window->geometry())

@@ -34,9 +34,9 @@ public:
     // Whether the end of the shut-down ends the application's event loop (tests say no).
     void setQuitsApplication(bool quits) { _quitsApplication = quits; }
 
-    // Builds the window around the container: 480 × 300 (or the content's size when that is
-    // larger), centred, or the frame saved under "Main Window" by an earlier run, in either case
-    // fitted to the screen's available area; then shows it.
+    // Builds the window around the container: landscape (see firstSize), centred, or the frame
+    // saved under "Main Window" by an earlier run, in either case fitted to the screen's available
+    // area; then shows it.
     void applicationDidFinishLaunching();
     // Starts the shut-down (once; later calls do nothing): debug lines, stop polling and wait for
     // the worker, wait for a running connection attempt and a running write, disconnect.
@@ -49,7 +49,13 @@ public:
     bool shutDownFinished() const { return _shutDownFinished; }
 
     static QString defaultWindowTitle();
+    // The least first size: 480 × 300.
     static QSize initialSize();
+    // The first size where the screen has room for it: 1000 × 700.
+    static QSize landscapeSize();
+    // The window's first size on a screen with this free area (without the window's frame): the
+    // landscape size as far as the area allows, never below the least first size nor `needed`.
+    static QSize firstSize(const QSize& freeArea, const QSize& needed);
 
     // The window's geometry (without its frame) moved and shrunk as little as needed for the
     // window with its frame `decoration` to lie inside the screen's available area, but never
@@ -70,6 +76,8 @@ private:
     void connectionWaitStep();
     void writeWaitStep();
     void finishShutDown();
+    // The window's frame as far as it can be known before the window manager has framed it.
+    QMargins expectedDecoration() const;
 
     // Declared before the window: the window and its pages go first, the switch (which joins
     // its background tasks) last.

@@ -13,6 +13,15 @@ public:
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    // A label kept narrower than the room it is given (see readableWidth) breaks its text at its
+    // own maximum width, however wide the layout asks about.
+    int heightForWidth(int width) const override;
+
+    // The widest that lines of text in this font are laid out: about 70 characters, a measure
+    // that reads without losing the line.
+    static int readableWidth(const QFont& font);
+    // Keeps the label's lines to that measure (never below its minimum text width).
+    void keepReadableWidth();
 
 private:
     int _minimumTextWidth;

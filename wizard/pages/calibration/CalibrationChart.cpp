@@ -2,12 +2,13 @@
 
 #include "ChartFrame.h"
 
+#include <QEvent>
 #include <QPainter>
 
 CalibrationChart::CalibrationChart(const QString& objectName, double threshold, QWidget* parent)
     : QWidget(parent), _threshold(threshold) {
     setObjectName(objectName);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 QSize CalibrationChart::sizeHint() const {
@@ -33,4 +34,14 @@ void CalibrationChart::drawLines(QPainter& p, const ChartFrame& frame, bool grip
         frame.drawSuggestion(p, palette(), *_suggestion);
     frame.drawThreshold(p, palette(), _threshold, grip);
     frame.drawFrame(p, palette());
+}
+
+void CalibrationChart::keepHeightBounds() {
+    setMaximumHeight(minimumSizeHint().height() * heightFactor);
+}
+
+void CalibrationChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        keepHeightBounds();
+    QWidget::changeEvent(event);
 }

@@ -6,10 +6,12 @@
 #include "LiveAccessibility.h"
 #include "ProgressBar.h"
 #include "ShownNumbers.h"
+#include "SideBySideLayout.h"
 #include "SpokenNotice.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +26,15 @@ constexpr int readingInterval = 100;
 
 using Types = QuorvellaneModelTypes;
 
+// A text at the left of the page, its lines kept to a readable measure however wide the page is.
+void addReadable(QVBoxLayout* column, WrappedLabel* label) {
+    label->keepReadableWidth();
+    auto* line = new QHBoxLayout;
+    line->addWidget(label, 1);
+    line->addStretch(0);
+    column->addLayout(line);
+}
+
 } // namespace
 
 CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
@@ -35,17 +46,20 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     column->setContentsMargins(pad, pad, pad, pad);
     auto* title = new WrappedLabel(tr("It's time to calibrate your Quorvellane"), 380, this);
     title->setFont(TextStyles::callout());
-    column->addWidget(title);
-    column->addWidget(new WrappedLabel(tr("Please place the device on the user's neck, aligning the "
-                                          "sensor to their vocal cords."),
-                                       380, this));
-    column->addStretch(1);
-    _clarity = new CalibrationSection(claritySetup(), this);
-    column->addWidget(_clarity);
+    addReadable(column, title);
+    addReadable(column, new WrappedLabel(tr("Please place the device on the user's neck, aligning the "
+                                            "sensor to their vocal cords."),
+                                         380, this));
     column->addSpacing(pad);
+    // Side by side where the page is wide enough for both at their usual width, else one above the
+    // other; the height left over goes to their charts.
+    _sections = new SideBySideLayout;
+    _sections->setSpacing(2 * pad);
+    _clarity = new CalibrationSection(claritySetup(), this);
+    _sections->addWidget(_clarity);
     _duration = new CalibrationSection(durationSetup(), this);
-    column->addWidget(_duration);
-    column->addStretch(1);
+    _sections->addWidget(_duration);
+    column->addLayout(_sections, 1);
 
     connect(_clarity, &CalibrationSection::startPressed, this,
             [this] { pollingButtonPressed(PollingState::clarity); });
@@ -337,4 +351,8 @@ void CalibrationPanelView::refreshCharts() {
         _humLog->setCutoff(cutoff); // every hum is marked again
         _live->changed(_humLogSource);
     }
+}
+
+bool CalibrationPanelView::sectionsSideBySide() const {
+    return _sections->sideBySideAt(_sections->geometry().width());
 }

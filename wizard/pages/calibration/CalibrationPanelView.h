@@ -20,6 +20,7 @@ class HumLogView;
 class IndicatorLight;
 class LiveAccessibility;
 class ProgressBar;
+class SideBySideLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -63,6 +64,11 @@ public:
     // The two sections: the clarity threshold's and, in long/short mode, the cutoff's.
     CalibrationSection* claritySection() const { return _clarity; }
     CalibrationSection* durationSection() const { return _duration; }
+    // Whether the two stand side by side now (else one above the other).
+    bool sectionsSideBySide() const;
+    // The page takes the window's whole width: its two sections stand side by side where there is
+    // room.
+    bool fillsTheWidth() const override { return true; }
     QPushButton* clarityButton() const { return _clarity->startButton(); }
     QPushButton* durationButton() const { return _duration->startButton(); }
     ScaledSlider* claritySlider() const { return _clarity->slider(); }
@@ -115,6 +121,7 @@ private:
     QuorvellaneSwitch& _quorvellane;
     CalibrationSection* _clarity = nullptr;
     CalibrationSection* _duration = nullptr;
+    SideBySideLayout* _sections = nullptr;
     ClarityHistoryChart* _historyChart = nullptr;
     HumLogView* _humLog = nullptr;
     QTimer* _transitionTimer = nullptr;

@@ -44,7 +44,10 @@ CalibrationSection::CalibrationSection(const Setup& setup, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buildHeading(setup));
     layout->addLayout(buildControls(setup));
-    layout->addLayout(buildHistory(setup));
+    // The height the section has beyond what it needs goes to the chart, up to the chart's
+    // tallest; what is left stays empty below.
+    layout->addLayout(buildHistory(setup), 1);
+    layout->addStretch(0);
     connect(_slider, &QSlider::valueChanged, this, [this] { emit settingMoved(_slider->modelValue()); });
     showSuggestion(QString(), std::nullopt);
 }
@@ -53,7 +56,10 @@ QLayout* CalibrationSection::buildHeading(const Setup& setup) {
     auto* line = new QHBoxLayout;
     line->setSpacing(TextStyles::padding());
     line->addWidget(TextStyles::label(setup.heading, TextStyles::callout(), this), 0, Qt::AlignTop);
-    line->addWidget(new WrappedLabel(setup.description, 310, this), 1, Qt::AlignTop);
+    auto* description = new WrappedLabel(setup.description, 310, this);
+    description->keepReadableWidth();
+    line->addWidget(description, 1, Qt::AlignTop);
+    line->addStretch(0);
     return line;
 }
 
@@ -142,7 +148,7 @@ QLayout* CalibrationSection::buildHistory(const Setup& setup) {
     suggestion->addWidget(_use, 0, Qt::AlignVCenter);
     auto* history = new QVBoxLayout;
     history->setContentsMargins(pad, 0, pad, 0);
-    history->addWidget(_chart);
+    history->addWidget(_chart, 1);
     if (_caption)
         history->addWidget(_caption);
     history->addLayout(suggestion);

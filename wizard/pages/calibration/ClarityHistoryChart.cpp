@@ -30,6 +30,7 @@ constexpr double thresholdSteps = 10.0; // a dragged threshold lands on the slid
 ClarityHistoryChart::ClarityHistoryChart(QWidget* parent)
     : CalibrationChart(QStringLiteral("clarityHistory"), 5.0, parent), _repaint(new QTimer(this)) {
     setAccessibleName(spokenState());
+    keepHeightBounds();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     _repaint->setSingleShot(true);

@@ -24,6 +24,7 @@ QString HumLogView::axisLabel(int seconds) {
 
 HumLogView::HumLogView(QWidget* parent) : CalibrationChart(QStringLiteral("humLog"), 1.0, parent), _log(10) {
     setAccessibleName(spokenState());
+    keepHeightBounds();
 }
 
 QSize HumLogView::minimumSizeHint() const {

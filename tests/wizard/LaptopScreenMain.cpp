@@ -1,0 +1,30 @@
+// Test main for the laptop-screen suites: one offscreen screen of QV_SCREEN_WIDTH × QV_SCREEN_HEIGHT
+// device pixels at QT_SCALE_FACTOR=QV_SCREEN_SCALE, before the application starts.
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 2;
+    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Laptop", "x": 0, "y": 0,
+        "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(QV_SCREEN_WIDTH)
+                   .arg(QV_SCREEN_HEIGHT)
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    qputenv("QT_SCALE_FACTOR", QV_SCREEN_SCALE);
+    QApplication app(argc, argv);
+    // The window's saved frame goes to a store of the run's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the tests read English
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
