@@ -178,6 +178,38 @@ TEST(ChartFrameLines, BothChartsDrawTheirLinesAndTheirFrameAlike) {
     }
 }
 
+// On a chart wider than the readings are many (two pixels and more between readings at 50 a
+// second), a hum still reads as one band from the threshold up; a pause of half a second between
+// two hums stays a gap.
+TEST(ClarityHistoryChartBands, AHumIsOneBandOnAWideChartAndAPauseStaysAGap) {
+    ClarityHistoryChart chart;
+    chart.setPalette(TestPalettes::light());
+    chart.resize(1200, std::max(200, chart.minimumSizeHint().height()));
+    chart.setThreshold(3.4);
+    chart.startRun();
+    std::vector<ClaritySample> readings;
+    const auto hum = [&](double from, double to) {
+        for (double t = from; t < to; t += 0.02)
+            readings.push_back({t, 8.0});
+    };
+    hum(0.0, 1.0);
+    hum(1.5, 2.5);
+    chart.addReadings(readings);
+    const QImage image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRectF plot = chart.plotRect();
+    const double span = chart.history().windowSeconds();
+    const double end = readings.back().time;
+    const auto xOf = [&](double t) { return static_cast<int>(plot.right() - (end - t) / span * plot.width()); };
+    ASSERT_GT(plot.width() / (span * 50.0), 2.0) << "the chart must be wider than the readings are many";
+    const int y = static_cast<int>(chart.yOf(6.0));
+    const QColor base = TestPalettes::light().color(QPalette::Base);
+    for (const auto& [from, to] : {std::pair{0.0, 0.98}, std::pair{1.5, 2.48}}) {
+        for (int x = xOf(from) + 2; x < xOf(to) - 2; ++x)
+            ASSERT_NE(image.pixelColor(x, y), base) << "a hole in the band at column " << x;
+    }
+    EXPECT_EQ(image.pixelColor(xOf(1.25), y), base) << "the pause between the hums is filled";
+}
+
 // ---- The sliders' scales ---------------------------------------------------------------------
 
 TEST(SliderScales, TheStepsSpanTheModelsRangeAndAssistiveTechnologySeesThePagesNumbers) {

@@ -273,15 +273,22 @@ void ClarityHistoryChart::drawReadings(QPainter& p, const ChartFrame& frame) {
     QVector<QLineF> spreads;
     QPolygonF trace;
     const double thresholdY = frame.yOf(threshold());
+    // On a chart wider than the readings are many, a column's band reaches to the next reading's
+    // column, so a hum reads as one band; a gap of more than a tenth of a second stays a gap.
+    const int widestStep = std::max(1, static_cast<int>(0.1 / span * plot.width()));
     for (int c = 0; c < columns; ++c) {
         const size_t i = static_cast<size_t>(c);
         if (hi[i] < 0)
             continue;
+        int next = c + 1;
+        while (next < columns && next - c <= widestStep && hi[static_cast<size_t>(next)] < 0)
+            ++next;
+        const int step = next < columns && next - c <= widestStep ? next - c : 1;
         const double x = plot.left() + c + 0.5;
         const double high = frame.yOf(hi[i]);
         const double low = frame.yOf(lo[i]);
         if (hi[i] >= threshold()) // at or above the threshold: a band from the line up
-            bands << QRectF(x - 0.5, high, 1.0, thresholdY - high);
+            bands << QRectF(x - 0.5, high, step, thresholdY - high);
         trace << QPointF(x, frame.yOf((lo[i] + hi[i]) / 2.0));
         if (low - high > 1.5) // readings spread over more than a pixel
             spreads << QLineF(x, low, x, high);
