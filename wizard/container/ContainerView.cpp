@@ -389,8 +389,6 @@ void ContainerView::tryAgainButtonPressed() {
 }
 
 void ContainerView::closeButtonPressed() {
-    if (!_canCloseWithoutPrompting)
-        return;
     DiagnosticLog::line(std::string("Setting polling state from ") +
                         QuorvellaneSwitch::name(_quorvellane.pollingState()) + " to none");
     QPointer<ContainerView> self(this);

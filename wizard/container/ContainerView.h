@@ -135,7 +135,5 @@ private:
     FocusRing* _focusRing = nullptr;
     NoticeLabel* _notice = nullptr;
     SpokenNotice* _spoken = nullptr; // speaks a page's main text when it appears or changes
-    // The Close button acts only while this holds; nothing clears it.
-    bool _canCloseWithoutPrompting = true;
     bool _applyingPalette = false;
 };

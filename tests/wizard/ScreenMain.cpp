@@ -1,5 +1,6 @@
-// Test main for the laptop-screen suites: one offscreen screen of QV_SCREEN_WIDTH × QV_SCREEN_HEIGHT
-// device pixels at QT_SCALE_FACTOR=QV_SCREEN_SCALE, before the application starts.
+// Test main for the suites of one screen (the small one, the laptops'): one offscreen screen of
+// QV_SCREEN_WIDTH × QV_SCREEN_HEIGHT device pixels at QT_SCALE_FACTOR=QV_SCREEN_SCALE, before the
+// application starts.
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return 2;
-    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Laptop", "x": 0, "y": 0,
+    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Screen", "x": 0, "y": 0,
         "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
                    .arg(QV_SCREEN_WIDTH)
                    .arg(QV_SCREEN_HEIGHT)
