@@ -1,6 +1,7 @@
 #include "SetupAccess.h"
 
 #include "DongleDiscovery.h"
+#include "ProblemText.h"
 #include "QuorvellaneSwitch.h"
 #include "UsbSysfs.h"
 
@@ -222,8 +223,11 @@ std::optional<Dongle> locate(const SetupAccessRequest& request, const SetupAcces
                       false};
     }
     err << QuorvellaneSwitch::noDongleText(found) << "\n";
-    err << "Plug the dongle in and switch the Quorvellane on, or name its node with --port PATH. "
-           "Nothing was written.\n";
+    if (found.unopenable.empty())
+        err << "Plug the dongle in and switch the Quorvellane on, or name its node with --port PATH. ";
+    else
+        err << "Name the dongle's node with --port PATH. ";
+    err << "Nothing was written.\n";
     return std::nullopt;
 }
 
@@ -347,23 +351,7 @@ std::vector<std::string> idsGiven(const std::string& content) {
 }
 
 std::string shellWord(const std::string& text) {
-    bool plain = !text.empty();
-    for (const char c : text) {
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          std::strchr("/._-+:=,@%", c) != nullptr;
-        if (!safe || c == '\0')
-            plain = false;
-    }
-    if (plain)
-        return text;
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
+    return ProblemText::shellWord(text);
 }
 
 } // namespace setup_access
