@@ -1,6 +1,7 @@
 // The wizard's entry point: the application object, the shell, and the command-line flags that
 // choose where the dongle is looked for (or start a simulated device for a demonstration).
 #include "AppDelegate.h"
+#include "DiagnosticLog.h"
 #include "DiscoveryOptionParser.h"
 #include "DongleDiscovery.h"
 #include "FakeQuorvellane.h"
@@ -27,6 +28,7 @@ namespace {
 
 struct Flags {
     bool demo = false;
+    bool verbose = false;
     DiscoveryOptions discovery;
 };
 
@@ -61,7 +63,14 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sets up a Quorvellane hum-operated switch."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Only the long --version: -v is --verbose, as in quorvellane-cli.
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Displays version information."));
+    const QCommandLineOption verbose(
+        QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
+        QStringLiteral("Write every diagnostic line, down to one per reading of the calibration page."));
+    parser.addOption(version);
+    parser.addOption(verbose);
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against a simulated device instead of a real dongle."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use this serial node only."),
@@ -95,6 +104,7 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
         return 2;
     }
     flags.demo = parser.isSet(demo);
+    flags.verbose = parser.isSet(verbose);
     if (flags.demo && (parser.isSet(port) || parser.isSet(devDir))) {
         std::fprintf(stderr,
                      "--demo uses its own simulated device; it cannot be combined with --port or "
@@ -156,6 +166,9 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+
+    // The diagnostic lines go to standard output; those of each reading only with --verbose.
+    DiagnosticLog::setDetailed(flags.verbose);
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvellane-wizard"));

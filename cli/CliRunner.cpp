@@ -67,6 +67,8 @@ CliRunner::CliRunner(CliOptions options) : _options(std::move(options)) {
     // Standard output carries only the command's result.
     DiagnosticLog::setSink(_options.verbose ? DiagnosticLog::Sink(toStandardError)
                                             : DiagnosticLog::discard());
+    // With --verbose every line, down to one per reading.
+    DiagnosticLog::setDetailed(_options.verbose);
     // A reader that goes away (monitor piped into head) shows up as a failed write, which stops
     // the command cleanly, instead of killing the process in the middle of polling.
     std::signal(SIGPIPE, SIG_IGN);

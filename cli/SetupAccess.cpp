@@ -1,6 +1,7 @@
 #include "SetupAccess.h"
 
 #include "DongleDiscovery.h"
+#include "ProblemText.h"
 #include "QuorvellaneSwitch.h"
 #include "UsbSysfs.h"
 
@@ -95,8 +96,10 @@ std::optional<std::string> findUdevadm(const std::vector<std::string>& paths) {
 // What stands at the rule file's name now.
 struct ExistingRules {
     enum class Kind { none, ours, foreign, link, notRegular, unreadable } kind = Kind::none;
-    std::string content; // for ours
-    std::string reason;  // for unreadable
+    std::string content;   // for ours and foreign
+    std::string reason;    // for unreadable
+    int error = 0;         // for unreadable
+    struct stat status {}; // of the file read
 };
 
 ExistingRules inspect(int directory, const char* name) {
@@ -105,6 +108,7 @@ ExistingRules inspect(int directory, const char* name) {
     if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
             found.kind = ExistingRules::Kind::unreadable;
+            found.error = errno;
             found.reason = systemError(errno);
         }
         return found;
@@ -121,6 +125,7 @@ ExistingRules inspect(int directory, const char* name) {
     struct stat opened {};
     if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         found.kind = fd < 0 ? ExistingRules::Kind::unreadable : ExistingRules::Kind::notRegular;
+        found.error = errno;
         found.reason = systemError(errno);
         if (fd >= 0)
             ::close(fd);
@@ -141,6 +146,7 @@ ExistingRules inspect(int directory, const char* name) {
     ::close(fd);
     found.kind = setup_access::isOurs(content) ? ExistingRules::Kind::ours : ExistingRules::Kind::foreign;
     found.content = std::move(content);
+    found.status = opened;
     return found;
 }
 
@@ -186,19 +192,20 @@ std::string replaceAtomically(int directory, const char* name, const std::string
 
 struct Dongle {
     std::string node;
-    std::string note; // said before the rest, when the node was taken without an answer
+    std::string note;      // said before the rest, when the node was taken without an answer
+    bool answered = false; // it answered as the dongle when discovery asked it
 };
 
 // The node to set up: the one given, or the one that answers. Without an answer (no rights yet, or
-// busy) a single candidate is still taken where nothing is written: to name the node in the sudo
-// command, or to show the rule of a dry run.
-std::optional<Dongle> locate(const SetupAccessRequest& request, const SetupAccessSystem& system, bool writes,
+// busy) a single candidate is still taken where root is not at hand (nothing is written then): to
+// name the node in the sudo command, or to show the rule of a dry run.
+std::optional<Dongle> locate(const SetupAccessRequest& request, const SetupAccessSystem& system,
                              std::ostream& err) {
     if (request.port)
-        return Dongle{*request.port, {}};
+        return Dongle{*request.port, {}, false};
     const DiscoveryResult found = DongleDiscovery::listDevices(system.devRoot, system.donglePrefix);
     if (found.paths.size() == 1)
-        return Dongle{found.paths.front(), {}};
+        return Dongle{found.paths.front(), {}, true};
     if (found.paths.size() > 1) {
         err << "Several dongles were found:\n";
         for (const std::string& path : found.paths)
@@ -207,16 +214,87 @@ std::optional<Dongle> locate(const SetupAccessRequest& request, const SetupAcces
             << setup_access::shellWord(found.paths.front()) << "\nNothing was written.\n";
         return std::nullopt;
     }
-    if (!writes && found.unopenable.size() == 1) {
+    if (!system.runsAsRoot && found.unopenable.size() == 1) {
         const DiscoveryCandidateFailure& only = found.unopenable.front();
         const char* why = only.reason == OpenFailure::busy ? "it is in use" : "permission was denied";
-        return Dongle{only.path, only.path + " could not be asked whether it is the dongle (" + why +
-                                     "); it is taken as the dongle.\n"};
+        return Dongle{only.path,
+                      only.path + " could not be asked whether it is the dongle (" + why +
+                          "); it is taken as the dongle.\n",
+                      false};
     }
     err << QuorvellaneSwitch::noDongleText(found) << "\n";
-    err << "Plug the dongle in and switch the Quorvellane on, or name its node with --port PATH. "
-           "Nothing was written.\n";
+    if (found.unopenable.empty())
+        err << "Plug the dongle in and switch the Quorvellane on, or name its node with --port PATH. ";
+    else
+        err << "Name the dongle's node with --port PATH. ";
+    err << "Nothing was written.\n";
     return std::nullopt;
+}
+
+// Why a node that was asked is not the dongle, as one sentence; empty when it answered as the dongle.
+std::string notTheDongle(const std::string& node, const DiscoveryResult& asked) {
+    if (!asked.paths.empty())
+        return {};
+    if (!asked.missing.empty())
+        return "There is nothing at " + node + ".";
+    for (const DiscoveryCandidateFailure& failure : asked.unopenable) {
+        if (failure.reason == OpenFailure::busy)
+            return node + " is in use by another program, so it could not be asked whether it is the "
+                          "dongle. Close that program and run setup-access again.";
+        if (failure.reason == OpenFailure::notSerialDevice)
+            return node + " is not a serial device.";
+    }
+    if (!asked.foreign.empty())
+        return node + " answered with the version text of another device, not the Quorvellane's.";
+    if (!asked.silent.empty())
+        return node + " did not answer as the dongle: it stayed silent when asked for its version. "
+                      "Switch the Quorvellane on and run setup-access again.";
+    return node + " could not be opened and asked whether it is the dongle.";
+}
+
+// Asks a node that has not answered yet whether it is the dongle. Only root can be sure of opening
+// it: a dry run without root names the check as not made. False when it is not the dongle.
+bool answersAsDongle(const Dongle& dongle, const SetupAccessSystem& system, std::ostream& out,
+                     std::ostream& err) {
+    if (dongle.answered)
+        return true;
+    if (!system.runsAsRoot) {
+        out << "Not checked: whether " << dongle.node
+            << " answers as the dongle (only root may be sure of opening it). The real run asks it first, "
+               "and writes nothing when it does not answer.\n";
+        return true;
+    }
+    const std::string why = notTheDongle(dongle.node, system.probe({dongle.node}));
+    if (why.empty())
+        return true;
+    err << why
+        << " No rule is made for a device that does not answer as the Quorvellane dongle; nothing "
+           "was written.\n";
+    return false;
+}
+
+// The IDs a rule of ours gave that the new rule does not, as "a, b".
+std::string idsLosingAccess(const std::string& oldContent, const std::string& newIds) {
+    std::string lost;
+    for (const std::string& ids : setup_access::idsGiven(oldContent)) {
+        if (ids == newIds || lost.find(ids) != std::string::npos)
+            continue;
+        lost += (lost.empty() ? "" : ", ") + ids;
+    }
+    return lost;
+}
+
+// Why a file that holds the rule must be written anew: its owner or its mode lets someone other than
+// root change what udev reads as root. Empty when it may stay.
+std::string unsafeRuleFile(const struct stat& st) {
+    if (st.st_uid != 0)
+        return "is owned by user " + std::to_string(st.st_uid) + ", not by root";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        std::array<char, 8> mode{};
+        std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return std::string("may be changed by others than root (mode ") + mode.data() + ")";
+    }
+    return {};
 }
 
 void explainSeat(std::ostream& out) {
@@ -247,24 +325,33 @@ bool isOurs(const std::string& content) {
     return content.compare(0, header.size(), header) == 0;
 }
 
+std::vector<std::string> idsGiven(const std::string& content) {
+    std::vector<std::string> ids;
+    if (!isOurs(content))
+        return ids;
+    const std::string vendor = "ATTRS{idVendor}==\"";
+    const std::string product = "\", ATTRS{idProduct}==\"";
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("TAG+=\"uaccess\"") == std::string::npos)
+            continue;
+        const size_t at = line.find(vendor);
+        if (at == std::string::npos)
+            continue;
+        const size_t v = at + vendor.size();
+        const size_t p = v + 4 + product.size();
+        if (line.size() < p + 5 || line.compare(v + 4, product.size(), product) != 0 || line[p + 4] != '"')
+            continue;
+        const std::optional<uint16_t> vendorId = UsbSysfs::parseUsbId(line.substr(v, 4));
+        const std::optional<uint16_t> productId = UsbSysfs::parseUsbId(line.substr(p, 4));
+        if (vendorId && productId)
+            ids.push_back(hex4(*vendorId) + ":" + hex4(*productId));
+    }
+    return ids;
+}
+
 std::string shellWord(const std::string& text) {
-    bool plain = !text.empty();
-    for (const char c : text) {
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          std::strchr("/._-+:=,@%", c) != nullptr;
-        if (!safe || c == '\0')
-            plain = false;
-    }
-    if (plain)
-        return text;
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
+    return ProblemText::shellWord(text);
 }
 
 } // namespace setup_access
@@ -276,11 +363,83 @@ SetupAccessSystem SetupAccessSystem::real() {
     return system;
 }
 
+namespace {
+
+// The checks of the rules folder, the same for a dry run and a real one. Returns the exit status
+// when the run ends here; nothing when the rule is to be written. `replacing` says what the real
+// run will say it did.
+std::optional<int> checkRuleFile(const SetupAccessRequest& request, const SetupAccessSystem& system,
+                                 const std::string& rule, const std::string& ids, std::string& replacing,
+                                 std::ostream& out, std::ostream& err) {
+    const std::string rulePath = system.rulesDirectory + "/" + setup_access::ruleFileName;
+    const bool mayNotSee = request.dryRun && !system.runsAsRoot;
+    const int directory = ::open(system.rulesDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0 && mayNotSee && (errno == EACCES || errno == EPERM)) {
+        out << "Not checked: what stands at " << rulePath << " (only root may look into "
+            << system.rulesDirectory << ").\n";
+        return std::nullopt;
+    }
+    if (directory < 0) {
+        err << "Could not open the rules folder " << system.rulesDirectory << ": " << systemError(errno)
+            << ". Nothing was written.\n";
+        return 1;
+    }
+    const ExistingRules existing = inspect(directory, setup_access::ruleFileName);
+    ::close(directory);
+    const auto refuse = [&](const std::string& what) {
+        err << rulePath << " " << what << ", so it was left alone and nothing was changed. To give the "
+            << "dongle access, add these lines to a rule file by hand, or remove " << rulePath
+            << " and run setup-access again:\n\n"
+            << rule;
+        return 1;
+    };
+    const char* would = request.dryRun ? " would" : "";
+    switch (existing.kind) {
+    case ExistingRules::Kind::link:
+        return refuse("is a symbolic link");
+    case ExistingRules::Kind::notRegular:
+        return refuse("is not a regular file");
+    case ExistingRules::Kind::unreadable:
+        if (mayNotSee && (existing.error == EACCES || existing.error == EPERM)) {
+            out << "Not checked: what " << rulePath << " holds (only root may read it).\n";
+            return std::nullopt;
+        }
+        return refuse("could not be read (" + existing.reason + ")");
+    case ExistingRules::Kind::foreign:
+        return refuse("was not written by quorvellane-cli setup-access (its first line is not \"" +
+                      setup_access::headerLine() + "\")");
+    case ExistingRules::Kind::ours: {
+        replacing = "Replaced ";
+        const std::string unsafe = unsafeRuleFile(existing.status);
+        if (existing.content == rule && unsafe.empty()) {
+            out << rulePath << " already gives the dongle (USB " << ids
+                << ") to the person at this computer; nothing was changed.\n"
+                   "If the dongle still cannot be opened, unplug it and plug it in again.\n";
+            explainSeat(out);
+            return 0;
+        }
+        if (!unsafe.empty())
+            out << rulePath << " " << unsafe << ": it" << (request.dryRun ? " would be" : " is")
+                << " written anew, owned by root and writable by root only.\n";
+        const std::string lost = idsLosingAccess(existing.content, ids);
+        if (!lost.empty())
+            out << "The rule in " << rulePath << " is for the USB IDs " << lost << ": dongles with "
+                << (lost.find(',') == std::string::npos ? "those IDs" : "any of those IDs") << would
+                << " lose the access it gave them, since the new rule is for " << ids << " only.\n";
+        return std::nullopt;
+    }
+    case ExistingRules::Kind::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int runSetupAccess(const SetupAccessRequest& request, const SetupAccessSystem& system, std::ostream& out,
                    std::ostream& err) {
     using setup_access::shellWord;
-    const bool writes = !request.dryRun && system.runsAsRoot;
-    const std::optional<Dongle> dongle = locate(request, system, writes, err);
+    const std::optional<Dongle> dongle = locate(request, system, err);
     if (!dongle)
         return 1;
     if (!request.dryRun && !system.runsAsRoot) {
@@ -294,6 +453,7 @@ int runSetupAccess(const SetupAccessRequest& request, const SetupAccessSystem& s
     }
     out << dongle->note;
 
+    // Nothing is opened before sysfs tells that the node is a USB tty.
     const UsbLookup lookup = UsbSysfs(system.sysRoot, system.devRoot).lookup(dongle->node);
     if (!lookup.usb) {
         err << "Could not find the USB device of " << dongle->node << " in sysfs (" << lookup.reason
@@ -313,6 +473,8 @@ int runSetupAccess(const SetupAccessRequest& request, const SetupAccessSystem& s
                "written.\n";
         return 1;
     }
+    if (!answersAsDongle(*dongle, system, out, err))
+        return 1;
 
     const std::string ids = hex4(*usb.vendorId) + ":" + hex4(*usb.productId);
     const std::string rule = setup_access::ruleText(*usb.vendorId, *usb.productId);
@@ -324,6 +486,17 @@ int runSetupAccess(const SetupAccessRequest& request, const SetupAccessSystem& s
         {udevadmShown, "trigger", "--action=change", "--settle",
          system.sysRoot + "/class/tty/" + usb.ttyName},
     };
+
+    std::string done = "Wrote ";
+    if (const std::optional<int> status = checkRuleFile(request, system, rule, ids, done, out, err))
+        return *status;
+    if (!udevadm) {
+        err << "udevadm was not found (looked at";
+        for (const std::string& path : system.udevadmPaths)
+            err << " " << path;
+        err << "), so the rules could not be reloaded. Nothing was written.\n";
+        return 1;
+    }
 
     if (request.dryRun) {
         out << "The dongle " << dongle->node << " is USB " << ids << ". setup-access would write " << rulePath
@@ -337,59 +510,16 @@ int runSetupAccess(const SetupAccessRequest& request, const SetupAccessSystem& s
     }
 
     const int directory = ::open(system.rulesDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) {
-        err << "Could not open the rules folder " << system.rulesDirectory << ": " << systemError(errno)
-            << ". Nothing was written.\n";
-        return 1;
-    }
-    const ExistingRules existing = inspect(directory, setup_access::ruleFileName);
-    const auto refuse = [&](const std::string& what) {
+    const std::string failure = directory < 0
+                                    ? "could not open the rules folder: " + systemError(errno)
+                                    : replaceAtomically(directory, setup_access::ruleFileName, rule);
+    if (directory >= 0)
         ::close(directory);
-        err << rulePath << " " << what << ", so it was left alone and nothing was changed. To give the "
-            << "dongle access, add these lines to a rule file by hand, or remove " << rulePath
-            << " and run setup-access again:\n\n"
-            << rule;
-        return 1;
-    };
-    switch (existing.kind) {
-    case ExistingRules::Kind::link:
-        return refuse("is a symbolic link");
-    case ExistingRules::Kind::notRegular:
-        return refuse("is not a regular file");
-    case ExistingRules::Kind::unreadable:
-        return refuse("could not be read (" + existing.reason + ")");
-    case ExistingRules::Kind::foreign:
-        return refuse("was not written by quorvellane-cli setup-access (its first line is not \"" +
-                      setup_access::headerLine() + "\")");
-    case ExistingRules::Kind::ours:
-        if (existing.content == rule) {
-            ::close(directory);
-            out << rulePath << " already gives the dongle (USB " << ids
-                << ") to the person at this computer; nothing was changed.\n"
-                   "If the dongle still cannot be opened, unplug it and plug it in again.\n";
-            explainSeat(out);
-            return 0;
-        }
-        break;
-    case ExistingRules::Kind::none:
-        break;
-    }
-    if (!udevadm) {
-        ::close(directory);
-        err << "udevadm was not found (looked at";
-        for (const std::string& path : system.udevadmPaths)
-            err << " " << path;
-        err << "), so the rules could not be reloaded. Nothing was written.\n";
-        return 1;
-    }
-    const std::string failure = replaceAtomically(directory, setup_access::ruleFileName, rule);
-    ::close(directory);
     if (!failure.empty()) {
         err << "Could not write " << rulePath << ": " << failure << ". Nothing was changed.\n";
         return 1;
     }
-    out << (existing.kind == ExistingRules::Kind::ours ? "Replaced " : "Wrote ") << rulePath
-        << ": every dongle with the USB IDs " << ids
+    out << done << rulePath << ": every dongle with the USB IDs " << ids
         << " is for the person at this computer, and ModemManager leaves it alone.\n";
 
     for (const auto& command : commands) {

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     }
     if (parsed.options->command == CliOptions::Command::setupAccess) {
         // Run as root, with no event loop: the real system only, whatever the environment says.
+        DiagnosticLog::setDetailed(parsed.options->verbose);
         if (parsed.options->verbose)
             DiagnosticLog::setSink([](const std::string& line) { std::cerr << line << std::endl; });
         else

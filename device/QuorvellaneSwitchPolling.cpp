@@ -159,7 +159,7 @@ void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
         }
         if (!pass.reading)
             continue;
-        DiagnosticLog::line("Have a reading of " + DecimalText::of(*pass.reading));
+        DiagnosticLog::detail("Have a reading of " + DecimalText::of(*pass.reading));
         postClarityReading(static_cast<double>(*pass.reading));
     }
 
@@ -212,7 +212,7 @@ void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
             const double seconds = *pass.seconds;
             _mainQueue.post([this, seconds] { setDetectedDuration(seconds); });
             if (seconds > 0)
-                DiagnosticLog::line("Last hum duration was " + DecimalText::of(seconds) + "s");
+                DiagnosticLog::detail("Last hum duration was " + DecimalText::of(seconds) + "s");
         }
         pauseWhilePolling(PollingState::duration, passStart + durationPassPeriod);
     }

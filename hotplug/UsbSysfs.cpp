@@ -104,6 +104,8 @@ UsbLookup UsbSysfs::lookup(const std::string& node) const {
         classDirectory = classDirectoryByNumber(real);
     if (!classDirectory)
         return noUsb(node + " is no tty known to sysfs");
+    if (!isTty(*classDirectory))
+        return noUsb(node + " is no tty: its entry in sysfs is not under class/tty");
     const std::string ttyName = classDirectory->filename().string();
     const fs::path device = fs::canonical(*classDirectory / "device", error);
     if (error)
@@ -138,6 +140,15 @@ std::optional<fs::path> UsbSysfs::classDirectoryByNumber(const fs::path& node) c
     if (error || !fs::is_directory(classDirectory, error))
         return std::nullopt;
     return classDirectory;
+}
+
+bool UsbSysfs::isTty(const fs::path& classDirectory) const {
+    std::error_code error;
+    const fs::path listed = fs::canonical(_sysRoot / "class" / "tty" / classDirectory.filename(), error);
+    if (error)
+        return false;
+    const fs::path entry = fs::canonical(classDirectory, error);
+    return !error && entry == listed;
 }
 
 std::optional<fs::path> UsbSysfs::usbDeviceDirectory(const fs::path& start) const {

@@ -30,7 +30,9 @@ struct UsbLookup {
 // Finds the USB device behind a tty node in sysfs. The node may be a link (such as a name under
 // /dev/serial/by-id/); it is resolved to the node itself. A node right in the dev root is found by
 // its name as <sys>/class/tty/<name>; a character device anywhere else (or one whose name sysfs
-// does not know) by its device number as <sys>/dev/char/<major>:<minor>. The tty's `device` is
+// does not know) by its device number as <sys>/dev/char/<major>:<minor>; what that number leads to
+// must be listed in <sys>/class/tty (a USB keyboard's hidraw node has a USB device too, and is no
+// tty: it gives nothing). The tty's `device` is
 // the interface or port the driver bound to; the USB device is the first directory from there up
 // that has idVendor or idProduct. A pseudo-terminal, a virtual console or a built-in UART has no
 // USB device: the lookup then gives nothing and a reason.
@@ -51,6 +53,8 @@ public:
 private:
     std::optional<std::filesystem::path> classDirectoryByName(const std::filesystem::path& node) const;
     std::optional<std::filesystem::path> classDirectoryByNumber(const std::filesystem::path& node) const;
+    // Whether a class directory is the entry of a tty: <sys>/class/tty/<its name> leads to it.
+    bool isTty(const std::filesystem::path& classDirectory) const;
     std::optional<std::filesystem::path> usbDeviceDirectory(const std::filesystem::path& start) const;
     std::optional<std::string> byIdLink(const std::filesystem::path& node) const;
     static UsbFacts readFacts(const std::filesystem::path& usbDevice);

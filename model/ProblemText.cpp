@@ -3,6 +3,7 @@
 #include "SettingsAttributes.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -51,9 +52,12 @@ std::string attributeText(const Problem& p, bool logged) {
     return logged ? words->missingLogged : words->missing;
 }
 
-// The fixed text, then after a blank line one line per node that could not be opened.
+// The fixed text, then after a blank line one line per node that could not be opened. When this
+// user may not open one of them, a dongle was found: the text says so, instead of asking for it
+// to be plugged in, and names the command that gives it access.
 std::string noDongleText(const Problem& p) {
     std::string reasons;
+    bool denied = false;
     for (const Problem::Node& node : p.nodes) {
         std::string line;
         if (node.fate == Fate::busy)
@@ -61,12 +65,18 @@ std::string noDongleText(const Problem& p) {
                    " is in use by another program. If it is the dongle, close that program and try again.";
         else if (node.fate == Fate::permissionDenied)
             line = "Permission to open " + node.path +
-                   " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
+                   " was denied. To give the dongle to the person at this computer, run: sudo "
+                   "quorvellane-cli setup-access --port " +
+                   ProblemText::shellWord(node.path) +
+                   " (or add your user to the group that owns it, usually dialout, and log in again).";
         else
             continue;
+        denied = denied || node.fate == Fate::permissionDenied;
         reasons += reasons.empty() ? "" : "\n";
         reasons += line;
     }
+    if (denied)
+        return "A node that may be the Quorvellane Dongle was found, but it may not be opened.\n\n" + reasons;
     std::string text =
         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
     if (!reasons.empty())
@@ -156,6 +166,21 @@ std::string ProblemText::english(const Problem& p) {
 
 std::string ProblemText::logged(const Problem& p) {
     return p.kind == Kind::attributeMissing ? attributeText(p, true) : english(p);
+}
+
+std::string ProblemText::shellWord(const std::string& text) {
+    bool plain = !text.empty();
+    for (const char c : text) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          (c != '\0' && std::strchr("/._-+:=,@%", c) != nullptr);
+        plain = plain && safe;
+    }
+    if (plain)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 std::string ProblemText::limitText(float value) {

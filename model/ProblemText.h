@@ -23,6 +23,10 @@ std::string english(const Problem& problem);
 // log has always had), else the English text.
 std::string logged(const Problem& problem);
 
+// A word (a node's path) as one word for a POSIX shell: unchanged when it is only safe characters,
+// else in single quotes; for the commands the texts give to be pasted as they are.
+std::string shellWord(const std::string& text);
+
 // A limit of a range as a person writes it: 0.1, not 0.10000000149.
 std::string limitText(float value);
 

@@ -1,5 +1,6 @@
 #include "DiagnosticLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -14,6 +15,11 @@ std::mutex& logMutex() {
 Sink& currentSink() {
     static Sink sink;
     return sink;
+}
+
+std::atomic<bool>& detailsOn() {
+    static std::atomic<bool> on{false};
+    return on;
 }
 
 } // namespace
@@ -39,6 +45,19 @@ Sink setSink(Sink sink) {
 
 Sink discard() {
     return [](const std::string&) {};
+}
+
+void detail(std::string_view text) {
+    if (detailed())
+        line(text);
+}
+
+bool setDetailed(bool on) {
+    return detailsOn().exchange(on);
+}
+
+bool detailed() {
+    return detailsOn().load();
 }
 
 } // namespace DiagnosticLog

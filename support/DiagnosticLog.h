@@ -21,4 +21,12 @@ Sink setSink(Sink sink);
 // A sink that drops every line.
 Sink discard();
 
+// A detail: a line written for every reading of a stream (several a second while the device
+// streams). Details go to the sink like any line, but only while they are switched on (both
+// programs' --verbose); every other line is written whatever this says. Safe from any thread.
+void detail(std::string_view text);
+// Switches details on or off (off at the start) and returns what it was.
+bool setDetailed(bool on);
+bool detailed();
+
 } // namespace DiagnosticLog

@@ -126,11 +126,24 @@ TEST(CommandLine, HelpAndVersionNameTheProgramWithOrWithoutADisplay) {
                       o.out.contains(QStringLiteral("-platform")));
             EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
         }
-        for (const char* flag : {"--version", "-v"}) {
-            const Outcome o = run({QLatin1String(flag)}, env);
-            EXPECT_EQ(o.code, 0) << flag;
-            EXPECT_EQ(o.out, QStringLiteral("quorvellane-wizard " QV_VERSION "\n")) << flag;
-        }
+        const Outcome o = run({QStringLiteral("--version")}, env);
+        EXPECT_EQ(o.code, 0);
+        EXPECT_EQ(o.out, QStringLiteral("quorvellane-wizard " QV_VERSION "\n"));
+    }
+}
+
+// -v is --verbose, as in quorvellane-cli, not the version: without a display both end with the
+// word about the display, as any flag that makes sense does.
+TEST(CommandLine, VIsVerboseAsInTheCommandLineProgram) {
+    const Outcome help = run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("-v, --verbose"))) << help.out.toStdString();
+    EXPECT_FALSE(help.out.contains(QStringLiteral("-v, --version"))) << help.out.toStdString();
+    for (const char* flag : {"-v", "--verbose"}) {
+        SCOPED_TRACE(flag);
+        const Outcome o = run({QLatin1String(flag), QStringLiteral("--demo")}, withoutDisplay());
+        EXPECT_EQ(o.code, 1) << o.err.toStdString();
+        EXPECT_FALSE(o.out.contains(QStringLiteral(QV_VERSION))) << o.out.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("no display found"))) << o.err.toStdString();
     }
 }
 

@@ -51,12 +51,20 @@ TEST(ListCommandNoDongleText, AddsOneLinePerCandidateThatCouldNotBeOpened) {
     found.unopenable = {{"/dev/ttyACM0", OpenFailure::busy},
                         {"/dev/ttyACM1", OpenFailure::other},
                         {"/dev/ttyACM2", OpenFailure::permissionDenied}};
+    // A node that may not be opened was found: the text says so, and names setup-access.
+    EXPECT_EQ(
+        ListCommand::noDongleText(found),
+        "A node that may be the Quorvellane Dongle was found, but it may not be opened.\n\n"
+        "/dev/ttyACM0 is in use by another program. If it is the dongle, close that program and try again.\n"
+        "Permission to open /dev/ttyACM2 was denied. To give the dongle to the person at this computer, run: "
+        "sudo quorvellane-cli setup-access --port /dev/ttyACM2 (or add your user to the group that owns it, "
+        "usually dialout, and log in again).");
+
+    found.unopenable.pop_back();
     EXPECT_EQ(
         ListCommand::noDongleText(found),
         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.\n\n"
-        "/dev/ttyACM0 is in use by another program. If it is the dongle, close that program and try again.\n"
-        "Permission to open /dev/ttyACM2 was denied. Add your user to the group that owns it (usually "
-        "dialout) and log in again.");
+        "/dev/ttyACM0 is in use by another program. If it is the dongle, close that program and try again.");
 }
 
 TEST(MonitorReadingLines, OneLineEachWithTwoDecimals) {

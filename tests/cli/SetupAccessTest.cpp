@@ -14,12 +14,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,15 @@ public:
 
     SetupAccessSystem system(bool root = true) const {
         SetupAccessSystem s;
+        // The nodes of these trees are plain files: asking one is answered here, as the dongle
+        // answers, and written down.
+        s.probe = [asked = _asked](const std::vector<std::string>& nodes) {
+            asked->insert(asked->end(), nodes.begin(), nodes.end());
+            DiscoveryResult result;
+            result.paths = nodes;
+            result.versions.assign(nodes.size(), "Quorvellane 1.1");
+            return result;
+        };
         s.sysRoot = sys.string();
         s.devRoot = dev.string();
         s.donglePrefix = "ttyACM";
@@ -96,7 +107,13 @@ public:
         return names;
     }
 
+    // The nodes the command asked whether they are the dongle, in order.
+    const std::vector<std::string>& asked() const { return *_asked; }
+
     fs::path rules;
+
+private:
+    std::shared_ptr<std::vector<std::string>> _asked = std::make_shared<std::vector<std::string>>();
 };
 
 const Attributes Dongle2341 = {{"idVendor", "2341\n"}, {"idProduct", "8036\n"}, {"serial", "QV-0042\n"}};
@@ -194,6 +211,9 @@ TEST(SetupAccess, AnEarlierFileOfOursIsReplaced) {
     EXPECT_TRUE(contains(readFile(machine.ruleFile()), "ATTRS{idVendor}==\"1a86\""));
     EXPECT_EQ(machine.calls(), machine.expectedCalls("ttyACM3"));
     EXPECT_TRUE(contains(run.out, "Replaced " + machine.ruleFile().string())) << run.out;
+    // The dongles of the old rule are named: they lose the access it gave them.
+    EXPECT_TRUE(contains(run.out, "is for the USB IDs 2341:8036: dongles with those IDs lose the access"))
+        << run.out;
 }
 
 // What stands at the rule file's name and is not ours is left exactly as it is, and nothing is run.
@@ -348,7 +368,8 @@ TEST(SetupAccess, FindsTheOneDongleThatAnswers) {
 }
 
 // A node that cannot be asked (here: held by another program) is never written for, but it is
-// named in the sudo command and shown in a dry run, each time with a word that it was not asked.
+// named in the sudo command and shown in a dry run without root, each time with a word that it was
+// not asked. A dry run as root ends as the real run does.
 TEST(SetupAccess, ANodeThatCannotBeAskedIsOnlyTakenWhereNothingIsWritten) {
     FakeMachine machine;
     FakeQuorvellane fake(machine.dev.string(), "ttyACM0");
@@ -360,11 +381,18 @@ TEST(SetupAccess, ANodeThatCannotBeAskedIsOnlyTakenWhereNothingIsWritten) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
-    const Outcome dryRun = setupAccess(machine.system(), std::nullopt, true);
+    const Outcome dryRun = setupAccess(machine.system(false), std::nullopt, true);
     EXPECT_EQ(dryRun.status, 0) << dryRun.err;
     EXPECT_TRUE(contains(dryRun.out, "could not be asked whether it is the dongle (it is in use)"))
         << dryRun.out;
+    EXPECT_TRUE(contains(dryRun.out, "Not checked: whether " + fake.linkPath() + " answers as the dongle"))
+        << dryRun.out;
     EXPECT_TRUE(contains(dryRun.out, Rule2341)) << dryRun.out;
+
+    const Outcome rootDryRun = setupAccess(machine.system(), std::nullopt, true);
+    EXPECT_EQ(rootDryRun.status, 1) << rootDryRun.out;
+    EXPECT_TRUE(contains(rootDryRun.err, "--port PATH")) << rootDryRun.err;
+    EXPECT_FALSE(contains(rootDryRun.out, Rule2341)) << rootDryRun.out;
 
     const Outcome notRoot = setupAccess(machine.system(false), std::nullopt);
     EXPECT_EQ(notRoot.status, 1);
@@ -402,6 +430,254 @@ TEST(SetupAccess, WithoutUdevadmNothingIsWritten) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "udevadm was not found")) << run.err;
     EXPECT_TRUE(machine.rulesEntries().empty());
+}
+
+// Only a tty with a USB device above it is opened, asked or written for: a USB keyboard's raw node
+// (found by its device number) has USB IDs too, and is refused before anything is opened.
+TEST(SetupAccess, AUsbCharacterDeviceThatIsNoTtyIsRefusedBeforeItIsOpened) {
+    FakeMachine machine;
+    const fs::path classDevice = machine.addUsbCharDevice("hidraw", "hidraw0", "1-5",
+                                                          {{"idVendor", "046d\n"}, {"idProduct", "c31c\n"}});
+    machine.addDeviceNumber("/dev/null", classDevice);
+    for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "real run");
+        const Outcome run = setupAccess(machine.system(), "/dev/null", dryRun);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.err, "Could not find the USB device of /dev/null")) << run.err;
+        EXPECT_TRUE(contains(run.err, "class/tty")) << run.err;
+        EXPECT_FALSE(contains(run.out, "046d")) << run.out;
+    }
+    EXPECT_TRUE(machine.asked().empty());
+    EXPECT_TRUE(machine.rulesEntries().empty());
+    EXPECT_EQ(machine.calls(), "");
+}
+
+// A node named with --port is asked, as root, whether it is the dongle, after sysfs has told that
+// it is a USB tty; one that is not the dongle gets no rule, in a real run and a dry run alike.
+TEST(SetupAccess, ANamedNodeThatIsNotTheDongleGetsNoRule) {
+    struct Case {
+        const char* what;
+        std::function<void(DiscoveryResult&, const std::string&)> answer;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"silent", [](DiscoveryResult& r, const std::string& n) { r.silent = {n}; }, "stayed silent"},
+        {"another device",
+         [](DiscoveryResult& r, const std::string& n) {
+             r.foreign = {{n, "Other board 2.0"}};
+         },
+         "version text of another device"},
+        {"in use",
+         [](DiscoveryResult& r, const std::string& n) {
+             r.unopenable = {{n, OpenFailure::busy}};
+         },
+         "is in use by another program"},
+        {"no terminal",
+         [](DiscoveryResult& r, const std::string& n) {
+             r.unopenable = {{n, OpenFailure::notSerialDevice}};
+         },
+         "is not a serial device"},
+        {"gone", [](DiscoveryResult& r, const std::string& n) { r.missing = {n}; }, "There is nothing at"},
+        {"nothing known", [](DiscoveryResult&, const std::string&) {}, "could not be opened and asked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMachine machine;
+        machine.addUsbTty("ttyACM0", "1-2", Dongle2341);
+        SetupAccessSystem system = machine.system();
+        std::vector<std::string> asked;
+        system.probe = [&](const std::vector<std::string>& nodes) {
+            asked.insert(asked.end(), nodes.begin(), nodes.end());
+            DiscoveryResult result;
+            c.answer(result, nodes.front());
+            return result;
+        };
+        for (const bool dryRun : {false, true}) {
+            const Outcome run = setupAccess(system, machine.node("ttyACM0"), dryRun);
+            EXPECT_EQ(run.status, 1) << run.out;
+            EXPECT_TRUE(contains(run.err, c.said)) << run.err;
+            EXPECT_TRUE(contains(run.err, "nothing was written")) << run.err;
+            EXPECT_FALSE(contains(run.out, "ATTRS")) << run.out;
+        }
+        EXPECT_EQ(asked, (std::vector<std::string>{machine.node("ttyACM0"), machine.node("ttyACM0")}));
+        EXPECT_TRUE(machine.rulesEntries().empty());
+        EXPECT_EQ(machine.calls(), "");
+    }
+}
+
+// Asked for real: a device on the line that answers with another version text gets no rule; the
+// dongle gets its rule; and either way the line settings are as they were before.
+TEST(SetupAccess, TheRealProbeAsksTheNamedNodeAndLeavesItsLineSettings) {
+    for (const bool isDongle : {false, true}) {
+        SCOPED_TRACE(isDongle ? "the dongle" : "another device");
+        FakeMachine machine;
+        FakeQuorvellane fake(machine.dev.string(), "ttyACM0");
+        if (!isDongle)
+            fake.setVersionText("Other board 2.0");
+        fake.start();
+        const fs::path classDevice = machine.addUsbTty("ttyACM7", "1-3", Dongle2341);
+        fs::remove(machine.dev / "ttyACM7");
+        machine.addDeviceNumber(fake.slavePath(), classDevice);
+        SetupAccessSystem system = machine.system();
+        system.probe = &DongleDiscovery::probeOnly;
+
+        // Settings of someone else's program: a slow speed, no raw mode.
+        const int line = ::open(fake.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(line, 0);
+        termios before{};
+        ASSERT_EQ(::tcgetattr(line, &before), 0);
+        ::cfsetispeed(&before, B1200);
+        ::cfsetospeed(&before, B1200);
+        before.c_lflag |= ICANON | ECHO;
+        ASSERT_EQ(::tcsetattr(line, TCSANOW, &before), 0);
+        ASSERT_EQ(::tcgetattr(line, &before), 0);
+
+        const Outcome run = setupAccess(system, fake.slavePath());
+        termios after{};
+        ASSERT_EQ(::tcgetattr(line, &after), 0);
+        ::close(line);
+        EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before));
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_cflag, before.c_cflag);
+        if (isDongle) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(readFile(machine.ruleFile()), Rule2341);
+        } else {
+            EXPECT_EQ(run.status, 1) << run.out;
+            EXPECT_TRUE(contains(run.err, "another device")) << run.err;
+            EXPECT_TRUE(machine.rulesEntries().empty());
+            EXPECT_EQ(machine.calls(), "");
+        }
+    }
+}
+
+// A file that holds the rule but that someone other than root may change is written anew: udev
+// reads it as root.
+TEST(SetupAccess, TheRuleInAFileOthersMayChangeIsWrittenAnew) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"writable by everyone", 0666, 0, "may be changed by others than root (mode 0666)"},
+        {"writable by its group", 0664, 0, "may be changed by others than root (mode 0664)"},
+        {"owned by another user", 0644, 4242, "is owned by user 4242, not by root"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMachine machine;
+        machine.addUsbTty("ttyACM0", "1-2", Dongle2341);
+        writeFile(machine.ruleFile(), Rule2341);
+        ASSERT_EQ(::chmod(machine.ruleFile().c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(machine.ruleFile().c_str(), c.owner, 0), 0);
+        struct stat planted {};
+        ASSERT_EQ(::lstat(machine.ruleFile().c_str(), &planted), 0);
+
+        const Outcome dryRun = setupAccess(machine.system(), machine.node("ttyACM0"), true);
+        EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+        EXPECT_TRUE(contains(dryRun.out, c.said + ": it would be written anew")) << dryRun.out;
+        EXPECT_EQ(machine.calls(), "");
+
+        const Outcome run = setupAccess(machine.system(), machine.node("ttyACM0"));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(contains(run.out, c.said + ": it is written anew")) << run.out;
+        EXPECT_TRUE(contains(run.out, "Replaced " + machine.ruleFile().string())) << run.out;
+        struct stat written {};
+        ASSERT_EQ(::lstat(machine.ruleFile().c_str(), &written), 0);
+        EXPECT_NE(written.st_ino, planted.st_ino);
+        EXPECT_EQ(written.st_mode & 07777, 0644u);
+        EXPECT_EQ(written.st_uid, 0u);
+        EXPECT_EQ(readFile(machine.ruleFile()), Rule2341);
+        EXPECT_EQ(machine.calls(), machine.expectedCalls("ttyACM0"));
+    }
+}
+
+// A dry run makes the real run's checks and ends with its status, changing nothing.
+TEST(SetupAccess, ADryRunEndsAsTheRealRunWould) {
+    struct Case {
+        const char* what;
+        std::function<void(const FakeMachine&, SetupAccessSystem&)> make;
+        int status;
+        std::string said; // in the dry run's output or errors
+    };
+    const Case cases[] = {
+        {"no udevadm",
+         [](const FakeMachine& m, SetupAccessSystem& s) { s.udevadmPaths = {m.dir.file("missing/udevadm")}; },
+         1, "udevadm was not found"},
+        {"a file of someone else's",
+         [](const FakeMachine& m, SetupAccessSystem&) { writeFile(m.ruleFile(), "# mine\n"); }, 1,
+         "was not written by quorvellane-cli setup-access"},
+        {"a symbolic link",
+         [](const FakeMachine& m, SetupAccessSystem&) {
+             fs::create_symlink(m.dir.file("nowhere"), m.ruleFile());
+         },
+         1, "is a symbolic link"},
+        {"no rules folder", [](const FakeMachine& m, SetupAccessSystem&) { fs::remove_all(m.rules); }, 1,
+         "Could not open the rules folder"},
+        {"the rule already there",
+         [](const FakeMachine& m, SetupAccessSystem&) {
+             writeFile(m.ruleFile(), Rule2341);
+             fs::permissions(m.ruleFile(), fs::perms(0644));
+         },
+         0, "nothing was changed"},
+        {"nothing there yet", [](const FakeMachine&, SetupAccessSystem&) {}, 0, "would write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMachine machine;
+        machine.addUsbTty("ttyACM0", "1-2", Dongle2341);
+        SetupAccessSystem system = machine.system();
+        c.make(machine, system);
+        const bool hadRules = fs::exists(machine.rules);
+        const std::vector<std::string> entries =
+            hadRules ? machine.rulesEntries() : std::vector<std::string>{};
+        const std::string before =
+            fs::is_regular_file(machine.ruleFile()) ? readFile(machine.ruleFile()) : "";
+
+        const Outcome dryRun = setupAccess(system, machine.node("ttyACM0"), true);
+        EXPECT_EQ(dryRun.status, c.status) << dryRun.out << dryRun.err;
+        EXPECT_TRUE(contains(dryRun.out + dryRun.err, c.said)) << dryRun.out << dryRun.err;
+        EXPECT_EQ(machine.calls(), "");
+        EXPECT_EQ(fs::exists(machine.rules), hadRules);
+        if (hadRules) {
+            EXPECT_EQ(machine.rulesEntries(), entries);
+        }
+        if (fs::is_regular_file(machine.ruleFile())) {
+            EXPECT_EQ(readFile(machine.ruleFile()), before);
+        }
+
+        const Outcome real = setupAccess(system, machine.node("ttyACM0"));
+        EXPECT_EQ(real.status, c.status) << real.out << real.err;
+    }
+}
+
+// Without root a dry run cannot ask the node: it says so, and goes on with the other checks.
+TEST(SetupAccess, ADryRunWithoutRootNamesTheQuestionItDidNotAsk) {
+    FakeMachine machine;
+    machine.addUsbTty("ttyACM0", "1-2", Dongle2341);
+    const Outcome run = setupAccess(machine.system(false), machine.node("ttyACM0"), true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(
+        contains(run.out, "Not checked: whether " + machine.node("ttyACM0") + " answers as the dongle"))
+        << run.out;
+    EXPECT_TRUE(machine.asked().empty());
+    const Outcome root = setupAccess(machine.system(), machine.node("ttyACM0"), true);
+    EXPECT_FALSE(contains(root.out, "Not checked")) << root.out;
+    EXPECT_EQ(machine.asked(), std::vector<std::string>{machine.node("ttyACM0")});
+}
+
+TEST(SetupAccess, TheIdsOfARuleOfOursAreReadBack) {
+    EXPECT_EQ(setup_access::idsGiven(Rule2341), std::vector<std::string>{"2341:8036"});
+    EXPECT_EQ(setup_access::idsGiven(setup_access::ruleText(0xABCD, 0x00e1)),
+              std::vector<std::string>{"abcd:00e1"});
+    EXPECT_TRUE(setup_access::idsGiven("# mine\n" + Rule2341).empty()); // not ours
+    const std::string twoRules = Rule2341 + "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"1a86\", "
+                                            "ATTRS{idProduct}==\"55d4\", TAG+=\"uaccess\"\n"
+                                            "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"zz\", TAG+=\"uaccess\"\n";
+    EXPECT_EQ(setup_access::idsGiven(twoRules), (std::vector<std::string>{"2341:8036", "1a86:55d4"}));
 }
 
 TEST(SetupAccess, TheRealSystemIsTheFixedOne) {

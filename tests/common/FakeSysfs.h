@@ -67,6 +67,23 @@ public:
         return classDevice;
     }
 
+    // A USB device on `port` with one interface whose character device of class `className` (such as
+    // "hidraw", a keyboard's raw node) is `name`; no tty. Returns its class directory.
+    fs::path addUsbCharDevice(const std::string& className, const std::string& name, const std::string& port,
+                              const Attributes& attributes) {
+        const fs::path device = sys / HubPath / port;
+        for (const auto& [attribute, content] : attributes)
+            writeFile(device / attribute, content);
+        const std::string interface = port + ":1.0";
+        writeFile(device / interface / "bInterfaceClass", "03\n");
+        const fs::path classDevice = device / interface / className / name;
+        writeFile(classDevice / "dev", "243:0\n");
+        link(classDevice / "device", "../../../" + interface);
+        link(sys / "class" / className / name,
+             "../../" + HubPath + "/" + port + "/" + interface + "/" + className + "/" + name);
+        return classDevice;
+    }
+
     // A tty of a built-in UART: its device is a platform device, with no USB above it.
     void addPlatformTty(const std::string& tty) {
         const fs::path classDevice = sys / "devices/platform/serial8250/tty" / tty;

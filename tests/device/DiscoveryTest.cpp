@@ -204,9 +204,13 @@ TEST_F(DeviceDiscovery, BusyAndRefusedCandidatesGetOneLineEach) {
                 (reasons.empty() ? "" : "\n") + path +
                 " is in use by another program. If it is the dongle, close that program and try again.";
         else if (path == refused)
-            reasons +=
-                (reasons.empty() ? "" : "\n") + std::string("Permission to open ") + path +
-                " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
+            reasons += (reasons.empty() ? "" : "\n") + std::string("Permission to open ") + path +
+                       " was denied. To give the dongle to the person at this computer, run: sudo "
+                       "quorvellane-cli setup-access --port " +
+                       path +
+                       " (or add your user to the group that owns it, usually dialout, and log in again).";
     }
-    EXPECT_EQ(lastErrorText(), noDongleText + "\n\n" + reasons);
+    // A node was found that may not be opened: no word of plugging the dongle in.
+    EXPECT_EQ(lastErrorText(),
+              "A node that may be the Quorvellane Dongle was found, but it may not be opened.\n\n" + reasons);
 }

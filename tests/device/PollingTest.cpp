@@ -12,6 +12,10 @@ using Type = QuorvellaneMessageType;
 
 class DevicePolling : public DeviceTest {
 protected:
+    // The lines of each reading are written, as with --verbose.
+    DevicePolling() : _wasDetailed(DiagnosticLog::setDetailed(true)) {}
+    ~DevicePolling() override { DiagnosticLog::setDetailed(_wasDetailed); }
+
     int count(const std::string& line) const {
         const auto lines = log.lines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -33,6 +37,9 @@ protected:
         }
         return false;
     }
+
+private:
+    bool _wasDetailed = false;
 };
 
 TEST_F(DevicePolling, ClarityReadingsArePublishedUntilStopped) {
@@ -62,6 +69,32 @@ TEST_F(DevicePolling, ClarityReadingsArePublishedUntilStopped) {
     EXPECT_TRUE(log.contains("Device configured. Polling now."));
     EXPECT_TRUE(log.contains("Have a reading of 0.25"));
     EXPECT_TRUE(log.contains("Have a reading of 0.75"));
+}
+
+// Without --verbose the readings write no line of their own (several a second would fill the
+// desktop's log); the lines of starting and stopping stay.
+TEST_F(DevicePolling, WithoutDetailsTheReadingsWriteNoLines) {
+    DiagnosticLog::setDetailed(false);
+    connectAndClear();
+    fake.setClaritySequence({0.25f, 0.75f});
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto values = recorder.valuesOf("detectedClarity");
+        return std::count(values.begin(), values.end(), "0.75") >= 2;
+    }));
+    stopPollingAndWait();
+    fake.setHumLengths({{0}, {31}});
+    sw.beginDurationPolling();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto values = recorder.valuesOf("detectedDuration");
+        return std::find(values.begin(), values.end(), "1.24") != values.end();
+    }));
+    stopPollingAndWait();
+
+    EXPECT_TRUE(log.contains("Starting clarity polling"));
+    EXPECT_TRUE(log.contains("Device configured. Polling now."));
+    EXPECT_FALSE(log.containsPrefix("Have a reading of"));
+    EXPECT_FALSE(log.containsPrefix("Last hum duration was"));
 }
 
 TEST_F(DevicePolling, RejectedAutoTuneEndsQuietly) {

@@ -160,6 +160,22 @@ TEST(UsbSysfs, ANodeOutsideTheDevRootIsFoundByItsDeviceNumber) {
     }
 }
 
+// A character device with a USB device above it that is no tty (a keyboard's hidraw node), by its
+// device number or by a name in the dev root: not taken for a USB serial node.
+TEST(UsbSysfs, AUsbCharacterDeviceThatIsNoTtyGivesNothing) {
+    FakeTrees trees;
+    const fs::path classDevice = trees.addUsbCharDevice("hidraw", "hidraw0", "1-5", AcmDevice);
+    PseudoTerminal pty;
+    pty.open();
+    trees.addDeviceNumber(deviceNumberOf(pty.slavePath()), classDevice);
+    // A tty of the same name in another tree does not make it one.
+    link(trees.sys / "class/tty/hidraw0", "../../devices/virtual/tty/hidraw0");
+    fs::create_directories(trees.sys / "devices/virtual/tty/hidraw0");
+    const UsbLookup found = trees.sysfs().lookup(pty.slavePath());
+    EXPECT_FALSE(found.usb) << found.usb->deviceDirectory;
+    EXPECT_NE(found.reason.find("class/tty"), std::string::npos) << found.reason;
+}
+
 TEST(UsbSysfs, APseudoTerminalHasNoUsbDevice) {
     FakeTrees trees;
     trees.addUsbTty("ttyACM0", "1-2", AcmDevice);

@@ -1,4 +1,5 @@
 #include "CliArgumentParser.h"
+#include "SetupAccess.h"
 #include "TestProcess.h"
 
 #include <QByteArray>
@@ -130,6 +131,63 @@ TEST(Packaging, DesktopEntryAndMetainfoNameTheSameProgram) {
     EXPECT_EQ(desktopValue(desktop, "Icon"), appId);
     EXPECT_EQ(desktopValue(desktop, "Exec"), "quorvellane-wizard");
     EXPECT_EQ(info.binaries, (QStringList{"quorvellane-wizard", "quorvellane-cli"}));
+}
+
+// The software centre shows the release the programs print with --version, of the same date as the
+// manual pages and the changelog.
+TEST(Packaging, TheMetainfosReleaseIsTheProgramsVersion) {
+    const QString metainfo = QString::fromUtf8(readAll(QStringLiteral(QV_METAINFO_FILE)));
+    const QRegularExpressionMatch release =
+        QRegularExpression(QStringLiteral("<release version=\"([^\"]*)\" date=\"([^\"]*)\"")).match(metainfo);
+    ASSERT_TRUE(release.hasMatch()) << metainfo.toStdString();
+    EXPECT_EQ(release.captured(1), QStringLiteral(QV_VERSION));
+    EXPECT_EQ(release.captured(2), QStringLiteral(QV_RELEASE_DATE));
+    const ProcessResult cli = runTool(QStringLiteral(QV_BUILD_DIR) + "/cli/quorvellane-cli", {"--version"});
+    EXPECT_EQ(cli.out.toStdString(), "quorvellane-cli " + release.captured(1).toStdString() + "\n");
+}
+
+// The package's postrm, run as dpkg runs it on a system in a folder of its own (DPKG_ROOT): on
+// purge only a rule file that setup-access wrote is removed.
+TEST(Packaging, PurgingRemovesOnlyTheRuleFileThatSetupAccessWrote) {
+    const QString postrm = QStringLiteral(QV_SOURCE_DIR) + "/packaging/postrm";
+    ASSERT_TRUE(QFileInfo(postrm).isExecutable()) << postrm.toStdString();
+    const std::string ours = setup_access::ruleText(0x2341, 0x8036);
+    struct Case {
+        const char* what;
+        const char* action;
+        std::string content; // empty: a symbolic link to a file of ours
+        bool removed;
+    };
+    const Case cases[] = {
+        {"ours, purged", "purge", ours, true},
+        {"ours, only removed", "remove", ours, false},
+        {"the administrator's", "purge", "# my rule\n" + ours, false},
+        {"a link to a file of ours", "purge", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString rules = root.filePath("etc/udev/rules.d");
+        ASSERT_TRUE(QDir().mkpath(rules));
+        const QString rule = rules + "/" + setup_access::ruleFileName;
+        if (c.content.empty()) {
+            QFile target(root.filePath("elsewhere.rules"));
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+            target.write(QByteArray::fromStdString(ours));
+            target.close();
+            ASSERT_TRUE(QFile::link(target.fileName(), rule));
+        } else {
+            QFile file(rule);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(c.content));
+        }
+        const ProcessResult run = runTool(QStringLiteral("/usr/bin/env"),
+                                          {"DPKG_ROOT=" + root.path(), "/bin/sh", postrm, c.action});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        EXPECT_EQ(!QFileInfo(rule).exists() && !QFileInfo(rule).isSymLink(), c.removed);
+    }
 }
 
 TEST(Packaging, StagedInstallHoldsTheProgramsAndTheDesktopFiles) {
@@ -369,6 +427,15 @@ TEST(DebianPackage, HoldsTheProgramsAndTheirFilesAndLintianFindsNoError) {
               readAll(QStringLiteral(QV_SOURCE_DIR) + "/LICENSE"));
     const ProcessResult cliHelp = runTool(unpacked.path() + "/usr/bin/quorvellane-cli", {"--version"});
     EXPECT_EQ(cliHelp.out.toStdString(), "quorvellane-cli " QV_VERSION "\n");
+
+    // The maintainer script that removes setup-access's rule on purge.
+    QTemporaryDir control;
+    ASSERT_TRUE(control.isValid());
+    const ProcessResult controlFiles = runTool(tool("dpkg-deb"), {"--control", deb, control.path()});
+    ASSERT_EQ(controlFiles.exitCode, 0) << controlFiles.out.toStdString();
+    EXPECT_EQ(readAll(control.filePath("postrm")),
+              readAll(QStringLiteral(QV_SOURCE_DIR) + "/packaging/postrm"));
+    EXPECT_TRUE(QFileInfo(control.filePath("postrm")).isExecutable());
 
     const QString lintian = tool("lintian");
     if (lintian.isEmpty())

@@ -49,7 +49,8 @@ void startStreamAndDie(FakeQuorvellane& fake) {
         if (port.writeBytes(start, sizeof start) != static_cast<int>(sizeof start))
             ::_exit(1);
         const char done = 1;
-        (void)::write(ready[1], &done, 1);
+        if (::write(ready[1], &done, 1) != 1)
+            ::_exit(1);
         for (;;)
             ::pause();
     }

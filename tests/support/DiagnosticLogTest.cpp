@@ -120,6 +120,23 @@ TEST(DiagnosticLog, SetSinkHandsBackThePreviousSinkAndAnEmptyOneRestoresStandard
     EXPECT_EQ(second, std::vector<std::string>{"to the second"});
 }
 
+// Details are written only while they are switched on; every other line always is.
+TEST(DiagnosticLog, DetailsAreWrittenOnlyWhileSwitchedOn) {
+    const SinkRestorer restore;
+    EXPECT_FALSE(DiagnosticLog::detailed()); // off at the start
+    std::vector<std::string> got;
+    DiagnosticLog::setSink([&got](const std::string& line) { got.push_back(line); });
+    DiagnosticLog::detail("reading 1");
+    DiagnosticLog::line("plain 1");
+    EXPECT_FALSE(DiagnosticLog::setDetailed(true));
+    EXPECT_TRUE(DiagnosticLog::detailed());
+    DiagnosticLog::detail("reading 2");
+    DiagnosticLog::line("plain 2");
+    EXPECT_TRUE(DiagnosticLog::setDetailed(false));
+    DiagnosticLog::detail("reading 3");
+    EXPECT_EQ(got, (std::vector<std::string>{"plain 1", "reading 2", "plain 2"}));
+}
+
 TEST(DiagnosticLog, TheDiscardSinkDropsEveryLine) {
     SinkRestorer restore;
     StandardOutputCapture capture;

@@ -60,29 +60,49 @@ const std::vector<Case>& cases() {
          "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.",
          {}},
         // Only nodes that could not be opened get a line; a missing or a silent one does not.
-        {"no dongle, two nodes that could not be opened",
+        {"no dongle, a node in use",
+         {.kind = Kind::noDongle,
+          .nodes = {{"/dev/ttyACM7", Fate::silent}, {oddNode, Fate::busy}, {"/dev/ttyACM9", Fate::missing}}},
+         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.\n\n" + oddNode +
+             " is in use by another program. If it is the dongle, close that program and try again.",
+         QStringLiteral("Der Dongle des Quorvellane wurde nicht gefunden.\nBitte prüfen Sie, ob er in einem "
+                        "USB-Anschluss steckt.\n\n") +
+             QString::fromStdString(oddNode) +
+             QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
+                            "dieses Programm und versuchen Sie es erneut.")},
+        // A node this user may not open was found: no word of plugging it in, and the command that
+        // gives access, with the node as one word for the shell.
+        {"no dongle, a node that may not be opened and one in use",
          {.kind = Kind::noDongle,
           .nodes = {{"/dev/ttyACM1", Fate::permissionDenied},
                     {oddNode, Fate::busy},
                     {"/dev/ttyACM7", Fate::silent},
-                    {"/dev/ttyACM9", Fate::missing}},
+                    {"/dev/ttyACM9", Fate::missing},
+                    {"/dev/my dongle's", Fate::permissionDenied}},
           .group = "dialout",
           .user = "anna"},
-         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB "
-         "port.\n\nPermission "
-         "to open /dev/ttyACM1 was denied. Add your user to the group that owns it (usually dialout) and log "
-         "in "
-         "again.\n" +
+         "A node that may be the Quorvellane Dongle was found, but it may not be opened.\n\nPermission "
+         "to open /dev/ttyACM1 was denied. To give the dongle to the person at this computer, run: sudo "
+         "quorvellane-cli setup-access --port /dev/ttyACM1 (or add your user to the group that owns it, "
+         "usually dialout, and log in again).\n" +
              oddNode +
-             " is in use by another program. If it is the dongle, close that program and try again.",
+             " is in use by another program. If it is the dongle, close that program and try again.\n"
+             "Permission to open /dev/my dongle's was denied. To give the dongle to the person at this "
+             "computer, run: sudo quorvellane-cli setup-access --port '/dev/my dongle'\\''s' (or add your user "
+             "to the group that owns it, usually dialout, and log in again).",
          QStringLiteral(
-             "Der Dongle des Quorvellane wurde nicht gefunden.\nBitte prüfen Sie, ob er in einem "
-             "USB-Anschluss steckt.\n\nSie haben kein Zugriffsrecht, um /dev/ttyACM1 zu öffnen. "
-             "Fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), "
-             "und melden Sie sich danach ab und wieder an.\n") +
+             "Eine Gerätedatei, die der Dongle des Quorvellane sein kann, wurde gefunden, darf aber nicht "
+             "geöffnet werden.\n\nSie haben kein Zugriffsrecht, um /dev/ttyACM1 zu öffnen. Um den Dongle der "
+             "Person an diesem Computer zu geben, führen Sie aus: sudo quorvellane-cli setup-access --port "
+             "/dev/ttyACM1 (oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört, meist "
+             "dialout, und melden Sie sich danach ab und wieder an).\n") +
              QString::fromStdString(oddNode) +
              QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
-                            "dieses Programm und versuchen Sie es erneut.")},
+                            "dieses Programm und versuchen Sie es erneut.\nSie haben kein Zugriffsrecht, um "
+                            "/dev/my dongle's zu öffnen. Um den Dongle der Person an diesem Computer zu geben, "
+                            "führen Sie aus: sudo quorvellane-cli setup-access --port '/dev/my dongle'\\''s' "
+                            "(oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört, meist "
+                            "dialout, und melden Sie sich danach ab und wieder an).")},
         {"not a serial device",
          {.kind = Kind::notSerialDevice, .path = oddFile, .example = "/dev/ttyACM0"},
          oddFile + " is not a serial device. Name the dongle's node instead, for example /dev/ttyACM0.",

@@ -70,9 +70,11 @@ QString attributeText(const Problem& p) {
     return text(ProblemText::english(p));
 }
 
-// The fixed text, then after a blank line one line per node that could not be opened.
+// The fixed text, then after a blank line one line per node that could not be opened; when this
+// user may not open one of them, a text that says that a dongle was found.
 QString noDongleText(const Problem& p) {
     QStringList reasons;
+    bool denied = false;
     for (const Problem::Node& node : p.nodes) {
         if (node.fate == Fate::busy)
             //: %1 is a device node such as /dev/ttyACM0.
@@ -80,11 +82,20 @@ QString noDongleText(const Problem& p) {
                                         "program and try again.")
                            .arg(text(node.path));
         else if (node.fate == Fate::permissionDenied)
-            //: %1 is a device node such as /dev/ttyACM0; "dialout" is the name of a system group.
-            reasons << ProblemTexts::tr("Permission to open %1 was denied. Add your user to the group that "
-                                        "owns it (usually dialout) and log in again.")
-                           .arg(text(node.path));
+            //: %1 is a device node such as /dev/ttyACM0, %2 the same as one word for the shell (the command
+            //: is not translated); "dialout" is the name of a system group.
+            reasons << ProblemTexts::tr("Permission to open %1 was denied. To give the dongle to the person "
+                                        "at this computer, run: sudo quorvellane-cli setup-access --port %2 "
+                                        "(or add your user to the group that owns it, usually dialout, and "
+                                        "log in again).")
+                           .arg(text(node.path), text(ProblemText::shellWord(node.path)));
+        denied = denied || node.fate == Fate::permissionDenied;
     }
+    if (denied)
+        //: %1 is one line per node that could not be opened, each a sentence of its own.
+        return ProblemTexts::tr("A node that may be the Quorvellane Dongle was found, but it may not be "
+                                "opened.\n\n%1")
+            .arg(reasons.join(QLatin1Char('\n')));
     if (reasons.isEmpty())
         return ProblemTexts::tr(
             "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.");
