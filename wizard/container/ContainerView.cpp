@@ -135,6 +135,7 @@ void ContainerView::buildFlows() {
 
     connect(_connection, &ConnectionKeeper::noticeRaised, this, &ContainerView::showNotice);
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
+    connect(&_quorvellane, &QuorvellaneSwitch::pollingNotStarted, _connection, &ConnectionKeeper::checkPort);
     // The page may word the row's buttons after the attempt (e.g. "Connect" for a dongle picked).
     connect(_connection, &ConnectionKeeper::attemptEnded, this, [this] { _buttonRow->applyTexts(*_panel); });
     connect(_saveFlow, &SaveFlow::noticeRaised, this, &ContainerView::showNotice);

@@ -1105,6 +1105,16 @@ Fehlercode: %1</translation>
         <source>Could not parse XML file. Possibly invalid syntax.</source>
         <translation>Die XML-Datei konnte nicht gelesen werden. Wahrscheinlich ist sie nicht richtig aufgebaut.</translation>
     </message>
+    <message>
+        <source>The device did not start sending clarity readings.</source>
+        <extracomment>Calibration: &quot;Show Clarity&quot; was pressed, and the device refused or did not answer.</extracomment>
+        <translation>Das Gerät hat nicht begonnen, Klarheitswerte zu senden.</translation>
+    </message>
+    <message>
+        <source>The device did not answer the hum duration query.</source>
+        <extracomment>Calibration: &quot;Show Duration&quot; was pressed, and the device refused or did not answer.</extracomment>
+        <translation>Das Gerät hat die Abfrage der Summdauer nicht beantwortet.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBar</name>

@@ -86,6 +86,7 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     connect(q, &QuorvellaneSwitch::detectedDurationChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::outputModeChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::connectionLost, this, [this] { _lost = true; });
+    connect(q, &QuorvellaneSwitch::pollingNotStarted, this, &CalibrationPanelView::readingsNotStarted);
 
     addLiveValues();
     _clarity->showSuggestion(thresholdSuggestionText(_threshold), std::nullopt);
@@ -144,7 +145,7 @@ CalibrationSection::Setup CalibrationPanelView::claritySetup() {
     s.useText = tr("Use");
     s.useName = tr("Use the suggested threshold");
     s.objectNames = {"clarityButton",  "clarityValue",        "readingValue",
-                     "historyCaption", "thresholdSuggestion", "useThreshold"};
+                     "historyCaption", "thresholdSuggestion", "useThreshold", "clarityFailure"};
     return s;
 }
 
@@ -186,7 +187,8 @@ CalibrationSection::Setup CalibrationPanelView::durationSetup() {
     //: A button: sets the slider to the suggestion beside it.
     s.useText = tr("Use");
     s.useName = tr("Use the suggested cutoff");
-    s.objectNames = {"durationButton", "cutoffValue", "lastHumValue", "", "cutoffSuggestion", "useCutoff"};
+    s.objectNames = {"durationButton",   "cutoffValue", "lastHumValue", "", "cutoffSuggestion",
+                     "useCutoff",        "durationFailure"};
     return s;
 }
 
