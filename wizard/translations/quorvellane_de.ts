@@ -249,6 +249,11 @@ Drücken Sie „Dauer anzeigen“, summen Sie dann und warten Sie. Sobald Sie au
         <extracomment>Spoken once when the first suggestion appears; %1 the cutoff, e.g. &quot;0.85s&quot;; &quot;Use&quot; is the button beside the suggestion.</extracomment>
         <translation>Vorgeschlagene Grenze zwischen kurz und lang: %1. Drücken Sie „Übernehmen“, um sie einzustellen.</translation>
     </message>
+    <message>
+        <source>Stop the readings to go on</source>
+        <extracomment>In the button row, in place of Cancel, Back and Next, while readings run.</extracomment>
+        <translation>Beenden Sie die Messung, um weiterzumachen</translation>
+    </message>
 </context>
 <context>
     <name>ClarityHistoryChart</name>

@@ -220,6 +220,24 @@ ButtonOptions CalibrationPanelView::buttons(const QuorvellaneSwitch& quorvellane
     return ButtonOptions();
 }
 
+bool CalibrationPanelView::escapeWithoutRow() {
+    const PollingState state = _quorvellane.pollingState();
+    if (state == PollingState::none)
+        return false;
+    if (!workerInTransition())
+        pollingButtonPressed(state);
+    return true;
+}
+
+QString CalibrationPanelView::stopToGoOnText() {
+    //: In the button row, in place of Cancel, Back and Next, while readings run.
+    return tr("Stop the readings to go on");
+}
+
+QString CalibrationPanelView::rowNote() const {
+    return _quorvellane.pollingState() == PollingState::none ? QString() : stopToGoOnText();
+}
+
 // The page starts on the threshold slider: the arrow keys set it, and Enter means Next there as
 // everywhere (on "Show Clarity", Enter would start readings instead).
 QWidget* CalibrationPanelView::firstControl() const {

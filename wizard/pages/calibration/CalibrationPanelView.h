@@ -45,6 +45,10 @@ public:
     ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
     QWidget* firstControl() const override;
     QWidget* widget() override { return this; }
+    // While readings run the row shows no buttons: Esc stops the readings, and the row says so.
+    bool escapeWithoutRow() override;
+    QString rowNote() const override;
+    static QString stopToGoOnText();
 
     // The rules of the indicators.
     static bool clarityLit(const QuorvellaneSwitch& quorvellane);
