@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -35,6 +36,36 @@ TEST_F(WizardTest, ALoadedFileIsConfirmedInTheNoticeWithItsName) {
     page<ConnectPanelView>()->loadButton()->click();
     EXPECT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Load XML File")), nullptr);
     EXPECT_FALSE(c().notice()->isVisible());
+}
+
+// Enter on Load loads the file; the focus then moves to Next, so the next Enter goes on instead of
+// asking for a file again. A file that is refused leaves the focus on Load, to try another.
+TEST_F(WizardTest, EnterAfterALoadGoesOnInsteadOfOpeningTheDialogAgain) {
+    launch();
+    connectDevice();
+    q().setClarity(0.8f);
+    const QString path = fileDir.filePath(QStringLiteral("kept.xml"));
+    ASSERT_TRUE(q().writeXML(path));
+    q().setClarity(0.2f);
+    QPushButton* load = page<ConnectPanelView>()->loadButton();
+    load->setFocus(Qt::TabFocusReason);
+    files.answerWith(fileDir.filePath(QStringLiteral("absent.xml")));
+    QTest::keyClick(load, Qt::Key_Return);
+    QMessageBox* refused = WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Load XML File"));
+    ASSERT_NE(refused, nullptr);
+    refused->accept();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return WizardDriver::alert(c()) == nullptr; }));
+    load->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(files.openQuestions, 1);
+
+    files.answerWith(path);
+    QTest::keyClick(load, Qt::Key_Return);
+    EXPECT_EQ(files.openQuestions, 2);
+    EXPECT_FLOAT_EQ(q().clarity(), 0.8f);
+    EXPECT_EQ(QApplication::focusWidget(), c().button(ButtonOptions::Next));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(files.openQuestions, 2) << "Enter asked for a file again";
+    EXPECT_EQ(c().currentState(), wizardState::Mode);
 }
 
 TEST_F(WizardTest, TheSaveDialogOffersANameInTheFolderOfTheLastFileOrTheDocuments) {

@@ -131,7 +131,10 @@ void ContainerView::buildFlows() {
         this);
     _saveFlow = new SaveFlow(_quorvellane, *_files, *_alerts, *_messages, *_connection, this);
     _pageContext.reset(new PageContext{_quorvellane, *_files, *_alerts, *_connection,
-                                       [this](const QString& text) { showNotice(text); }});
+                                       [this](const QString& text) { showNotice(text); }, [this] {
+                                           if (QPushButton* forward = forwardButton())
+                                               forward->setFocus(Qt::OtherFocusReason);
+                                       }});
 
     connect(_connection, &ConnectionKeeper::noticeRaised, this, &ContainerView::showNotice);
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
