@@ -44,10 +44,14 @@ CalibrationSection::CalibrationSection(const Setup& setup, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buildHeading(setup));
     layout->addLayout(buildControls(setup));
+    // In line with the button it is about.
     _failure = new WrappedLabel(QString(), 300, this);
     _failure->setObjectName(QString::fromLatin1(setup.objectNames.failure));
     _failure->hide();
-    layout->addWidget(_failure);
+    auto* failureLine = new QHBoxLayout;
+    failureLine->setContentsMargins(TextStyles::padding(), 0, TextStyles::padding(), 0);
+    failureLine->addWidget(_failure, 1);
+    layout->addLayout(failureLine);
     // The height the section has beyond what it needs goes to the chart, up to the chart's
     // tallest; what is left stays empty below.
     layout->addLayout(buildHistory(setup), 1);
