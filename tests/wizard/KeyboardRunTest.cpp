@@ -326,12 +326,14 @@ TEST_P(EscapeDuringReadings, EscStopsTheReadingsAndTheRowSaysWhereItsButtonsWent
     EXPECT_TRUE(c().currentButtons().isEmpty());
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QStringLiteral("Stop the readings to go on"));
+    EXPECT_EQ(start->accessibleDescription(), note->text()) << "a screen reader on Stop hears it too";
 
     press(Qt::Key_Escape);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
     EXPECT_EQ(start->text(), clarity ? QStringLiteral("Show Clarity") : QStringLiteral("Show Duration"));
     EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(start->accessibleDescription().isEmpty());
     EXPECT_TRUE(c().button(ButtonOptions::Next)->isVisible());
     EXPECT_EQ(c().currentState(), wizardState::Calibration);
 

@@ -302,6 +302,14 @@ bool CalibrationPanelView::refreshTransition(PollingState state) {
 void CalibrationPanelView::refreshButtons(PollingState state, bool transition) {
     _clarity->showRunning(state == PollingState::clarity);
     _duration->showRunning(state == PollingState::duration);
+    // A screen reader on "Stop" hears where the row's buttons went, as the row shows it.
+    const std::pair<QPushButton*, PollingState> own[] = {{clarityButton(), PollingState::clarity},
+                                                         {durationButton(), PollingState::duration}};
+    for (const auto& [button, reading] : own) {
+        const QString description = state == reading ? stopToGoOnText() : QString();
+        if (button->accessibleDescription() != description)
+            button->setAccessibleDescription(description);
+    }
     // Disabling a focused button moves the focus on; it comes back once the button is usable again,
     // so a keyboard user can press "Stop" where they pressed "Show Clarity".
     const std::pair<QPushButton*, PollingState> others[] = {{clarityButton(), PollingState::duration},
