@@ -1,6 +1,11 @@
 #include "AccessibleEventBudget.h"
 
 #include <algorithm>
+#include <chrono>
+
+double AccessibleEventBudget::steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 AccessibleEventBudget::AccessibleEventBudget(double perSourceInterval, size_t totalPerSecond)
     : _interval(perSourceInterval), _total(std::max<size_t>(totalPerSecond, 1)) {}

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,11 @@
 // change that has to wait is sent later, once, with whatever the value is by then.
 class AccessibleEventBudget {
 public:
+    // What the budget's times are read from: seconds on a steady clock. Whoever holds a budget
+    // reads the time through one of these, so that a test can give it a clock of its own.
+    using Clock = std::function<double()>;
+    static double steadySeconds();
+
     explicit AccessibleEventBudget(double perSourceInterval = 0.5, size_t totalPerSecond = 8);
 
     // A source's value changed at `now` (seconds on a steady clock).

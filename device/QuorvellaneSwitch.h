@@ -215,6 +215,11 @@ signals:
     // removed). By then lastError holds the lost-connection text; right after this signal
     // pollingState becomes none and the worker ends. Emitted on the GUI thread.
     void connectionLost();
+    // The readings of `reading` asked for did not start: the device refused the start, half
+    // answered it or did not answer (`problem` says which readings; lastError holds its English
+    // too). Not emitted when a stop was asked for meanwhile. Emitted on the GUI thread, once
+    // pollingState is none and the worker no longer uses the line.
+    void pollingNotStarted(QuorvellaneSwitch::PollingState reading, const Problem& problem);
 
 private:
     friend class QuorvellaneSwitchTestAccess; // the device tests reach readMessage and the port
@@ -237,6 +242,8 @@ private:
     // Called by a polling worker whose line went away: leaves the lost-connection text, then on
     // the GUI thread emits connectionLost and ends polling. True when the line is gone.
     bool endPollingIfLineGone();
+    // The problem of a start of `reading` that failed, left as the last problem.
+    Problem pollingStartFailed(PollingState reading);
 
     // Changes posted to the GUI thread without waiting.
     void postConnectionState(ConnectionStatus state);

@@ -131,11 +131,25 @@ bool QuorvellaneSwitch::endPollingIfLineGone() {
     return true;
 }
 
+Problem QuorvellaneSwitch::pollingStartFailed(PollingState reading) {
+    const Problem problem{.kind = reading == PollingState::clarity ? Problem::Kind::clarityReadingsNotStarted
+                                                                   : Problem::Kind::durationReadingsNotStarted};
+    setLastProblem(problem);
+    return problem;
+}
+
 void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
     DiagnosticLog::line("Starting clarity polling");
     _bgIsProcessing.store(true);
     if (!_session.startClarityStream()) {
+        const Problem problem = pollingStartFailed(PollingState::clarity);
+        // The flag is down before the page hears of it, so that whoever then looks at the port
+        // finds it free.
         _bgIsProcessing.store(false);
+        _mainQueue.post([this, stopsAtStart, problem] {
+            if (!stoppedSince(stopsAtStart))
+                emit pollingNotStarted(PollingState::clarity, problem);
+        });
         return;
     }
 
@@ -188,9 +202,14 @@ void QuorvellaneSwitch::durationPolling(uint64_t stopsAtStart) {
     const bool startFailed = !first.answered || !first.valid;
     if (startFailed) {
         DiagnosticLog::line("Not a good start to duration polling");
-        _mainQueue.postAndWait([this] {
+        const Problem problem = pollingStartFailed(PollingState::duration);
+        _mainQueue.postAndWait([this, stopsAtStart, problem] {
+            // A stop asked for during the first query is no failure to report.
+            const bool stoppedMeanwhile = stoppedSince(stopsAtStart);
             setPollingState(PollingState::none);
             _bgIsProcessing.store(false);
+            if (!stoppedMeanwhile)
+                emit pollingNotStarted(PollingState::duration, problem);
         });
     } else {
         _mainQueue.post([this] { setDetectedDuration(0.0); });

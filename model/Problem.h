@@ -37,6 +37,10 @@ struct Problem {
         attributeInvalid,  // `attribute` is in the file, but its text names no value of its kind
         numberOutOfRange,  // `attribute` is no usable number from `low` to `high`; `fileText` as quoted
         secondsOutOfRange, // the same for a number of seconds
+        // Starting the calibration readings: the device refused the start, half answered it, or
+        // gave no answer.
+        clarityReadingsNotStarted,  // the clarity stream was not switched on
+        durationReadingsNotStarted, // the first query of the last hum's length was not answered
     };
 
     // A node that discovery looked at and that gave no dongle, and why.
@@ -122,6 +126,10 @@ constexpr const char* name(Problem::Kind kind) {
         return "numberOutOfRange";
     case K::secondsOutOfRange:
         return "secondsOutOfRange";
+    case K::clarityReadingsNotStarted:
+        return "clarityReadingsNotStarted";
+    case K::durationReadingsNotStarted:
+        return "durationReadingsNotStarted";
     }
     return nullptr;
 }
@@ -136,6 +144,8 @@ inline constexpr std::array all{
     Problem::Kind::writeDisconnected,    Problem::Kind::writeRefused,      Problem::Kind::fileNotLoaded,
     Problem::Kind::fileNotParsed,        Problem::Kind::attributeMissing,  Problem::Kind::attributeInvalid,
     Problem::Kind::numberOutOfRange,     Problem::Kind::secondsOutOfRange,
+    Problem::Kind::clarityReadingsNotStarted,
+    Problem::Kind::durationReadingsNotStarted,
 };
 
 // The list holds each kind at its own place, and the value after the last one is no kind: a kind

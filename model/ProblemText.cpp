@@ -160,6 +160,10 @@ std::string ProblemText::english(const Problem& p) {
         return rangeText(p, "a decimal number");
     case Kind::secondsOutOfRange:
         return rangeText(p, "a decimal number of seconds");
+    case Kind::clarityReadingsNotStarted:
+        return "The device did not start sending clarity readings.";
+    case Kind::durationReadingsNotStarted:
+        return "The device did not answer the hum duration query.";
     }
     return {};
 }

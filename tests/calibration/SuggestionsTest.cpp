@@ -181,6 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
         CutoffCase{"all alike", {0.4, 0.44, 0.48, 0.52, 0.56}, Missing::spread},
         // A gap of exactly 0.2 s counts.
         CutoffCase{"gap of 0.2 s", {0.2, 0.24, 0.44, 0.48}, Missing::none, 0.35},
+        // Just below 0.2 s does not: one step of the device's 40 ms count short of it, and a hair
+        // short of it.
+        CutoffCase{"gap of 0.16 s", {0.2, 0.24, 0.4, 0.44}, Missing::spread},
+        CutoffCase{"gap of 0.199 s", {0.2, 0.24, 0.439, 0.48}, Missing::spread},
+        CutoffCase{"gap of 0.12 s", {0.2, 0.24, 0.36, 0.4}, Missing::spread},
         // Rounded to 0.05 s: the middle 0.61 gives 0.6.
         CutoffCase{"rounded", {0.32, 0.36, 0.86, 0.9}, Missing::none, 0.6},
         // Long hums far beyond the slider: the cutoff stays within 0.1-3.0 s.

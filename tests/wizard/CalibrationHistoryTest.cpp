@@ -314,6 +314,103 @@ TEST_F(CalibrationHistoryTest, LiveValuesTellOfTheirChangesAtMostTwiceASecondEac
     EXPECT_EQ(cal->historyChart()->accessibleName(), cal->historyChart()->spokenState());
 }
 
+namespace {
+
+// What changes on the page at every step of 50 a second: every live value the switch drives (the
+// two readings, whose bars and lamps follow, and the two settings, whose lines the chart and the
+// hum log draw), or the clarity reading alone.
+struct LiveChangeCase {
+    const char* name;
+    bool everyValue;
+};
+
+void PrintTo(const LiveChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LiveEventBudgetTable : public ::testing::TestWithParam<LiveChangeCase> {};
+
+} // namespace
+
+// The budget's limits are counted on a clock of the test's own, per control and in all: at most
+// one event per control in any half second, at most six in any second on the whole page, however
+// many values change together; and every value that changed is heard from.
+TEST_P(LiveEventBudgetTable, EachControlIsHeardAtMostTwiceASecondAndThePageSixTimes) {
+    const LiveChangeCase& c = GetParam();
+    QuorvellaneSwitch q;
+    q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
+    q.setClarity(0.5f);
+    q.setCutoff(1.0f);
+    CalibrationPanelView page(q);
+    LiveAccessibility* live = page.liveAccessibility();
+    double now = 1000.0;
+    live->setClock([&now] { return now; });
+    q.setPollingState(PollingState::clarity); // readings run: the budget holds
+    ASSERT_TRUE(live->throttled());
+
+    const int sources = live->sourceCount();
+    std::vector<int> counted(static_cast<size_t>(sources));
+    for (int s = 0; s < sources; ++s)
+        counted[static_cast<size_t>(s)] = live->sentCount(s);
+    std::vector<std::vector<double>> bySource(static_cast<size_t>(sources));
+    std::vector<double> all;
+    for (int i = 1; i <= 500; ++i) { // 10 s
+        now += 0.02;
+        const bool odd = i % 2 != 0;
+        q.setDetectedClarity(odd ? 0.8 : 0.2);
+        if (c.everyValue) {
+            q.setDetectedDuration(odd ? 1.6 : 0.4);
+            q.setClarity(odd ? 0.4f : 0.6f);
+            q.setCutoff(odd ? 0.9f : 1.1f);
+        }
+        for (int s = 0; s < sources; ++s) {
+            const int sent = live->sentCount(s);
+            for (; counted[static_cast<size_t>(s)] < sent; ++counted[static_cast<size_t>(s)]) {
+                bySource[static_cast<size_t>(s)].push_back(now);
+                all.push_back(now);
+            }
+        }
+    }
+    std::sort(all.begin(), all.end());
+
+    int heard = 0;
+    for (int s = 0; s < sources; ++s) {
+        const std::vector<double>& times = bySource[static_cast<size_t>(s)];
+        heard += !times.empty();
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_GE(times[i] - times[i - 1], 0.5 - 1e-6) << "control " << s << ", event " << i;
+        EXPECT_LE(times.size(), 21u) << "control " << s;
+    }
+    for (size_t i = 0; i + 6 < all.size(); ++i)
+        EXPECT_GE(all[i + 6] - all[i], 1.0 - 1e-6) << "events " << i << " to " << i + 6;
+    EXPECT_LE(all.size(), 61u);
+    if (c.everyValue) {
+        // The bars, the lamps, the chart and the hum log; within six a second each gets its turn.
+        EXPECT_GE(heard, 7);
+        for (int s = 0; s < sources; ++s) {
+            if (!bySource[static_cast<size_t>(s)].empty()) {
+                EXPECT_GE(bySource[static_cast<size_t>(s)].size(), 6u) << "control " << s;
+            }
+        }
+    } else {
+        // The clarity bar and its lamp, each twice a second.
+        EXPECT_EQ(heard, 2);
+        for (int s = 0; s < sources; ++s) {
+            if (!bySource[static_cast<size_t>(s)].empty()) {
+                EXPECT_GE(bySource[static_cast<size_t>(s)].size(), 19u) << "control " << s;
+            }
+        }
+    }
+    q.setPollingState(PollingState::none);
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveValues, LiveEventBudgetTable,
+                         ::testing::Values(LiveChangeCase{"EveryValueTogether", true},
+                                           LiveChangeCase{"TheClarityReadingAlone", false}),
+                         [](const ::testing::TestParamInfo<LiveChangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(CalibrationAccessibility, TheLampsAndTheChartSayTheirState) {
     QuorvellaneSwitch q;
     q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);

@@ -3,6 +3,7 @@
 #include "CalibrationPanelView.h"
 #include "IndicatorLight.h"
 #include "ProgressBar.h"
+#include "SpokenNotice.h"
 #include "WizardTestSupport.h"
 
 #include <QLabel>
@@ -124,6 +125,107 @@ TEST_F(CalibrationPollingTest, ARejectedClarityStartLeavesThePageAsItWas) {
     EXPECT_TRUE(cal->clarityButton()->isEnabled());
     EXPECT_TRUE(cal->durationButton()->isEnabled());
     EXPECT_EQ(q().detectedClarity(), 0.0);
+}
+
+namespace {
+
+// A start of readings that the device refuses or half answers. (A half answer to the start of the
+// clarity stream is no failure: the device streams all the same, and its readings count.)
+struct FailedStartCase {
+    const char* name;
+    bool clarity; // else the readings of the hums' lengths
+    QuorvellaneMessageType type;
+    FakeFault fault;
+    size_t keepBytes;
+    const char* shown;
+};
+
+void PrintTo(const FailedStartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const char* const clarityNotStarted = "The device did not start sending clarity readings.";
+const char* const durationNotStarted = "The device did not answer the hum duration query.";
+
+class FailedStartTest : public CalibrationPollingTest,
+                        public ::testing::WithParamInterface<FailedStartCase> {};
+
+} // namespace
+
+// The page says why, under the button that was pressed (back at its start label), and a screen
+// reader hears it; the next press takes the words away again.
+TEST_P(FailedStartTest, TheSectionSaysWhyAndTheButtonIsBackAtItsStartLabel) {
+    const FailedStartCase& p = GetParam();
+    device->setFault(p.type, p.fault, p.keepBytes);
+    QPushButton* button = p.clarity ? cal->clarityButton() : cal->durationButton();
+    QLabel* failure = p.clarity ? cal->clarityFailure() : cal->durationFailure();
+    QLabel* other = p.clarity ? cal->durationFailure() : cal->clarityFailure();
+    const QString start = p.clarity ? QStringLiteral("Show Clarity") : QStringLiteral("Show Duration");
+    EXPECT_FALSE(failure->isVisible());
+    button->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return failure->isVisible(); }, 10000))
+        << "a failed start says nothing";
+    EXPECT_EQ(failure->text(), QString::fromLatin1(p.shown));
+    EXPECT_EQ(cal->spokenNotice()->lastText(), QString::fromLatin1(p.shown));
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_EQ(q().lastError().value_or(""), p.shown);
+    // Once the worker has ended, the button can start readings again.
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled() && button->isEnabled(); }));
+    EXPECT_EQ(button->text(), start);
+    EXPECT_EQ(button->accessibleName(), start);
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
+    // The dongle is still there: nothing is said of it.
+    EXPECT_FALSE(c().connection().dongleIsLost());
+
+    device->setFault(p.type, FakeFault::None);
+    button->click();
+    EXPECT_FALSE(failure->isVisible());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() != PollingState::none; }));
+    button->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    EXPECT_FALSE(failure->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, FailedStartTest,
+    ::testing::Values(
+        FailedStartCase{"ClarityRefused", true, QuorvellaneMessageType::MessageTypeAutoTune, FakeFault::ErrorFrame,
+                        0, clarityNotStarted},
+        FailedStartCase{"DurationRefused", false, QuorvellaneMessageType::MessageTypeLastHumDuration,
+                        FakeFault::ErrorFrame, 0, durationNotStarted},
+        FailedStartCase{"DurationHalfAnswered", false, QuorvellaneMessageType::MessageTypeLastHumDuration,
+                        FakeFault::HeaderOnly, 0, durationNotStarted}),
+    [](const ::testing::TestParamInfo<FailedStartCase>& info) { return std::string(info.param.name); });
+
+// The dongle pulled out just as the readings start: the start fails, and the port is looked at
+// then and there, so the notice says so at once. The watch hears of the node going while the
+// start still has the line, which is the worker's to notice.
+TEST_F(CalibrationPollingTest, AStartThatFailsBecauseTheDongleWentLooksAtThePortAtOnce) {
+    device->setFault(QuorvellaneMessageType::MessageTypeAutoTune, FakeFault::Silent);
+    cal->clarityButton()->click();
+    WizardDriver::spin(100); // the start waits for its answer
+    ASSERT_TRUE(q().bgIsProcessing());
+    device->unplug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return cal->clarityFailure()->isVisible(); }, 10000));
+    EXPECT_EQ(cal->clarityFailure()->text(), QString::fromLatin1(clarityNotStarted));
+    EXPECT_TRUE(c().connection().dongleIsLost());
+    EXPECT_TRUE(c().notice()->isVisible());
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::unpluggedText());
+    EXPECT_FALSE(q().hasSerialPort());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled() && q().runningBackgroundTasks() == 0; }));
+    EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
+}
+
+// A stop asked for while the start is under way is no failure: nothing is said.
+TEST_F(CalibrationPollingTest, AStartStoppedBeforeItFailedSaysNothing) {
+    device->setFault(QuorvellaneMessageType::MessageTypeLastHumDuration, FakeFault::Silent);
+    cal->durationButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::duration; }));
+    cal->durationButton()->click(); // Stop, while the first query waits for its answer
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled() && q().runningBackgroundTasks() == 0; }, 10000));
+    WizardDriver::spin(50);
+    EXPECT_FALSE(cal->durationFailure()->isVisible());
+    EXPECT_FALSE(cal->clarityFailure()->isVisible());
 }
 
 TEST_F(CalibrationPollingTest, CloseDuringPollingStopsTheWorkerBeforeTheProgramEnds) {

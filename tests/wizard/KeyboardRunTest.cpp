@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -307,3 +308,43 @@ TEST_F(WizardTest, AKeyHeldDownCountsAsOnePress) {
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000), nullptr);
     EXPECT_EQ(device->writeCount(), 1);
 }
+
+// While readings run the row shows no buttons: it says where they went, and Esc stops the
+// readings (asking nothing) instead of doing nothing; then the row is back and Esc means Cancel
+// again.
+class EscapeDuringReadings : public CalibrationPageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EscapeDuringReadings, EscStopsTheReadingsAndTheRowSaysWhereItsButtonsWent) {
+    const bool clarity = GetParam();
+    QPushButton* start = clarity ? cal->clarityButton() : cal->durationButton();
+    QLabel* note = c().buttonRow()->note();
+    EXPECT_FALSE(note->isVisible());
+    start->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    const PollingState running = clarity ? PollingState::clarity : PollingState::duration;
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == running && start->isEnabled(); }));
+    EXPECT_TRUE(c().currentButtons().isEmpty());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Stop the readings to go on"));
+    EXPECT_EQ(start->accessibleDescription(), note->text()) << "a screen reader on Stop hears it too";
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    EXPECT_EQ(start->text(), clarity ? QStringLiteral("Show Clarity") : QStringLiteral("Show Duration"));
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(start->accessibleDescription().isEmpty());
+    EXPECT_TRUE(c().button(ButtonOptions::Next)->isVisible());
+    EXPECT_EQ(c().currentState(), wizardState::Calibration);
+
+    press(Qt::Key_Escape);
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?"));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(WizardDriver::alertButton(box, QStringLiteral("No")), Qt::Key_Space);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return WizardDriver::alert(c()) == nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, EscapeDuringReadings, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Clarity" : "Duration");
+                         });

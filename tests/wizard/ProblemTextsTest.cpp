@@ -184,6 +184,14 @@ const std::vector<Case>& cases() {
          "Cutoff must be a decimal number of seconds from 0.1 to 2.5 (the file has \"99 \"\").",
          QStringLiteral("Cutoff muss eine Zahl mit Dezimalpunkt von 0.1 bis 2.5 Sekunden sein (in der Datei "
                         "steht „99 \"“).")},
+        {"clarity readings not started",
+         {.kind = Kind::clarityReadingsNotStarted},
+         "The device did not start sending clarity readings.",
+         QStringLiteral("Das Gerät hat nicht begonnen, Klarheitswerte zu senden.")},
+        {"duration readings not started",
+         {.kind = Kind::durationReadingsNotStarted},
+         "The device did not answer the hum duration query.",
+         QStringLiteral("Das Gerät hat die Abfrage der Summdauer nicht beantwortet.")},
     };
     return all;
 }

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -180,6 +181,13 @@ void happyRun(FakeQuorvellane& device) {
                return !cal->workerInTransition() && q.pollingState() == QuorvellaneSwitch::PollingState::none;
            }),
            "clarity stop");
+    // A start that the device refuses: the section says so under its button.
+    device.setFault(QuorvellaneMessageType::MessageTypeAutoTune, FakeFault::ErrorFrame);
+    cal->clarityButton()->click();
+    expect(WizardDriver::waitFor([&] { return cal->clarityFailure()->isVisible() && !cal->workerInTransition(); }),
+           "clarity start refused");
+    shoot(window, QStringLiteral("11b-calibration-clarity-not-started"));
+    device.setFault(QuorvellaneMessageType::MessageTypeAutoTune, FakeFault::None);
     device.setHumLengths({HumLength{25, false}});
     cal->durationButton()->click();
     expect(WizardDriver::waitFor([&] { return q.detectedDuration() > 0.9; }), "duration reading");

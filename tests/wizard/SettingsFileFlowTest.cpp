@@ -1,5 +1,6 @@
 // Loading and saving the settings file from the window: where the dialogs start, the name offered,
 // and the notice that says what happened to which file.
+#include "AppDelegate.h"
 #include "ConnectPanelView.h"
 #include "DialogFileChooser.h"
 #include "WizardTestSupport.h"
@@ -8,6 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -35,6 +38,79 @@ TEST_F(WizardTest, ALoadedFileIsConfirmedInTheNoticeWithItsName) {
     page<ConnectPanelView>()->loadButton()->click();
     EXPECT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Load XML File")), nullptr);
     EXPECT_FALSE(c().notice()->isVisible());
+}
+
+// Enter on Load loads the file; the focus then moves to Next, so the next Enter goes on instead of
+// asking for a file again. A file that is refused leaves the focus on Load, to try another.
+TEST_F(WizardTest, EnterAfterALoadGoesOnInsteadOfOpeningTheDialogAgain) {
+    launch();
+    connectDevice();
+    q().setClarity(0.8f);
+    const QString path = fileDir.filePath(QStringLiteral("kept.xml"));
+    ASSERT_TRUE(q().writeXML(path));
+    q().setClarity(0.2f);
+    QPushButton* load = page<ConnectPanelView>()->loadButton();
+    load->setFocus(Qt::TabFocusReason);
+    files.answerWith(fileDir.filePath(QStringLiteral("absent.xml")));
+    QTest::keyClick(load, Qt::Key_Return);
+    QMessageBox* refused = WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Load XML File"));
+    ASSERT_NE(refused, nullptr);
+    refused->accept();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return WizardDriver::alert(c()) == nullptr; }));
+    load->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(files.openQuestions, 1);
+
+    files.answerWith(path);
+    QTest::keyClick(load, Qt::Key_Return);
+    EXPECT_EQ(files.openQuestions, 2);
+    EXPECT_FLOAT_EQ(q().clarity(), 0.8f);
+    EXPECT_EQ(QApplication::focusWidget(), c().button(ButtonOptions::Next));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(files.openQuestions, 2) << "Enter asked for a file again";
+    EXPECT_EQ(c().currentState(), wizardState::Mode);
+}
+
+// The same with Qt's own file dialog, which hands the focus back to the window as it closes: the
+// file is typed and Enter opens it; the focus is then on Next.
+TEST_F(WizardTest, AfterALoadThroughTheFileDialogTheFocusIsOnNext) {
+    DialogFileChooser dialogs;
+    delegate = std::make_unique<AppDelegate>();
+    delegate->setFileChooser(&dialogs);
+    delegate->setQuitsApplication(false);
+    q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix());
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->window()));
+    delegate->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->window()));
+    connectDevice();
+    q().setClarity(0.8f);
+    const QString path = fileDir.filePath(QStringLiteral("kept.xml"));
+    ASSERT_TRUE(q().writeXML(path));
+    q().setClarity(0.2f);
+    QPushButton* load = page<ConnectPanelView>()->loadButton();
+    load->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(load, Qt::Key_Return);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(WizardDriver::waitFor([&] {
+        for (QFileDialog* d : delegate->window()->findChildren<QFileDialog*>())
+            if (d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus(Qt::OtherFocusReason);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().clarity() == 0.8f; }));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return !dialog->isVisible(); }));
+    // The window's focus is on Next, where the keyboard is once the window is active again.
+    EXPECT_EQ(delegate->window()->focusWidget(), c().button(ButtonOptions::Next));
+    delegate->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->window()));
+    ASSERT_EQ(QApplication::focusWidget(), c().button(ButtonOptions::Next));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(c().currentState(), wizardState::Mode);
 }
 
 TEST_F(WizardTest, TheSaveDialogOffersANameInTheFolderOfTheLastFileOrTheDocuments) {

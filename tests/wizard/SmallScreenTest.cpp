@@ -3,8 +3,10 @@
 // in view on every page.
 #include "AppDelegate.h"
 #include "CalibrationPanelView.h"
+#include "DialogFileChooser.h"
 #include "WizardTestSupport.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -142,4 +144,59 @@ TEST_F(WizardTest, AFrameSavedOnALargerScreenIsFittedToThisOne) {
     launch();
     EXPECT_TRUE(available().contains(window()->frameGeometry()));
     expectButtonsInView(window(), c(), "restored");
+}
+
+// Qt's own file dialogs fit the screen's free area, frame and all, with their buttons in view.
+TEST(SmallScreen, TheFileDialogsFitTheScreen) {
+    QWidget parent;
+    parent.resize(600, 350);
+    parent.show();
+    DialogFileChooser chooser;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        if (save)
+            chooser.chooseFileToSave(&parent, DialogFileChooser::suggestedSavePath(), [](std::optional<QString>) {});
+        else
+            chooser.chooseFileToOpen(&parent, [](std::optional<QString>) {});
+        QFileDialog* dialog = nullptr;
+        for (QFileDialog* d : parent.findChildren<QFileDialog*>())
+            if (d->isVisible())
+                dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        WizardDriver::spin(50); // laid out and framed
+        EXPECT_TRUE(available().contains(dialog->frameGeometry()))
+            << dialog->frameGeometry().width() << " x " << dialog->frameGeometry().height();
+        int buttons = 0;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            ++buttons;
+            EXPECT_TRUE(dialog->rect().contains(QRect(b->mapTo(dialog, QPoint(0, 0)), b->size())))
+                << b->text().toStdString();
+        }
+        EXPECT_GE(buttons, 2); // Open or Save, and Cancel
+        dialog->reject();
+        WizardDriver::spin(20);
+    }
+}
+
+TEST(DialogFit, FittedMovesAndShrinksOnlyAsNeeded) {
+    const QRect screen(0, 0, 640, 400);
+    const QMargins frame(1, 1, 1, 1);
+    struct Case {
+        const char* name;
+        QRect geometry;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fits: unchanged", QRect(20, 10, 500, 300), QRect(20, 10, 500, 300)},
+        {"too tall: shrunk, top on screen", QRect(1, 1, 624, 408), QRect(1, 1, 624, 398)},
+        {"too wide and too tall", QRect(0, 0, 700, 500), QRect(1, 1, 638, 398)},
+        {"off the right and bottom: moved in", QRect(300, 200, 400, 300), QRect(239, 99, 400, 300)},
+        {"off the top left: moved in", QRect(-40, -10, 400, 300), QRect(1, 1, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DialogFileChooser::fitted(c.geometry, screen, frame), c.expected);
+    }
 }

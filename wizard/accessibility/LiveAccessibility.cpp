@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include <chrono>
 #include <cmath>
 
 LiveAccessibility::LiveAccessibility(QObject* parent) : QObject(parent), _timer(new QTimer(this)) {
@@ -11,11 +10,22 @@ LiveAccessibility::LiveAccessibility(QObject* parent) : QObject(parent), _timer(
 }
 
 double LiveAccessibility::now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return _clock();
+}
+
+void LiveAccessibility::setClock(AccessibleEventBudget::Clock clock) {
+    _clock = clock ? std::move(clock) : AccessibleEventBudget::Clock(&AccessibleEventBudget::steadySeconds);
+}
+
+int LiveAccessibility::sentCount(int source) const {
+    if (source < 0 || source >= static_cast<int>(_sentBySource.size()))
+        return 0;
+    return _sentBySource[static_cast<size_t>(source)];
 }
 
 int LiveAccessibility::add(std::function<void()> send) {
     _senders.push_back(std::move(send));
+    _sentBySource.push_back(0);
     return static_cast<int>(_senders.size()) - 1;
 }
 
@@ -55,6 +65,7 @@ void LiveAccessibility::sendDue() {
 
 void LiveAccessibility::send(size_t source) {
     ++_sent;
+    ++_sentBySource[source];
     _senders[source]();
     emit eventSent();
 }

@@ -25,8 +25,12 @@ public:
     void changed(int source);
     void setThrottled(bool throttled);
     bool throttled() const { return _throttled; }
-    // Events sent through this object since it was made.
+    // Events sent through this object since it was made, in all and of one source.
     int sentCount() const { return _sent; }
+    int sentCount(int source) const;
+    int sourceCount() const { return static_cast<int>(_senders.size()); }
+    // Where the budget's time comes from (the steady clock unless a test gives another).
+    void setClock(AccessibleEventBudget::Clock clock);
 
 signals:
     // An event went out (for measuring).
@@ -39,6 +43,8 @@ private:
 
     AccessibleEventBudget _budget{0.5, 6};
     std::vector<std::function<void()>> _senders;
+    std::vector<int> _sentBySource;
+    AccessibleEventBudget::Clock _clock = &AccessibleEventBudget::steadySeconds;
     QTimer* _timer;
     bool _throttled = false;
     int _sent = 0;

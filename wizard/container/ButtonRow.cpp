@@ -4,6 +4,7 @@
 #include "TextStyles.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -28,6 +29,11 @@ ButtonRow::ButtonRow(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(pad, pad, pad, pad);
     row->setSpacing(pad);
     row->addStretch(1);
+    // At the right like the buttons, where the first of them would be.
+    _note = new QLabel(this);
+    _note->setObjectName(QStringLiteral("rowNote"));
+    _note->hide();
+    row->addWidget(_note);
     for (ButtonOptions member : ButtonOptions::rowOrder()) {
         auto* b = new QPushButton(ButtonOptions::label(member), this);
         b->setObjectName(objectNameOf(member));
@@ -36,6 +42,8 @@ ButtonRow::ButtonRow(QWidget* parent) : QWidget(parent) {
         _buttons.push_back(b);
         connect(b, &QPushButton::clicked, this, [this, member] { emit pressed(member); });
     }
+    // The row keeps its height while the note stands in for the buttons.
+    _note->setMinimumHeight(_buttons.front()->sizeHint().height());
 }
 
 QPushButton* ButtonRow::button(ButtonOptions member) const {
@@ -59,6 +67,10 @@ void ButtonRow::applyTexts(const QuorvellanePanelView& page) {
         if (b->accessibleDescription() != description)
             b->setAccessibleDescription(description);
     }
+    const QString note = page.rowNote();
+    if (_note->text() != note)
+        _note->setText(note);
+    _note->setVisible(!note.isEmpty());
 }
 
 QPushButton* ButtonRow::firstShownOf(ButtonOptions members) const {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QuorvellanePanelView;
 
@@ -28,6 +29,8 @@ public:
     // Each button's label and description as `page` gives them (its member's own label where the
     // page gives none).
     void applyTexts(const QuorvellanePanelView& page);
+    // The page's line before the buttons (QuorvellanePanelView::rowNote); hidden while it has none.
+    QLabel* note() const { return _note; }
     // The first shown button, in row order, of `members`; none when the row shows none of them.
     QPushButton* firstShownOf(ButtonOptions members) const;
     // The first button the row shows; none when it shows none.
@@ -41,5 +44,6 @@ signals:
 
 private:
     std::vector<QPushButton*> _buttons; // in row order
+    QLabel* _note = nullptr;
     ButtonOptions _shown;
 };

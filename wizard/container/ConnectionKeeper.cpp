@@ -364,3 +364,13 @@ void ConnectionKeeper::shutDownStarted() {
     _watcher->stop();
     _busyRetry->stop();
 }
+
+void ConnectionKeeper::checkPort() {
+    if (_shuttingDown || _dongleLost || _attemptRunning || _programmingRunning() ||
+        _quorvellane.bgIsProcessing())
+        return;
+    if (_quorvellane.connectionState() != QuorvellaneSwitch::ConnectionStatus::connected)
+        return;
+    if (_quorvellane.lineGone())
+        dongleLost();
+}

@@ -55,6 +55,9 @@ public:
     // Runs `work` once the running attempt has ended (the session talks to one caller at a time);
     // a later call replaces an earlier one.
     void runAfterAttempt(std::function<void()> work);
+    // Looks at the connection's port at once (readings that did not start may mean the dongle was
+    // pulled out just then): a line that is gone is a dongle lost, without waiting for the watch.
+    void checkPort();
 
     // Whether an attempt started here is still going (until its result has reached the GUI
     // thread).

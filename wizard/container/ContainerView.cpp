@@ -131,10 +131,14 @@ void ContainerView::buildFlows() {
         this);
     _saveFlow = new SaveFlow(_quorvellane, *_files, *_alerts, *_messages, *_connection, this);
     _pageContext.reset(new PageContext{_quorvellane, *_files, *_alerts, *_connection,
-                                       [this](const QString& text) { showNotice(text); }});
+                                       [this](const QString& text) { showNotice(text); }, [this] {
+                                           if (QPushButton* forward = forwardButton())
+                                               forward->setFocus(Qt::OtherFocusReason);
+                                       }});
 
     connect(_connection, &ConnectionKeeper::noticeRaised, this, &ContainerView::showNotice);
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
+    connect(&_quorvellane, &QuorvellaneSwitch::pollingNotStarted, _connection, &ConnectionKeeper::checkPort);
     // The page may word the row's buttons after the attempt (e.g. "Connect" for a dongle picked).
     connect(_connection, &ConnectionKeeper::attemptEnded, this, [this] { _buttonRow->applyTexts(*_panel); });
     connect(_saveFlow, &SaveFlow::noticeRaised, this, &ContainerView::showNotice);

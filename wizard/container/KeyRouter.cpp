@@ -79,9 +79,14 @@ void KeyRouter::enter() {
 }
 
 // Esc leaves as the row's leaving button does: Cancel, or where the page says so (the summary once
-// the device and the file are written), Close.
+// the device and the file are written), Close. Where the row shows no such button (readings run on
+// the calibration page), the page may take it.
 void KeyRouter::escape() {
-    const QuorvellanePanelView* page = _container->currentPanel();
-    if (QPushButton* leave = page ? _container->buttonRow()->firstShownOf(page->escapeButtons()) : nullptr)
+    QuorvellanePanelView* page = _container->currentPanel();
+    if (!page)
+        return;
+    if (QPushButton* leave = _container->buttonRow()->firstShownOf(page->escapeButtons()))
         leave->click();
+    else
+        page->escapeWithoutRow();
 }

@@ -204,6 +204,12 @@ QString ProblemTexts::shown(const Problem& p) {
     case Kind::numberOutOfRange:
     case Kind::secondsOutOfRange:
         return rangeText(p);
+    case Kind::clarityReadingsNotStarted:
+        //: Calibration: "Show Clarity" was pressed, and the device refused or did not answer.
+        return tr("The device did not start sending clarity readings.");
+    case Kind::durationReadingsNotStarted:
+        //: Calibration: "Show Duration" was pressed, and the device refused or did not answer.
+        return tr("The device did not answer the hum duration query.");
     }
     return text(ProblemText::english(p));
 }

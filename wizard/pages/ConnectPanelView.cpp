@@ -103,11 +103,13 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
 ConnectPanelView::ConnectPanelView(const PageContext& context, QWidget* parent)
     : ConnectPanelView(context.quorvellane, context.files, context.alerts, parent) {
     follow(context.connection);
-    // A file loaded is confirmed in the window's notice; the next file dialog opens in its folder.
+    // A file loaded is confirmed in the window's notice; the next file dialog opens in its folder,
+    // and the focus leaves Load for Next (Enter would open the dialog again).
     connect(this, &ConnectPanelView::settingsLoaded, this,
-            [notice = context.showNotice](const QString& file) {
+            [notice = context.showNotice, forward = context.focusForward](const QString& file) {
                 DialogFileChooser::rememberFolderOf(file);
                 notice(loadedText(file));
+                forward();
             });
 }
 

@@ -19,4 +19,7 @@ struct PageContext {
     ConnectionKeeper& connection;
     // Says `text` in the window's notice, without taking the focus from what the user is doing.
     std::function<void(const QString& text)> showNotice;
+    // Puts the focus on the row's button that moves on from the page (Next), once what the page's
+    // own button was for is done: Enter then goes on instead of doing it again.
+    std::function<void()> focusForward;
 };

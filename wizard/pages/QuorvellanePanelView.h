@@ -38,6 +38,12 @@ public:
     // The buttons that leave the wizard from this page: Esc presses the first of them that the row
     // shows, in row order.
     virtual ButtonOptions escapeButtons() const { return ButtonOptions::Cancel; }
+    // Esc where the row shows none of escapeButtons(): true when the page took it (the calibration
+    // page stops its readings).
+    virtual bool escapeWithoutRow() { return false; }
+    // A line the row shows before its buttons, saying where they went while the page hides them;
+    // empty for none.
+    virtual QString rowNote() const { return {}; }
     // Whether Next on this page means that the user is ready to connect: a first connection attempt
     // then starts.
     virtual bool connectsOnNext() const { return false; }

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 
 namespace {
 // The folder of the last file loaded or saved in this run (GUI thread only).
@@ -12,7 +15,47 @@ QString& lastFolder() {
     static QString folder;
     return folder;
 }
+// The window's frame as the window system gives it; until it is known, the frame of the window
+// the dialog belongs to, which the same window manager drew.
+QMargins frameOf(const QWidget* dialog, const QWidget* parent) {
+    QMargins frame = dialog->windowHandle() ? dialog->windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && parent && parent->window()->windowHandle())
+        frame = parent->window()->windowHandle()->frameMargins();
+    return frame;
+}
+
 } // namespace
+
+QRect DialogFileChooser::fitted(const QRect& geometry, const QRect& freeArea, const QMargins& frame) {
+    const QRect room = freeArea.marginsRemoved(frame);
+    QRect result(geometry.topLeft(), geometry.size().boundedTo(room.size()));
+    // Moved in from the right and bottom first, so that the title bar stays on the screen.
+    if (result.right() > room.right())
+        result.moveRight(room.right());
+    if (result.bottom() > room.bottom())
+        result.moveBottom(room.bottom());
+    if (result.left() < room.left())
+        result.moveLeft(room.left());
+    if (result.top() < room.top())
+        result.moveTop(room.top());
+    return result;
+}
+
+// Qt's own dialog asks for more room than a small screen at a large scale has (1280 × 800 at
+// scale 2 leaves 640 × 400 for windows): it is fitted into the free area of its screen, frame
+// and all. (A dialog of the desktop's own is no widget on screen and fits itself.)
+void DialogFileChooser::fitIntoScreen(QWidget* dialog, const QWidget* parent) {
+    if (!dialog->isVisible())
+        return;
+    QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect fit = fitted(dialog->geometry(), screen->availableGeometry(), frameOf(dialog, parent));
+    // Its least size gives way where the screen is smaller: the file list scrolls.
+    dialog->setMinimumSize(dialog->minimumSize().boundedTo(fit.size()));
+    if (fit != dialog->geometry())
+        dialog->setGeometry(fit);
+}
 
 QString DialogFileChooser::startFolder() {
     if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
@@ -69,4 +112,5 @@ void DialogFileChooser::ask(QWidget* parent, bool save, const QString& start, An
             done(std::nullopt);
     });
     dialog->open();
+    fitIntoScreen(dialog, parent);
 }

@@ -2,6 +2,9 @@
 
 #include "FileChooser.h"
 
+#include <QMargins>
+#include <QRect>
+
 // The file chooser of the running program: a window-modal QFileDialog limited to "*.xml", which
 // adds the suffix xml to a name typed without one. Both questions start in the folder of the last
 // file loaded or saved in this run, or else in the user's documents folder.
@@ -17,6 +20,12 @@ public:
     static QString suggestedSavePath();
     static QString suggestedFileName();
     static void rememberFolderOf(const QString& file);
+
+    // A dialog's geometry (without its frame) moved and shrunk as little as needed for it, with
+    // `frame`, to lie inside the screen's free area.
+    static QRect fitted(const QRect& geometry, const QRect& freeArea, const QMargins& frame);
+    // Fits a dialog on screen into its screen's free area.
+    static void fitIntoScreen(QWidget* dialog, const QWidget* parent);
 
 private:
     static void ask(QWidget* parent, bool save, const QString& start, Answer done);

@@ -249,6 +249,11 @@ Drücken Sie „Dauer anzeigen“, summen Sie dann und warten Sie. Sobald Sie au
         <extracomment>Spoken once when the first suggestion appears; %1 the cutoff, e.g. &quot;0.85s&quot;; &quot;Use&quot; is the button beside the suggestion.</extracomment>
         <translation>Vorgeschlagene Grenze zwischen kurz und lang: %1. Drücken Sie „Übernehmen“, um sie einzustellen.</translation>
     </message>
+    <message>
+        <source>Stop the readings to go on</source>
+        <extracomment>In the button row, in place of Cancel, Back and Next, while readings run.</extracomment>
+        <translation>Beenden Sie die Messung, um weiterzumachen</translation>
+    </message>
 </context>
 <context>
     <name>ClarityHistoryChart</name>
@@ -1113,6 +1118,16 @@ Fehlercode: %1</translation>
     <message>
         <source>Could not parse XML file. Possibly invalid syntax.</source>
         <translation>Die XML-Datei konnte nicht gelesen werden. Wahrscheinlich ist sie nicht richtig aufgebaut.</translation>
+    </message>
+    <message>
+        <source>The device did not start sending clarity readings.</source>
+        <extracomment>Calibration: &quot;Show Clarity&quot; was pressed, and the device refused or did not answer.</extracomment>
+        <translation>Das Gerät hat nicht begonnen, Klarheitswerte zu senden.</translation>
+    </message>
+    <message>
+        <source>The device did not answer the hum duration query.</source>
+        <extracomment>Calibration: &quot;Show Duration&quot; was pressed, and the device refused or did not answer.</extracomment>
+        <translation>Das Gerät hat die Abfrage der Summdauer nicht beantwortet.</translation>
     </message>
 </context>
 <context>

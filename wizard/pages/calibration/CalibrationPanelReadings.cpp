@@ -8,6 +8,7 @@
 #include "HumLog.h"
 #include "HumLogView.h"
 #include "LiveAccessibility.h"
+#include "ProblemTexts.h"
 #include "ShownNumbers.h"
 #include "SpokenNotice.h"
 #include "WizardWaits.h"
@@ -33,6 +34,9 @@ void CalibrationPanelView::pollingButtonPressed(PollingState reading) {
     const PollingState next = current == reading ? PollingState::none : reading;
     DiagnosticLog::line(std::string("Setting polling state from ") + QuorvellaneSwitch::name(current) +
                         " to " + QuorvellaneSwitch::name(next));
+    // A failed start said so until the next press.
+    _clarity->showFailure(QString());
+    _duration->showFailure(QString());
     if (_quorvellane.pollingState() == next)
         return;
     if (_quorvellane.pollingState() != PollingState::none) {
@@ -115,6 +119,16 @@ void CalibrationPanelView::takeClarityReadings() {
     _live->changed(_chartSource);
     if (_suggestedAt < 0 || _visit.newest()->time - _suggestedAt >= suggestionInterval)
         updateThresholdSuggestion();
+}
+
+// The start failed: the section says why, where its button is (which is back at its start label),
+// and a screen reader hears it.
+void CalibrationPanelView::readingsNotStarted(PollingState reading, const Problem& problem) {
+    const QString text = ProblemTexts::shown(problem);
+    (reading == PollingState::clarity ? _clarity : _duration)->showFailure(text);
+    _spoken->speak(text);
+    // The worker may still be ending: the buttons come back once it has.
+    watchTransition();
 }
 
 void CalibrationPanelView::durationReported(double seconds) {

@@ -86,6 +86,7 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     connect(q, &QuorvellaneSwitch::detectedDurationChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::outputModeChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::connectionLost, this, [this] { _lost = true; });
+    connect(q, &QuorvellaneSwitch::pollingNotStarted, this, &CalibrationPanelView::readingsNotStarted);
 
     addLiveValues();
     _clarity->showSuggestion(thresholdSuggestionText(_threshold), std::nullopt);
@@ -144,7 +145,7 @@ CalibrationSection::Setup CalibrationPanelView::claritySetup() {
     s.useText = tr("Use");
     s.useName = tr("Use the suggested threshold");
     s.objectNames = {"clarityButton",  "clarityValue",        "readingValue",
-                     "historyCaption", "thresholdSuggestion", "useThreshold"};
+                     "historyCaption", "thresholdSuggestion", "useThreshold", "clarityFailure"};
     return s;
 }
 
@@ -186,7 +187,8 @@ CalibrationSection::Setup CalibrationPanelView::durationSetup() {
     //: A button: sets the slider to the suggestion beside it.
     s.useText = tr("Use");
     s.useName = tr("Use the suggested cutoff");
-    s.objectNames = {"durationButton", "cutoffValue", "lastHumValue", "", "cutoffSuggestion", "useCutoff"};
+    s.objectNames = {"durationButton",   "cutoffValue", "lastHumValue", "", "cutoffSuggestion",
+                     "useCutoff",        "durationFailure"};
     return s;
 }
 
@@ -216,6 +218,24 @@ ButtonOptions CalibrationPanelView::buttons(const QuorvellaneSwitch& quorvellane
     if (quorvellane.pollingState() == PollingState::none)
         return ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next;
     return ButtonOptions();
+}
+
+bool CalibrationPanelView::escapeWithoutRow() {
+    const PollingState state = _quorvellane.pollingState();
+    if (state == PollingState::none)
+        return false;
+    if (!workerInTransition())
+        pollingButtonPressed(state);
+    return true;
+}
+
+QString CalibrationPanelView::stopToGoOnText() {
+    //: In the button row, in place of Cancel, Back and Next, while readings run.
+    return tr("Stop the readings to go on");
+}
+
+QString CalibrationPanelView::rowNote() const {
+    return _quorvellane.pollingState() == PollingState::none ? QString() : stopToGoOnText();
 }
 
 // The page starts on the threshold slider: the arrow keys set it, and Enter means Next there as
@@ -282,6 +302,14 @@ bool CalibrationPanelView::refreshTransition(PollingState state) {
 void CalibrationPanelView::refreshButtons(PollingState state, bool transition) {
     _clarity->showRunning(state == PollingState::clarity);
     _duration->showRunning(state == PollingState::duration);
+    // A screen reader on "Stop" hears where the row's buttons went, as the row shows it.
+    const std::pair<QPushButton*, PollingState> own[] = {{clarityButton(), PollingState::clarity},
+                                                         {durationButton(), PollingState::duration}};
+    for (const auto& [button, reading] : own) {
+        const QString description = state == reading ? stopToGoOnText() : QString();
+        if (button->accessibleDescription() != description)
+            button->setAccessibleDescription(description);
+    }
     // Disabling a focused button moves the focus on; it comes back once the button is usable again,
     // so a keyboard user can press "Stop" where they pressed "Show Clarity".
     const std::pair<QPushButton*, PollingState> others[] = {{clarityButton(), PollingState::duration},

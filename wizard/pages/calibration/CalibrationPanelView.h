@@ -45,6 +45,10 @@ public:
     ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
     QWidget* firstControl() const override;
     QWidget* widget() override { return this; }
+    // While readings run the row shows no buttons: Esc stops the readings, and the row says so.
+    bool escapeWithoutRow() override;
+    QString rowNote() const override;
+    static QString stopToGoOnText();
 
     // The rules of the indicators.
     static bool clarityLit(const QuorvellaneSwitch& quorvellane);
@@ -89,6 +93,9 @@ public:
     QLabel* cutoffSuggestion() const { return _duration->suggestionLabel(); }
     QPushButton* useThresholdButton() const { return _clarity->useButton(); }
     QPushButton* useCutoffButton() const { return _duration->useButton(); }
+    // Why the clarity readings, or the readings of the hums' lengths, did not start.
+    QLabel* clarityFailure() const { return _clarity->failureLine(); }
+    QLabel* durationFailure() const { return _duration->failureLine(); }
     SpokenNotice* spokenNotice() const { return _spoken; }
     LiveAccessibility* liveAccessibility() const { return _live; }
 
@@ -114,6 +121,7 @@ private:
     void takeClarityReadings();
     void pollingStateSeen(QuorvellaneSwitch::PollingState state);
     void durationReported(double seconds);
+    void readingsNotStarted(QuorvellaneSwitch::PollingState reading, const Problem& problem);
     void updateThresholdSuggestion();
     void updateCutoffSuggestion();
     void updateHistoryCaption();

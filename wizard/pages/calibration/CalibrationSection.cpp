@@ -44,6 +44,14 @@ CalibrationSection::CalibrationSection(const Setup& setup, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buildHeading(setup));
     layout->addLayout(buildControls(setup));
+    // In line with the button it is about.
+    _failure = new WrappedLabel(QString(), 300, this);
+    _failure->setObjectName(QString::fromLatin1(setup.objectNames.failure));
+    _failure->hide();
+    auto* failureLine = new QHBoxLayout;
+    failureLine->setContentsMargins(TextStyles::padding(), 0, TextStyles::padding(), 0);
+    failureLine->addWidget(_failure, 1);
+    layout->addLayout(failureLine);
     // The height the section has beyond what it needs goes to the chart, up to the chart's
     // tallest; what is left stays empty below.
     layout->addLayout(buildHistory(setup), 1);
@@ -180,6 +188,13 @@ void CalibrationSection::showReadingLine(const QString& text) {
     _reading->setText(text);
     if (_readingKeepsItsSize)
         keepWidestWidth(_reading);
+}
+
+void CalibrationSection::showFailure(const QString& text) {
+    if (_failure->text() == text)
+        return;
+    _failure->setText(text);
+    _failure->setVisible(!text.isEmpty());
 }
 
 bool CalibrationSection::showSuggestion(const QString& text, std::optional<double> value) {

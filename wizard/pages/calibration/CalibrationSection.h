@@ -39,6 +39,7 @@ public:
         const char* caption = "";
         const char* suggestion = "";
         const char* use = "";
+        const char* failure = "";
     };
     struct Setup {
         QString heading;     // "Clarity:"
@@ -76,6 +77,8 @@ public:
     QLabel* caption() const { return _caption; } // null where the chart has none
     QLabel* suggestionLabel() const { return _suggestion; }
     QPushButton* useButton() const { return _use; }
+    // Under the button and the bar: why the readings asked for did not start (hidden while empty).
+    QLabel* failureLine() const { return _failure; }
 
     // Whether readings of this section run: the button's label and accessible name.
     void showRunning(bool running);
@@ -84,6 +87,8 @@ public:
     // The reading's bar and its mark (the setting, on the bar's scale).
     void showReading(double value, double mark);
     void showReadingLine(const QString& text);
+    // Why the readings did not start; empty hides the line.
+    void showFailure(const QString& text);
     // The suggestion's words and the value "Use" moves the slider to (none: "Use" is off). True
     // when the words changed.
     bool showSuggestion(const QString& text, std::optional<double> value);
@@ -114,5 +119,6 @@ private:
     QLabel* _caption = nullptr;
     QLabel* _suggestion = nullptr;
     QPushButton* _use = nullptr;
+    QLabel* _failure = nullptr;
     std::optional<double> _suggested;
 };
