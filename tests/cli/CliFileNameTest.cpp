@@ -120,7 +120,7 @@ TEST_F(NonUtf8Names, AFailedReadNamesTheFileAsGiven) {
     const CliResult r = CliProcess::runBytes(atBytes(fake, {"read", target}));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target + "\".\n");
+    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target + "\": No such folder.\n");
 }
 
 } // namespace
