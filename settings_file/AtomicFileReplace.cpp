@@ -100,13 +100,15 @@ std::optional<std::string> linkText(const std::string& name) {
 // The kernel's protected_symlinks rule: a link in a sticky directory that anyone may write is
 // followed only by its owner or when it belongs to the directory's owner. Another user could
 // otherwise plant a link in /tmp that makes this program replace a file of the user's choosing.
-bool mayFollow(const std::string& link, const struct stat& linkInfo) {
+// False, with errno set, when the folder of the link cannot be looked at.
+bool mayFollow(const std::string& link, const struct stat& linkInfo, bool& follow) {
     const std::string directory = directoryPart(link);
     struct stat folder {};
     if (::stat(directory.empty() ? "." : directory.c_str(), &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+    follow = !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+    return true;
 }
 
 // The name that a write to `name` lands on: the name itself, or for a symbolic link the name at
@@ -121,7 +123,10 @@ Outcome finalName(std::string& name) {
         }
         if (!S_ISLNK(info.st_mode))
             return {};
-        if (!mayFollow(name, info))
+        bool follow = false;
+        if (!mayFollow(name, info, follow))
+            return refused(errno);
+        if (!follow)
             return Outcome{.fault = Fault::protectedLink, .error = EACCES, .link = name};
         const std::optional<std::string> link = linkText(name);
         if (!link)

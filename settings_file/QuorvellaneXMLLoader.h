@@ -45,10 +45,12 @@ public:
     static QuorvellaneXMLLoadResult load(const char* path);
 
     // Parses a document: fileNotParsed when it is not well-formed XML or has a document type
-    // declaration, the reader's problem when a value is missing. Then the two numbers are checked,
-    // Sensitivity first: one that is not finite, is written in hexadecimal, or lies outside the
-    // model's range (minClarity..maxClarity, minCutoff..maxCutoff) fails the load with
-    // sensitivityRangeProblem or cutoffRangeProblem.
+    // declaration, the reader's problem when a value is missing or its text names none (a key
+    // name that is not one of the keys: keyNameUnknown; a number that is not there:
+    // numberMissing). Then the two numbers are checked, Sensitivity first: one written with a
+    // decimal comma fails with decimalCommaProblem; one that is not finite, is written in
+    // hexadecimal, or lies outside the model's range (minClarity..maxClarity,
+    // minCutoff..maxCutoff) with sensitivityRangeProblem or cutoffRangeProblem.
     static QuorvellaneXMLLoadResult loadFromBytes(const QByteArray& contents);
 
     // Hands every element start of the document to the reader. False when the document is not

@@ -23,9 +23,10 @@ struct SettingsTextConversion {
     static bool hasNumber(std::string_view text);
 
     // A number written with a decimal comma, as a German user writes it: after leading white
-    // space and an optional sign, digits (with points between them, read as thousands
-    // separators), a comma and a digit. The same number with a decimal point ("0,50" is "0.50",
-    // "-1.000,5" is "-1000.5"), up to the comma's last digit; none for any other text.
+    // space and an optional sign, digits (or one to three digits and groups of a point and three
+    // digits, the points read as thousands separators), a comma and a digit. The same number with
+    // a decimal point ("0,50" is "0.50", "-1.000,5" is "-1000.5"), up to the last digit after the
+    // comma; none for any other text ("1,x", "1.5,5", "2,").
     static std::optional<std::string> withDecimalPoint(std::string_view text);
 
     // True when the text, after leading white space and an optional sign, begins with "0x" or
