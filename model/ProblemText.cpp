@@ -60,7 +60,8 @@ std::string textRefusal(const Problem& p) {
     const std::string quotedText = "\"" + p.fileText + "\"";
     switch (p.kind) {
     case Kind::keyNameUnknown:
-        return invalid + ": " + quotedText + " is not a key name. Key names: " + ProblemText::keyNames() + ".";
+        return invalid + ": " + quotedText + " is not a key name. Key names: " + ProblemText::keyNames() +
+               ".";
     case Kind::numberMissing:
         return invalid + ": " + quotedText + " is not a number.";
     default:

@@ -359,8 +359,8 @@ AtomicFileReplace::SystemCalls& AtomicFileReplace::systemCalls() {
 
 bool AtomicFileReplace::isTemporaryName(std::string_view name, std::string_view base) {
     const std::string stem = temporaryStem(base);
-    if (name.size() != stem.size() + temporaryLetters + temporaryEnd.size() || name.substr(0, stem.size()) != stem ||
-        name.substr(name.size() - temporaryEnd.size()) != temporaryEnd)
+    if (name.size() != stem.size() + temporaryLetters + temporaryEnd.size() ||
+        name.substr(0, stem.size()) != stem || name.substr(name.size() - temporaryEnd.size()) != temporaryEnd)
         return false;
     for (char c : name.substr(stem.size(), temporaryLetters))
         if (std::string_view(letters).find(c) == std::string_view::npos)

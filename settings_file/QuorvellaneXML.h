@@ -5,8 +5,8 @@
 
 #include <QString>
 #include <QXmlStreamAttributes>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 
 // The reader of one settings-file load. The parser hands it every element start; it picks the

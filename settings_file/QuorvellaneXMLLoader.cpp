@@ -92,7 +92,7 @@ std::string QuorvellaneXMLLoader::quotedText(const std::string& fileText) {
 }
 
 Problem QuorvellaneXMLLoader::decimalCommaProblem(const char* attribute, const std::string& fileText,
-                                                 const std::string& withPoint) {
+                                                  const std::string& withPoint) {
     return Problem{.kind = Problem::Kind::decimalComma,
                    .attribute = attribute,
                    .fileText = quotedText(fileText),

@@ -46,7 +46,8 @@ Problem::FileFault fileFaultOf(AtomicFileReplace::Fault fault) {
 
 } // namespace
 
-std::optional<Problem> QuorvellaneXMLWriter::save(const std::string& path, const QuorvellaneSettings& settings,
+std::optional<Problem> QuorvellaneXMLWriter::save(const std::string& path,
+                                                  const QuorvellaneSettings& settings,
                                                   AtomicFileReplace::SystemCalls& calls) {
     const QByteArray text = documentText(settings);
     DiagnosticLog::line("XML Document:");

@@ -31,8 +31,9 @@ public:
     // The same, with the problem of a failed write: fileNotSaved with the path and the reason
     // (the system's error, no regular file, a link not followed); none when the file is in place.
     // `calls` are the system calls of the replace (a test's, to see them or make one fail).
-    static std::optional<Problem> save(const std::string& path, const QuorvellaneSettings& settings,
-                                       AtomicFileReplace::SystemCalls& calls = AtomicFileReplace::systemCalls());
+    static std::optional<Problem>
+    save(const std::string& path, const QuorvellaneSettings& settings,
+         AtomicFileReplace::SystemCalls& calls = AtomicFileReplace::systemCalls());
 
     // The same for a name from a file dialog: it is turned into the file system's bytes with
     // QFile::encodeName.

@@ -62,7 +62,8 @@ template <auto member, auto... rest> constexpr auto& memberOf(auto& object) {
 // The row of an attribute whose text reads as a value of a kind that needs no further check. The
 // reader keeps it in `readerField`, the settings in the member that `settingsField` leads to.
 template <typename Spelling, auto readerField, auto... settingsField>
-constexpr SettingsAttribute valueAttribute(const char* name, Problem::Kind unnamed = Problem::Kind::attributeInvalid) {
+constexpr SettingsAttribute valueAttribute(const char* name,
+                                           Problem::Kind unnamed = Problem::Kind::attributeInvalid) {
     return {
         name,
         [](const QuorvellaneSettings& settings) {
@@ -115,8 +116,8 @@ bool usable(float value, const std::string& fileText, float low, float high) {
 
 std::optional<Problem> sensitivityRefusal(const QuorvellaneXML& reader) {
     if (const auto withPoint = SettingsTextConversion::withDecimalPoint(reader.sensitivityText))
-        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::sensitivity, reader.sensitivityText,
-                                                         *withPoint);
+        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::sensitivity,
+                                                         reader.sensitivityText, *withPoint);
     if (usable(*reader.sensitivity, reader.sensitivityText, Types::minClarity, Types::maxClarity))
         return std::nullopt;
     return QuorvellaneXMLLoader::sensitivityRangeProblem(reader.sensitivityText);
@@ -124,7 +125,8 @@ std::optional<Problem> sensitivityRefusal(const QuorvellaneXML& reader) {
 
 std::optional<Problem> cutoffRefusal(const QuorvellaneXML& reader) {
     if (const auto withPoint = SettingsTextConversion::withDecimalPoint(reader.cutoffText))
-        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::cutoff, reader.cutoffText, *withPoint);
+        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::cutoff, reader.cutoffText,
+                                                         *withPoint);
     if (usable(*reader.cutoff, reader.cutoffText, Types::minCutoff, Types::maxCutoff))
         return std::nullopt;
     return QuorvellaneXMLLoader::cutoffRangeProblem(reader.cutoffText);

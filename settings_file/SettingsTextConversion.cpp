@@ -76,8 +76,8 @@ std::optional<std::string> SettingsTextConversion::withDecimalPoint(std::string_
     if (i == start)
         return std::nullopt;
     const bool grouped = i - start <= 3;
-    while (grouped && i < text.size() && text[i] == '.' && digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) &&
-           !digitAt(i + 4)) {
+    while (grouped && i < text.size() && text[i] == '.' && digitAt(i + 1) && digitAt(i + 2) &&
+           digitAt(i + 3) && !digitAt(i + 4)) {
         number.append(text.substr(i + 1, 3));
         i += 4;
     }

@@ -29,24 +29,12 @@ void fail(const char* what, const std::string& detail) {
 
 bool isKnownError(const std::string& error) {
     static const char* const known[] = {
-        "Missing output path",
-        "Missing output mode",
-        "Missing long enabled",
-        "Missing short enabled",
-        "Missing long output key",
-        "Missing short output key",
-        "Missing direct output key",
-        "Missing sensitivity",
-        "Missing cutoff",
-        "Invalid output path",
-        "Invalid output mode",
-        "Invalid long enabled",
-        "Invalid short enabled",
-        "Invalid long output key",
-        "Invalid short output key",
-        "Invalid direct output key",
-        "Invalid sensitivity",
-        "Invalid cutoff",
+        "Missing output path",       "Missing output mode",     "Missing long enabled",
+        "Missing short enabled",     "Missing long output key", "Missing short output key",
+        "Missing direct output key", "Missing sensitivity",     "Missing cutoff",
+        "Invalid output path",       "Invalid output mode",     "Invalid long enabled",
+        "Invalid short enabled",     "Invalid long output key", "Invalid short output key",
+        "Invalid direct output key", "Invalid sensitivity",     "Invalid cutoff",
     };
     for (const char* text : known)
         if (error == text)
@@ -115,7 +103,8 @@ void checkTextRefusal(const QByteArray& input, const Problem& problem, const std
             fail("number refused as missing that is there", error);
     } else {
         const std::string text = numberText(reader, problem.attribute);
-        if (!startsWithNumber(text) || !hasCommaBeforeDigit(text) || problem.detail.find(',') != std::string::npos)
+        if (!startsWithNumber(text) || !hasCommaBeforeDigit(text) ||
+            problem.detail.find(',') != std::string::npos)
             fail("decimal comma refused where there is none, or kept in the number with a point", error);
     }
 }
@@ -157,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Problem::Kind kind = result.problem->kind;
         if (kind == Problem::Kind::fileNotParsed) {
             QuorvellaneXML reader;
-            if (QuorvellaneXMLLoader::parse(input, reader) || result.error() != QuorvellaneXMLLoader::parseError)
+            if (QuorvellaneXMLLoader::parse(input, reader) ||
+                result.error() != QuorvellaneXMLLoader::parseError)
                 fail("parse refusal of a document that parses, or with a file's line", result.error());
         } else if (kind == Problem::Kind::keyNameUnknown || kind == Problem::Kind::numberMissing ||
                    kind == Problem::Kind::decimalComma) {

@@ -76,7 +76,8 @@ TEST_F(NonUtf8Names, CheckReadsTheFileNamed) {
 
     const CliResult missing = CliProcess::runBytes({"check", base + "absent\xe9.xml"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.errText(), "Could not load contents of XML file\n" + base + "absent\xe9.xml: No such file.\n")
+    EXPECT_EQ(missing.errText(),
+              "Could not load contents of XML file\n" + base + "absent\xe9.xml: No such file.\n")
         << "the name as given, byte for byte";
 }
 

@@ -126,7 +126,8 @@ TEST(CliRead, AFileThatCannotBeWrittenExitsOne) {
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.outText(), "");
-        EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target.toStdString() + "\": " + reason + ".\n");
+        EXPECT_EQ(r.errText(),
+                  "Could not write the settings file \"" + target.toStdString() + "\": " + reason + ".\n");
     }
 }
 

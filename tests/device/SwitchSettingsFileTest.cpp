@@ -45,5 +45,6 @@ TEST(SwitchSettingsFile, AFailedLoadLeavesTheProblemWithTheFileAndTheReason) {
     const std::string missing = dir.path().toStdString() + "/none.xml";
     QuorvellaneSwitch sw;
     EXPECT_FALSE(sw.loadXML(missing));
-    EXPECT_EQ(sw.lastError().value_or(""), "Could not load contents of XML file\n" + missing + ": No such file.");
+    EXPECT_EQ(sw.lastError().value_or(""),
+              "Could not load contents of XML file\n" + missing + ": No such file.");
 }

@@ -51,8 +51,8 @@ void putFile(const std::string& path, const std::string& bytes) {
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
     for (const QString& name :
-         QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                        QDir::NoDotAndDotDot))
+         QDir(QString::fromStdString(folder))
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         names.push_back(name.toStdString());
     std::sort(names.begin(), names.end());
     return names;
@@ -177,13 +177,15 @@ TEST_F(AtomicFileReplaceTest, AFailingStepLeavesTheOldFileAndNoTemporaryEntry) {
         bool unnamedFiles;
     };
     const Case cases[] = {
-        {"unnamed", EACCES, true},  {"unnamed", ENOSPC, true}, {"write", ENOSPC, true},  {"write", EDQUOT, true},
-        {"sync file", EIO, true},   {"link", ENOSPC, true},    {"link", EACCES, true},   {"rename", EACCES, true},
-        {"rename", EISDIR, true},   {"create", EACCES, false}, {"write", ENOSPC, false}, {"sync file", EIO, false},
+        {"unnamed", EACCES, true}, {"unnamed", ENOSPC, true}, {"write", ENOSPC, true},
+        {"write", EDQUOT, true},   {"sync file", EIO, true},  {"link", ENOSPC, true},
+        {"link", EACCES, true},    {"rename", EACCES, true},  {"rename", EISDIR, true},
+        {"create", EACCES, false}, {"write", ENOSPC, false},  {"sync file", EIO, false},
         {"rename", EROFS, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.step) + (c.unnamedFiles ? "" : " (named)") + ": " + std::to_string(c.error));
+        SCOPED_TRACE(std::string(c.step) + (c.unnamedFiles ? "" : " (named)") + ": " +
+                     std::to_string(c.error));
         putFile(target, "old");
         RecordingCalls calls(folder);
         calls.failing = c.step;
@@ -195,7 +197,8 @@ TEST_F(AtomicFileReplaceTest, AFailingStepLeavesTheOldFileAndNoTemporaryEntry) {
         EXPECT_EQ(fileBytes(target), "old");
         EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"settings.xml"});
         const std::vector<std::string> names = calls.names();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "rename"), std::string_view(c.step) == "rename" ? 1 : 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "rename"),
+                  std::string_view(c.step) == "rename" ? 1 : 0);
     }
 }
 
@@ -227,7 +230,8 @@ TEST_F(AtomicFileReplaceTest, AFailedSaveIsAProblemWithTheFileAndTheReason) {
         SCOPED_TRACE(path);
         const std::optional<Problem> refused = QuorvellaneXMLWriter::save(path, QuorvellaneSettings{});
         ASSERT_TRUE(refused.has_value());
-        EXPECT_EQ(ProblemText::english(*refused), "Could not write the settings file \"" + path + "\": " + reason + ".");
+        EXPECT_EQ(ProblemText::english(*refused),
+                  "Could not write the settings file \"" + path + "\": " + reason + ".");
     }
 }
 
@@ -239,21 +243,28 @@ std::string temporaryFor(const std::string& base, const std::string& letters) {
 TEST(AtomicFileReplaceNames, TheTemporaryNamesAreRecognisedByTheirPattern) {
     EXPECT_TRUE(AtomicFileReplace::isTemporaryName(temporaryFor("a.xml", "Ab3dE6g8"), "a.xml"));
     const std::string notOurs[] = {
-        temporaryFor("b.xml", "Ab3dE6g8"), temporaryFor("a.xml", "Ab3dE6g"), temporaryFor("a.xml", "Ab3dE6g8x"),
-        temporaryFor("a.xml", "Ab3d-6g8"), ".a.xml.backup01",                   ".a.xml.Ab3dE6g8",
-        "a.xml.qv-Ab3dE6g8.tmp",           temporaryFor("a.xml", "Ab3dE6g8") + "~",
+        temporaryFor("b.xml", "Ab3dE6g8"),
+        temporaryFor("a.xml", "Ab3dE6g"),
+        temporaryFor("a.xml", "Ab3dE6g8x"),
+        temporaryFor("a.xml", "Ab3d-6g8"),
+        ".a.xml.backup01",
+        ".a.xml.Ab3dE6g8",
+        "a.xml.qv-Ab3dE6g8.tmp",
+        temporaryFor("a.xml", "Ab3dE6g8") + "~",
     };
     for (const std::string& name : notOurs)
         EXPECT_FALSE(AtomicFileReplace::isTemporaryName(name, "a.xml")) << name;
     const std::string longBase(240, 'n');
-    EXPECT_TRUE(AtomicFileReplace::isTemporaryName(temporaryFor(longBase.substr(0, 200), "12345678"), longBase));
+    EXPECT_TRUE(
+        AtomicFileReplace::isTemporaryName(temporaryFor(longBase.substr(0, 200), "12345678"), longBase));
 }
 
 // What killed writers left beside the target (entries of the pattern that nobody holds) goes at
 // the next replace; an entry a living writer holds, other names and other kinds stay.
 TEST_F(AtomicFileReplaceTest, StaleTemporaryEntriesAreRemovedAtTheNextReplace) {
     putFile(target, "old");
-    const std::string stale[] = {temporaryFor("settings.xml", "AAAAAAAA"), temporaryFor("settings.xml", "zz99zz99")};
+    const std::string stale[] = {temporaryFor("settings.xml", "AAAAAAAA"),
+                                 temporaryFor("settings.xml", "zz99zz99")};
     for (const std::string& name : stale)
         putFile(folder + "/" + name, "half a document");
     const std::string held = temporaryFor("settings.xml", "HeLd0000");

@@ -134,12 +134,14 @@ TEST(QuorvellaneXMLHostileFile, InvalidUtf8FailsToParse) {
     ASSERT_TRUE(dir.isValid());
     writeBytes(dir.filePath("latin.xml"), documents[0]);
     const QuorvellaneXMLLoadResult latin = QuorvellaneXMLLoader::load(dir.filePath("latin.xml"));
-    EXPECT_EQ(latin.error().rfind(std::string(parseError) + "\n" + dir.filePath("latin.xml").toStdString(), 0), 0u)
+    EXPECT_EQ(
+        latin.error().rfind(std::string(parseError) + "\n" + dir.filePath("latin.xml").toStdString(), 0), 0u)
         << latin.error();
     // Bytes cut off at the very end are found by the check of the whole text.
     writeBytes(dir.filePath("cut.xml"), documents[5]);
     expectRefused(QuorvellaneXMLLoader::load(dir.filePath("cut.xml")),
-                  std::string(parseError) + "\n" + dir.filePath("cut.xml").toStdString() + ": Not valid UTF-8 text.");
+                  std::string(parseError) + "\n" + dir.filePath("cut.xml").toStdString() +
+                      ": Not valid UTF-8 text.");
 }
 
 TEST(QuorvellaneXMLHostileFile, ReadContentsReturnsTheWholeFile) {

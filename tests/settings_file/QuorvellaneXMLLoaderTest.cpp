@@ -122,9 +122,9 @@ TEST(QuorvellaneXMLLoader, NumericTextsYieldANumberThatMustBeInRange) {
         bool cutoffFits;
     };
     const Case cases[] = {
-        {"1.5s", 1.5f, false, true},   {" 2", 2.0f, false, true},   {"1e2", 100.0f, false, false},
-        {".5", 0.5f, true, true},      {"-.5x", -0.5f, false, false}, {"0.5,", 0.5f, true, true},
-        {"1,x", 1.0f, true, true},     {"2.5, 3", 2.5f, false, true}, {"0.5.5", 0.5f, true, true},
+        {"1.5s", 1.5f, false, true}, {" 2", 2.0f, false, true},     {"1e2", 100.0f, false, false},
+        {".5", 0.5f, true, true},    {"-.5x", -0.5f, false, false}, {"0.5,", 0.5f, true, true},
+        {"1,x", 1.0f, true, true},   {"2.5, 3", 2.5f, false, true}, {"0.5.5", 0.5f, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -162,15 +162,16 @@ TEST(QuorvellaneXMLLoader, TextsWithoutANumberAreRefused) {
 // written, not read as the number before the comma.
 TEST(QuorvellaneXMLLoader, ADecimalCommaIsRefusedWithTheNumberWrittenWithAPoint) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0,50", "0.50"},    {"1,5", "1.5"},         {" 0,25 ", "0.25"},   {"+0,5s", "+0.5"},
-        {"-1,5", "-1.5"},    {"1.000,5", "1000.5"},  {"0,5,5", "0.5"},     {"2,", nullptr},
-        {"1,x", nullptr},    {"1.50,5", nullptr},    {"0.5", nullptr},     {",5", nullptr},
+        {"0,50", "0.50"}, {"1,5", "1.5"},        {" 0,25 ", "0.25"}, {"+0,5s", "+0.5"},
+        {"-1,5", "-1.5"}, {"1.000,5", "1000.5"}, {"0,5,5", "0.5"},   {"2,", nullptr},
+        {"1,x", nullptr}, {"1.50,5", nullptr},   {"0.5", nullptr},   {",5", nullptr},
     };
     for (const auto& [text, withPoint] : cases) {
         SCOPED_TRACE(text);
         const QuorvellaneXMLLoadResult sensitivity =
             QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", text));
-        const QuorvellaneXMLLoadResult cutoff = QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", text));
+        const QuorvellaneXMLLoadResult cutoff =
+            QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", text));
         if (!withPoint) {
             for (const QuorvellaneXMLLoadResult* loaded : {&sensitivity, &cutoff}) {
                 if (loaded->problem) {
@@ -181,8 +182,8 @@ TEST(QuorvellaneXMLLoader, ADecimalCommaIsRefusedWithTheNumberWrittenWithAPoint)
         }
         expectFailure(sensitivity, "Invalid sensitivity: \"" + std::string(text) +
                                        "\" \u2014 write the number with a point: " + withPoint);
-        expectFailure(cutoff,
-                      "Invalid cutoff: \"" + std::string(text) + "\" \u2014 write the number with a point: " + withPoint);
+        expectFailure(cutoff, "Invalid cutoff: \"" + std::string(text) +
+                                  "\" \u2014 write the number with a point: " + withPoint);
         ASSERT_TRUE(cutoff.problem.has_value());
         EXPECT_EQ(*cutoff.problem, QuorvellaneXMLLoader::decimalCommaProblem("Cutoff", text, withPoint));
     }
@@ -204,7 +205,8 @@ TEST(QuorvellaneXMLLoader, BadCaseNamesAndKeyTexts) {
         for (const auto& [attribute, words] : attributes) {
             SCOPED_TRACE(std::string(attribute) + "=" + text);
             expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute(attribute, text)),
-                          "Invalid " + std::string(words) + ": \"" + text + "\" is not a key name. " + keyNames);
+                          "Invalid " + std::string(words) + ": \"" + text + "\" is not a key name. " +
+                              keyNames);
         }
     }
 }
@@ -293,12 +295,15 @@ TEST(QuorvellaneXMLLoader, EmptyAndNonXmlFilesFailToParse) {
     ASSERT_TRUE(dir.isValid());
     writeBytes(dir.filePath("empty.xml"), "");
     writeBytes(dir.filePath("text.xml"), "OutputPath: Switch\nCutoff: 1.5\n");
-    writeBytes(dir.filePath("cut.xml"), "<?xml version=\"1.0\"?>\n<Settings>\n  <VibrationSwitch OutputPath=\"Sw");
+    writeBytes(dir.filePath("cut.xml"),
+               "<?xml version=\"1.0\"?>\n<Settings>\n  <VibrationSwitch OutputPath=\"Sw");
     const std::string folder = dir.path().toStdString();
     expectFailure(QuorvellaneXMLLoader::load(dir.filePath("empty.xml")),
-                  std::string(parseError) + "\n" + folder + "/empty.xml, line 1, column 0: Premature end of document.");
+                  std::string(parseError) + "\n" + folder +
+                      "/empty.xml, line 1, column 0: Premature end of document.");
     expectFailure(QuorvellaneXMLLoader::load(dir.filePath("text.xml")),
-                  std::string(parseError) + "\n" + folder + "/text.xml, line 1, column 1: Start tag expected.");
+                  std::string(parseError) + "\n" + folder +
+                      "/text.xml, line 1, column 1: Start tag expected.");
     const QuorvellaneXMLLoadResult cut = QuorvellaneXMLLoader::load(dir.filePath("cut.xml"));
     ASSERT_TRUE(cut.problem.has_value());
     EXPECT_EQ(cut.problem->kind, Problem::Kind::fileNotParsed);
@@ -386,8 +391,9 @@ TEST(QuorvellaneXMLLoader, SampleFilesLoadAsTheirNamesSay) {
         const bool shouldLoad = name.startsWith("valid_");
         EXPECT_EQ(loaded.ok, shouldLoad) << loaded.error();
         if (name.startsWith("broken_")) {
-            EXPECT_EQ(loaded.error().rfind(std::string(parseError) + "\n" + corpus.filePath(name).toStdString(), 0),
-                      0u)
+            EXPECT_EQ(
+                loaded.error().rfind(std::string(parseError) + "\n" + corpus.filePath(name).toStdString(), 0),
+                0u)
                 << loaded.error();
         }
         if (name.startsWith("key_")) {
@@ -398,7 +404,8 @@ TEST(QuorvellaneXMLLoader, SampleFilesLoadAsTheirNamesSay) {
             EXPECT_NE(loaded.error().find(" is not a number."), std::string::npos) << loaded.error();
         }
         if (name.startsWith("comma_")) {
-            EXPECT_NE(loaded.error().find(" write the number with a point: "), std::string::npos) << loaded.error();
+            EXPECT_NE(loaded.error().find(" write the number with a point: "), std::string::npos)
+                << loaded.error();
         }
         if (name.startsWith("range_sensitivity_")) {
             EXPECT_EQ(loaded.error().rfind("Sensitivity must be ", 0), 0u) << loaded.error();

@@ -239,10 +239,11 @@ TEST(QuorvellaneXML, TextThatNamesNoKeyIsRefusedWithTheText) {
         EXPECT_EQ(*reader.lastProblem(), (Problem{.kind = Problem::Kind::keyNameUnknown,
                                                   .attribute = "ShortOutputKey",
                                                   .fileText = text}));
-        const std::string expected = "Invalid short output key: \"" + std::string(text) +
-                                     "\" is not a key name. Key names: Space, Enter, Tab, Shift+Tab, 0, 1, 2, "
-                                     "3, 4, ~1, ~2, ~3, ~4, [Up Arrow], [Down Arrow], [Left Arrow], [Right "
-                                     "Arrow], F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12.";
+        const std::string expected =
+            "Invalid short output key: \"" + std::string(text) +
+            "\" is not a key name. Key names: Space, Enter, Tab, Shift+Tab, 0, 1, 2, "
+            "3, 4, ~1, ~2, ~3, ~4, [Up Arrow], [Down Arrow], [Left Arrow], [Right "
+            "Arrow], F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12.";
         EXPECT_EQ(reader.lastError(), expected);
         EXPECT_EQ(log.lines(), std::vector<std::string>{expected});
     }

@@ -124,10 +124,10 @@ TEST(SettingsTextConversion, GermanLocaleChangesNeitherFormatNorReading) {
 // A number is there when the leading part of the text (after white space) reads as one.
 TEST(SettingsTextConversion, HasNumberWhenTheLeadingPartReadsAsOne) {
     const std::pair<const char*, bool> cases[] = {
-        {"0", true},     {" 1.5s", true}, {"-.5", true},   {"+3", true},     {"1e2", true},  {"0x1p1", true},
-        {"inf", true},   {"nan", true},   {"\t\n2", true}, {"0,50", true},   {"", false},    {" ", false},
-        {"abc", false},  {"-", false},    {".", false},    {"+.e1", false},  {",5", false},  {"e5", false},
-        {"\xc3\xb1", false},
+        {"0", true},     {" 1.5s", true}, {"-.5", true},  {"+3", true},        {"1e2", true},
+        {"0x1p1", true}, {"inf", true},   {"nan", true},  {"\t\n2", true},     {"0,50", true},
+        {"", false},     {" ", false},    {"abc", false}, {"-", false},        {".", false},
+        {"+.e1", false}, {",5", false},   {"e5", false},  {"\xc3\xb1", false},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(SettingsTextConversion::hasNumber(text), expected) << '"' << text << '"';
@@ -136,11 +136,26 @@ TEST(SettingsTextConversion, HasNumberWhenTheLeadingPartReadsAsOne) {
 // A decimal comma followed by a digit, with the number as the file has to write it.
 TEST(SettingsTextConversion, WithDecimalPointRewritesADecimalComma) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"0,50", "0.50"},         {"1,5", "1.5"},           {" \t2,25", "2.25"},      {"-0,5", "-0.5"},
-        {"+1,0x", "+1.0"},        {"1,5,7", "1.5"},         {"1.000,5", "1000.5"},    {"12.345.678,9", "12345678.9"},
-        {"1234,5", "1234.5"},     {"0.5", std::nullopt},    {"1,x", std::nullopt},    {"2,", std::nullopt},
-        {",5", std::nullopt},     {"1.5,5", std::nullopt},  {"1234.567,8", std::nullopt}, {"1.0000,5", std::nullopt},
-        {"abc", std::nullopt},    {"", std::nullopt},       {"1e3,5", std::nullopt},  {"0x1,5", std::nullopt},
+        {"0,50", "0.50"},
+        {"1,5", "1.5"},
+        {" \t2,25", "2.25"},
+        {"-0,5", "-0.5"},
+        {"+1,0x", "+1.0"},
+        {"1,5,7", "1.5"},
+        {"1.000,5", "1000.5"},
+        {"12.345.678,9", "12345678.9"},
+        {"1234,5", "1234.5"},
+        {"0.5", std::nullopt},
+        {"1,x", std::nullopt},
+        {"2,", std::nullopt},
+        {",5", std::nullopt},
+        {"1.5,5", std::nullopt},
+        {"1234.567,8", std::nullopt},
+        {"1.0000,5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"1e3,5", std::nullopt},
+        {"0x1,5", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(SettingsTextConversion::withDecimalPoint(text), expected) << '"' << text << '"';

@@ -101,7 +101,8 @@ QString textRefusal(const Problem& p) {
 QString systemReason(const Problem& p) {
     switch (p.error) {
     case ENOENT:
-        return p.kind == Kind::fileNotSaved ? ProblemTexts::tr("No such folder") : ProblemTexts::tr("No such file");
+        return p.kind == Kind::fileNotSaved ? ProblemTexts::tr("No such folder")
+                                            : ProblemTexts::tr("No such file");
     case EISDIR:
         return ProblemTexts::tr("Is a folder");
     case ENOTDIR:
