@@ -314,6 +314,11 @@ Outcome stillReplaceable(int directory, const std::string& base) {
 
 int AtomicFileReplace::SystemCalls::openUnnamed(int directory, mode_t mode) {
 #ifdef O_TMPFILE
+    // Without /proc only a privileged process could give the file its name (see link).
+    if (::access("/proc/self/fd", X_OK) != 0 && ::geteuid() != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     return ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, mode);
 #else
     (void)directory;
