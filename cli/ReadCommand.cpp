@@ -35,7 +35,9 @@ void ReadCommand::writeSettings() {
     // The writer replaces a regular file (or makes a new one) and refuses anything else, such as
     // a FIFO or a device node, leaving it as it was.
     if (!_device.writeXML(_options.file)) {
-        ConsoleOutput::message("Could not write the settings file \"" + _options.file + "\".");
+        // The switch's problem names the file and the reason.
+        ConsoleOutput::message(
+            _device.lastError().value_or("Could not write the settings file \"" + _options.file + "\"."));
         finish(1);
         return;
     }

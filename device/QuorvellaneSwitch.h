@@ -139,6 +139,8 @@ public:
     bool sendCommand(QuorvellaneCommand& command);
     void beginClarityPolling();
     void beginDurationPolling();
+    // Saves the settings to a file (false, with the last problem fileNotSaved naming the file and
+    // the reason, when it is not in place) and loads them from one (false with the load's problem).
     bool writeXML(const QString& filename);
     bool loadXML(const QString& filename);
     // The same by a file name as the system spells it (bytes, not necessarily UTF-8).

@@ -16,7 +16,13 @@ bool QuorvellaneSwitch::loadXML(const QString& filename) {
 }
 
 bool QuorvellaneSwitch::writeXML(const std::string& path) {
-    return QuorvellaneXMLWriter::write(path, _settings);
+    assertGuiThread();
+    // A failed write leaves its problem, with the file and the reason, as a failed load does.
+    std::optional<Problem> problem = QuorvellaneXMLWriter::save(path, _settings);
+    if (!problem)
+        return true;
+    setLastProblem(std::move(problem));
+    return false;
 }
 
 bool QuorvellaneSwitch::loadXML(const std::string& path) {

@@ -31,8 +31,10 @@ struct Problem {
         writeDisconnected, // the line went away, or no answer came
         writeRefused,      // the device refused the command
         // Loading a settings file.
-        fileNotLoaded,     // no regular file that could be read whole, or one too large
-        fileNotParsed,     // no well-formed XML, or a document type in it
+        fileNotLoaded,     // no regular file that could be read whole, or one too large; `path`,
+                           // `fileFault` and `error` say which and why, when known
+        fileNotParsed,     // no well-formed XML, or a document type in it; `path`, `fileFault`,
+                           // `line`, `column` and `detail` say where and what, when known
         attributeMissing,  // the file has no value for `attribute`
         attributeInvalid,  // `attribute` is in the file, but its text names no value of its kind
         numberOutOfRange,  // `attribute` is no usable number from `low` to `high`; `fileText` as quoted
@@ -41,6 +43,24 @@ struct Problem {
         // gave no answer.
         clarityReadingsNotStarted,  // the clarity stream was not switched on
         durationReadingsNotStarted, // the first query of the last hum's length was not answered
+        // The settings file: attribute texts that name no value, and a file not written.
+        keyNameUnknown, // `attribute`'s text (`fileText`, as quoted) is no key name
+        numberMissing,  // `attribute`'s text (`fileText`) holds no number at all
+        decimalComma,   // `attribute`'s number (`fileText`) has a decimal comma; `detail` is it with a point
+        fileNotSaved,   // the settings file `path` was not written; `fileFault` (and `error`) say why
+    };
+
+    // Why a settings file could not be read, parsed or written.
+    enum class FileFault : uint8_t {
+        none,          // not known (or no file concerned)
+        system,        // the system refused: `error` is its error number (ENOENT, EISDIR, ENOSPC, …)
+        notRegular,    // a device node, a FIFO, a socket: no regular file
+        tooLarge,      // larger than any settings file
+        syntax,        // no well-formed XML: the parser stopped at `line`, `column` and said `detail`
+        documentType,  // a document type declaration, at `line`, `column`
+        notUtf8,       // a document read as UTF-8 that holds bytes which are not
+        protectedLink, // a symbolic link (`path`) in a shared sticky folder, owned by neither the
+                       // folder's owner nor this user: not followed
     };
 
     // A node that discovery looked at and that gave no dongle, and why.
@@ -75,6 +95,14 @@ struct Problem {
     std::string fileText{};
     float low = 0.0f;
     float high = 0.0f;
+    // A settings file that could not be read, parsed or written: why (see FileFault), the system's
+    // error number, and where the parser stopped. `detail`: the parser's words; for decimalComma
+    // the file's number written with a point.
+    FileFault fileFault = FileFault::none;
+    int error = 0;
+    long long line = 0;
+    long long column = 0;
+    std::string detail{};
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
@@ -130,6 +158,14 @@ constexpr const char* name(Problem::Kind kind) {
         return "clarityReadingsNotStarted";
     case K::durationReadingsNotStarted:
         return "durationReadingsNotStarted";
+    case K::keyNameUnknown:
+        return "keyNameUnknown";
+    case K::numberMissing:
+        return "numberMissing";
+    case K::decimalComma:
+        return "decimalComma";
+    case K::fileNotSaved:
+        return "fileNotSaved";
     }
     return nullptr;
 }
@@ -146,6 +182,10 @@ inline constexpr std::array all{
     Problem::Kind::numberOutOfRange,     Problem::Kind::secondsOutOfRange,
     Problem::Kind::clarityReadingsNotStarted,
     Problem::Kind::durationReadingsNotStarted,
+    Problem::Kind::keyNameUnknown,
+    Problem::Kind::numberMissing,
+    Problem::Kind::decimalComma,
+    Problem::Kind::fileNotSaved,
 };
 
 // The list holds each kind at its own place, and the value after the last one is no kind: a kind

@@ -1,7 +1,9 @@
 #include "ProblemText.h"
 
+#include "QuorvellaneModelTypes.h"
 #include "SettingsAttributes.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -50,6 +52,41 @@ std::string attributeText(const Problem& p, bool logged) {
     if (!words)
         return "Missing " + p.attribute;
     return logged ? words->missingLogged : words->missing;
+}
+
+// The invalid-value words of the attribute, then the file's text quoted and what is wrong with it.
+std::string textRefusal(const Problem& p) {
+    const AttributeWords* words = wordsFor(p.attribute);
+    const std::string invalid = words ? words->invalid : "Invalid " + p.attribute;
+    const std::string quotedText = "\"" + p.fileText + "\"";
+    switch (p.kind) {
+    case Kind::keyNameUnknown:
+        return invalid + ": " + quotedText + " is not a key name. Key names: " + ProblemText::keyNames() +
+               ".";
+    case Kind::numberMissing:
+        return invalid + ": " + quotedText + " is not a number.";
+    default:
+        return invalid + ": " + quotedText + " \u2014 write the number with a point: " + p.detail;
+    }
+}
+
+// The line after a file's coded text that says what happened to it; empty when nothing is known.
+std::string fileReasonLine(const Problem& p) {
+    if (p.path.empty() || p.fileFault == Problem::FileFault::none)
+        return {};
+    const std::string name = ProblemText::shownName(p.path);
+    if (p.fileFault == Problem::FileFault::syntax)
+        return name + ", line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": " +
+               p.detail;
+    if (p.fileFault == Problem::FileFault::documentType)
+        return name + ", line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": " +
+               ProblemText::fileReason(p) + ".";
+    return name + ": " + ProblemText::fileReason(p) + ".";
+}
+
+std::string withReasonLine(const char* coded, const Problem& p) {
+    const std::string reason = fileReasonLine(p);
+    return reason.empty() ? std::string(coded) : coded + ("\n" + reason);
 }
 
 // The fixed text, then after a blank line one line per node that could not be opened. When this
@@ -150,9 +187,9 @@ std::string ProblemText::english(const Problem& p) {
     case Kind::writeRefused:
         return "Failed to write instruction to device.\n\nError code: " + p.code;
     case Kind::fileNotLoaded:
-        return fileNotLoaded;
+        return withReasonLine(fileNotLoaded, p);
     case Kind::fileNotParsed:
-        return fileNotParsed;
+        return withReasonLine(fileNotParsed, p);
     case Kind::attributeMissing:
     case Kind::attributeInvalid:
         return attributeText(p, false);
@@ -164,6 +201,12 @@ std::string ProblemText::english(const Problem& p) {
         return "The device did not start sending clarity readings.";
     case Kind::durationReadingsNotStarted:
         return "The device did not answer the hum duration query.";
+    case Kind::keyNameUnknown:
+    case Kind::numberMissing:
+    case Kind::decimalComma:
+        return textRefusal(p);
+    case Kind::fileNotSaved:
+        return "Could not write the settings file \"" + shownName(p.path) + "\": " + fileReason(p) + ".";
     }
     return {};
 }
@@ -191,4 +234,91 @@ std::string ProblemText::limitText(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::string ProblemText::keyNames() {
+    std::string names;
+    for (QuorvellaneModelTypes::OutputKey key : QuorvellaneModelTypes::keyDisplayOrder())
+        names += (names.empty() ? "" : ", ") + QuorvellaneModelTypes::keyDisplayString(key);
+    return names;
+}
+
+std::string ProblemText::shownName(const std::string& name) {
+    std::string shown;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const bool c1Control = c == 0xC2 && i + 1 < name.size() &&
+                               static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                               static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F) {
+            shown += '?';
+        } else if (c1Control) {
+            shown += '?';
+            ++i;
+        } else {
+            shown += name[i];
+        }
+    }
+    return shown;
+}
+
+std::string ProblemText::systemReason(int error, bool saving) {
+    switch (error) {
+    case ENOENT:
+        return saving ? "No such folder" : "No such file";
+    case EISDIR:
+        return "Is a folder";
+    case ENOTDIR:
+        return "A part of the name is not a folder";
+    case EACCES:
+    case EPERM:
+        return "Permission denied";
+    case ENOSPC:
+        return "No space left on device";
+    case EDQUOT:
+        return "Disk quota exceeded";
+    case EROFS:
+        return "Read-only file system";
+    case ELOOP:
+        return "Too many levels of symbolic links";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case EIO:
+        return "Input/output error";
+    case EFBIG:
+        return "File too large";
+    case EMFILE:
+    case ENFILE:
+        return "Too many open files";
+    case ENOMEM:
+        return "Out of memory";
+    case EINVAL:
+        return "Invalid argument";
+    default:
+        return "System error " + std::to_string(error);
+    }
+}
+
+std::string ProblemText::fileReason(const Problem& p) {
+    using Fault = Problem::FileFault;
+    switch (p.fileFault) {
+    case Fault::system:
+        return systemReason(p.error, p.kind == Kind::fileNotSaved);
+    case Fault::notRegular:
+        return "Not a regular file";
+    case Fault::tooLarge:
+        return "Larger than 1 MiB, too large for a settings file";
+    case Fault::syntax:
+        return p.detail;
+    case Fault::documentType:
+        return "A settings file has no document type declaration";
+    case Fault::notUtf8:
+        return "Not valid UTF-8 text";
+    case Fault::protectedLink:
+        return "It is reached through a symbolic link that another user put into a shared folder, and such a "
+               "link is not followed";
+    case Fault::none:
+        break;
+    }
+    return "Unknown reason";
 }

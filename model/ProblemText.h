@@ -10,7 +10,8 @@
 // language it shows.
 namespace ProblemText {
 
-// The texts of three kinds that some callers also name on their own.
+// The texts of three kinds that some callers also name on their own (the file's two, without the
+// line that a problem with a file name and a reason adds).
 inline constexpr const char* lostConnection =
     "The Quorvellane is not connected, or the connection has been lost.\n\nPlease ensure your device is "
     "connected and run this program again.";
@@ -29,5 +30,18 @@ std::string shellWord(const std::string& text);
 
 // A limit of a range as a person writes it: 0.1, not 0.10000000149.
 std::string limitText(float value);
+
+// Every key name of the settings file, in the pickers' order, separated by ", ".
+std::string keyNames();
+
+// A file name as a text shows it: its bytes as they are, but a control character as '?', so that
+// a name cannot move a terminal's cursor or break a line.
+std::string shownName(const std::string& name);
+
+// Why a settings file could not be read, parsed or written (its fileFault and error), as words
+// that follow the file's name and a colon: "No such file", "Is a folder", "No space left on
+// device". For the system's error numbers while saving, ENOENT is a missing folder.
+std::string fileReason(const Problem& problem);
+std::string systemReason(int error, bool saving);
 
 } // namespace ProblemText

@@ -2,6 +2,7 @@
 
 #include "DiagnosticLog.h"
 #include "ProblemText.h"
+#include "QuorvellaneXMLLoader.h"
 #include "SettingsAttributeTable.h"
 #include "SettingsAttributes.h"
 
@@ -16,7 +17,7 @@ void QuorvellaneXML::didStartElement(const QString& elementName, const QXmlStrea
 void QuorvellaneXML::takeAttribute(const std::string& name, const QString& value) {
     if (const SettingsAttribute* attribute = SettingsAttributeTable::named(name)) {
         attribute->take(*this, value);
-        _given.insert(name);
+        _given[name] = value.toStdString();
     } else
         DiagnosticLog::line("Urecognized key: " + name); // kept: the log has always spelled it so
 }
@@ -24,10 +25,13 @@ void QuorvellaneXML::takeAttribute(const std::string& name, const QString& value
 bool QuorvellaneXML::valid() {
     for (const SettingsAttribute& attribute : SettingsAttributeTable::attributes()) {
         if (!attribute.present(*this)) {
-            const bool given = _given.count(attribute.name) > 0;
-            _lastProblem =
-                Problem{.kind = given ? Problem::Kind::attributeInvalid : Problem::Kind::attributeMissing,
-                        .attribute = attribute.name};
+            const auto given = _given.find(attribute.name);
+            _lastProblem = Problem{.kind = Problem::Kind::attributeMissing, .attribute = attribute.name};
+            if (given != _given.end()) {
+                _lastProblem->kind = attribute.unnamed;
+                if (attribute.unnamed != Problem::Kind::attributeInvalid)
+                    _lastProblem->fileText = QuorvellaneXMLLoader::quotedText(given->second);
+            }
             DiagnosticLog::line(ProblemText::logged(*_lastProblem));
             return false;
         }

@@ -5,8 +5,8 @@
 
 #include <QString>
 #include <QXmlStreamAttributes>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 // The reader of one settings-file load. The parser hands it every element start; it picks the
@@ -38,9 +38,10 @@ public:
     void didStartElement(const QString& elementName, const QXmlStreamAttributes& attributes);
 
     // Examines the fields in file order; the first empty one sets lastProblem, logs a line and
-    // makes the result false: attributeInvalid ("Invalid …") when the attribute was in the file
-    // with a text that names no value, attributeMissing ("Missing …") when it was not there. Runs
-    // afresh on every call; a true result leaves lastProblem alone.
+    // makes the result false: when the attribute was in the file with a text that names no value,
+    // the attribute row's kind for that (attributeInvalid, "Invalid …"; keyNameUnknown and
+    // numberMissing, which also quote the text), attributeMissing ("Missing …") when it was not
+    // there. Runs afresh on every call; a true result leaves lastProblem alone.
     bool valid();
 
     const std::optional<Problem>& lastProblem() const { return _lastProblem; }
@@ -51,6 +52,6 @@ private:
     void takeAttribute(const std::string& name, const QString& value);
 
     std::optional<Problem> _lastProblem;
-    // The names of the attributes that some element carried.
-    std::set<std::string> _given;
+    // The attributes that some element carried, each with the last text it had.
+    std::map<std::string, std::string> _given;
 };

@@ -49,9 +49,33 @@ bool isBrokenUtf8(const QByteArray& contents, const QString& declaredEncoding) {
 
 using Types = QuorvellaneModelTypes;
 
-// The file's text as a message quotes it: short enough for one line, and nothing in it that a
-// terminal or an alert would take for a control.
-std::string quoted(const std::string& fileText) {
+Problem rangeProblem(Problem::Kind kind, const char* attribute, float low, float high,
+                     const std::string& fileText) {
+    return Problem{.kind = kind,
+                   .attribute = attribute,
+                   .fileText = QuorvellaneXMLLoader::quotedText(fileText),
+                   .low = low,
+                   .high = high};
+}
+
+QuorvellaneXMLLoadResult failed(Problem problem) {
+    QuorvellaneXMLLoadResult result;
+    result.problem = std::move(problem);
+    return result;
+}
+
+void tell(Problem* why, Problem::FileFault fault, int error = 0) {
+    if (why) {
+        why->fileFault = fault;
+        why->error = error;
+    }
+}
+
+} // namespace
+
+// Short enough for one line, and nothing in it that a terminal or an alert would take for a
+// control.
+std::string QuorvellaneXMLLoader::quotedText(const std::string& fileText) {
     constexpr qsizetype maxShown = 24;
     const QList<uint> codePoints = QString::fromStdString(fileText).toUcs4();
     QString shown;
@@ -67,19 +91,13 @@ std::string quoted(const std::string& fileText) {
     return shown.toStdString();
 }
 
-Problem rangeProblem(Problem::Kind kind, const char* attribute, float low, float high,
-                     const std::string& fileText) {
-    return Problem{
-        .kind = kind, .attribute = attribute, .fileText = quoted(fileText), .low = low, .high = high};
+Problem QuorvellaneXMLLoader::decimalCommaProblem(const char* attribute, const std::string& fileText,
+                                                  const std::string& withPoint) {
+    return Problem{.kind = Problem::Kind::decimalComma,
+                   .attribute = attribute,
+                   .fileText = quotedText(fileText),
+                   .detail = quotedText(withPoint)};
 }
-
-QuorvellaneXMLLoadResult failed(Problem problem) {
-    QuorvellaneXMLLoadResult result;
-    result.problem = std::move(problem);
-    return result;
-}
-
-} // namespace
 
 Problem QuorvellaneXMLLoader::sensitivityRangeProblem(const std::string& fileText) {
     return rangeProblem(Problem::Kind::numberOutOfRange, SettingsAttributes::sensitivity, Types::minClarity,
@@ -99,26 +117,41 @@ std::string QuorvellaneXMLLoader::cutoffRangeError(const std::string& fileText) 
     return ProblemText::english(cutoffRangeProblem(fileText));
 }
 
-std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const QString& filename) {
-    return readContents(QFile::encodeName(filename).toStdString());
+std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const QString& filename, Problem* why) {
+    return readContents(QFile::encodeName(filename).toStdString(), why);
 }
 
-std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const char* path) {
-    return readContents(std::string(path ? path : ""));
+std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const char* path, Problem* why) {
+    return readContents(std::string(path ? path : ""), why);
 }
 
-std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const std::string& path) {
+std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const std::string& path, Problem* why) {
+    using Fault = Problem::FileFault;
     // A NUL would end the name early and so name another file.
-    if (path.empty() || path.find('\0') != std::string::npos)
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        tell(why, Fault::system, path.empty() ? ENOENT : EINVAL);
         return std::nullopt;
+    }
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. The type is
     // checked on the open descriptor, so the file cannot be swapped after the check.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
+    if (fd.get() < 0) {
+        tell(why, Fault::system, errno);
         return std::nullopt;
+    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxFileSize)
+    if (::fstat(fd.get(), &info) != 0) {
+        tell(why, Fault::system, errno);
         return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        tell(why, Fault::system, EISDIR);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_size > maxFileSize) {
+        tell(why, S_ISREG(info.st_mode) ? Fault::tooLarge : Fault::notRegular);
+        return std::nullopt;
+    }
 
     // Read at most one byte more than allowed, so a file that grew since fstat is noticed
     // without reading all of it.
@@ -131,19 +164,22 @@ std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const std::string& 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            tell(why, Fault::system, errno);
             return std::nullopt;
         }
         if (n == 0)
             break;
         filled += n;
     }
-    if (filled > maxFileSize)
+    if (filled > maxFileSize) {
+        tell(why, Fault::tooLarge);
         return std::nullopt;
+    }
     contents.truncate(filled);
     return contents;
 }
 
-bool QuorvellaneXMLLoader::parse(const QByteArray& contents, QuorvellaneXML& reader) {
+bool QuorvellaneXMLLoader::parse(const QByteArray& contents, QuorvellaneXML& reader, Problem* why) {
     QXmlStreamReader xml(contents);
     // Names are taken as written, prefix and all: only an element named exactly
     // "VibrationSwitch" counts, and an undeclared prefix is no error.
@@ -158,6 +194,11 @@ bool QuorvellaneXMLLoader::parse(const QByteArray& contents, QuorvellaneXML& rea
             // A settings file never needs a document type. Refusing it shuts out entity
             // expansion (a few hundred bytes can unfold to gigabytes) and attribute defaults
             // that would supply values the file does not hold.
+            if (why) {
+                tell(why, Problem::FileFault::documentType);
+                why->line = xml.lineNumber();
+                why->column = xml.columnNumber();
+            }
             return false;
         case QXmlStreamReader::StartElement:
             reader.didStartElement(xml.qualifiedName().toString(), xml.attributes());
@@ -168,15 +209,27 @@ bool QuorvellaneXMLLoader::parse(const QByteArray& contents, QuorvellaneXML& rea
     }
     // Every error counts, also a premature end: the whole document is at hand, so an empty or
     // truncated one is not well-formed.
-    if (xml.hasError())
+    if (xml.hasError()) {
+        if (why) {
+            tell(why, Problem::FileFault::syntax);
+            why->line = xml.lineNumber();
+            why->column = xml.columnNumber();
+            why->detail = ProblemText::shownName(xml.errorString().toStdString());
+        }
         return false;
-    return !isBrokenUtf8(contents, declaredEncoding);
+    }
+    if (isBrokenUtf8(contents, declaredEncoding)) {
+        tell(why, Problem::FileFault::notUtf8);
+        return false;
+    }
+    return true;
 }
 
 QuorvellaneXMLLoadResult QuorvellaneXMLLoader::loadFromBytes(const QByteArray& contents) {
     QuorvellaneXML reader;
-    if (!parse(contents, reader))
-        return failed(Problem{.kind = Problem::Kind::fileNotParsed});
+    Problem notParsed{.kind = Problem::Kind::fileNotParsed};
+    if (!parse(contents, reader, &notParsed))
+        return failed(std::move(notParsed));
     if (!reader.valid())
         return failed(*reader.lastProblem());
     // A refusal leaves the settings as they are, so a failed load carries none of the values.
@@ -203,8 +256,13 @@ QuorvellaneXMLLoadResult QuorvellaneXMLLoader::load(const char* path) {
 }
 
 QuorvellaneXMLLoadResult QuorvellaneXMLLoader::load(const std::string& path) {
-    const std::optional<QByteArray> contents = readContents(path);
+    Problem notLoaded{.kind = Problem::Kind::fileNotLoaded, .path = path};
+    const std::optional<QByteArray> contents = readContents(path, &notLoaded);
     if (!contents)
-        return failed(Problem{.kind = Problem::Kind::fileNotLoaded});
-    return loadFromBytes(*contents);
+        return failed(std::move(notLoaded));
+    QuorvellaneXMLLoadResult result = loadFromBytes(*contents);
+    // Where the document is at fault, the file is named with the place.
+    if (result.problem && result.problem->kind == Problem::Kind::fileNotParsed)
+        result.problem->path = path;
+    return result;
 }

@@ -28,17 +28,44 @@ QByteArray QuorvellaneXMLWriter::documentText(const QuorvellaneSettings& setting
     return text;
 }
 
-bool QuorvellaneXMLWriter::write(const std::string& path, const QuorvellaneSettings& settings) {
+namespace {
+
+Problem::FileFault fileFaultOf(AtomicFileReplace::Fault fault) {
+    switch (fault) {
+    case AtomicFileReplace::Fault::none:
+        break;
+    case AtomicFileReplace::Fault::system:
+        return Problem::FileFault::system;
+    case AtomicFileReplace::Fault::notRegular:
+        return Problem::FileFault::notRegular;
+    case AtomicFileReplace::Fault::protectedLink:
+        return Problem::FileFault::protectedLink;
+    }
+    return Problem::FileFault::none;
+}
+
+} // namespace
+
+std::optional<Problem> QuorvellaneXMLWriter::save(const std::string& path,
+                                                  const QuorvellaneSettings& settings,
+                                                  AtomicFileReplace::SystemCalls& calls) {
     const QByteArray text = documentText(settings);
     DiagnosticLog::line("XML Document:");
     DiagnosticLog::line(QByteArrayView(text).trimmed().toByteArray().toStdString());
 
-    if (!AtomicFileReplace::replace(path,
-                                    std::string_view(text.constData(), static_cast<size_t>(text.size())))) {
-        DiagnosticLog::line("Write failed. Boo.");
-        return false;
-    }
-    return true;
+    const AtomicFileReplace::Outcome outcome = AtomicFileReplace::replace(
+        path, std::string_view(text.constData(), static_cast<size_t>(text.size())), calls);
+    if (outcome.ok())
+        return std::nullopt;
+    DiagnosticLog::line("Write failed. Boo.");
+    return Problem{.kind = Problem::Kind::fileNotSaved,
+                   .path = path,
+                   .fileFault = fileFaultOf(outcome.fault),
+                   .error = outcome.fault == AtomicFileReplace::Fault::system ? outcome.error : 0};
+}
+
+bool QuorvellaneXMLWriter::write(const std::string& path, const QuorvellaneSettings& settings) {
+    return !save(path, settings).has_value();
 }
 
 bool QuorvellaneXMLWriter::write(const QString& filename, const QuorvellaneSettings& settings) {

@@ -43,11 +43,11 @@ struct TruthSpelling {
     static bool value(const QString& text) { return SettingsTextConversion::truthValue(text.toStdString()); }
 };
 
-// A key attribute always yields a key: a text that names none stands for the first key.
+// A key is named exactly as the pickers show it ("Enter", not "enter" or "Return").
 struct KeySpelling {
     static QString text(Types::OutputKey key) { return QString::fromStdString(Types::keyDisplayString(key)); }
-    static Types::OutputKey value(const QString& text) {
-        return Types::keyForDisplayString(text.toStdString()).value_or(Types::keyDisplayOrder().front());
+    static std::optional<Types::OutputKey> value(const QString& text) {
+        return Types::keyForDisplayString(text.toStdString());
     }
 };
 
@@ -62,7 +62,8 @@ template <auto member, auto... rest> constexpr auto& memberOf(auto& object) {
 // The row of an attribute whose text reads as a value of a kind that needs no further check. The
 // reader keeps it in `readerField`, the settings in the member that `settingsField` leads to.
 template <typename Spelling, auto readerField, auto... settingsField>
-constexpr SettingsAttribute valueAttribute(const char* name) {
+constexpr SettingsAttribute valueAttribute(const char* name,
+                                           Problem::Kind unnamed = Problem::Kind::attributeInvalid) {
     return {
         name,
         [](const QuorvellaneSettings& settings) {
@@ -70,6 +71,7 @@ constexpr SettingsAttribute valueAttribute(const char* name) {
         },
         [](QuorvellaneXML& reader, const QString& text) { reader.*readerField = Spelling::value(text); },
         [](const QuorvellaneXML& reader) { return (reader.*readerField).has_value(); },
+        unnamed,
         [](const QuorvellaneXML&) { return std::optional<Problem>(); },
         [](const QuorvellaneXML& reader, QuorvellaneSettings& settings) {
             memberOf<settingsField...>(settings) = *(reader.*readerField);
@@ -90,9 +92,13 @@ constexpr SettingsAttribute numberAttribute(const char* name,
         },
         [](QuorvellaneXML& reader, const QString& text) {
             reader.*readerText = text.toStdString();
-            reader.*readerField = SettingsTextConversion::numericValue(reader.*readerText);
+            if (SettingsTextConversion::hasNumber(reader.*readerText))
+                reader.*readerField = SettingsTextConversion::numericValue(reader.*readerText);
+            else
+                reader.*readerField = std::nullopt;
         },
         [](const QuorvellaneXML& reader) { return (reader.*readerField).has_value(); },
+        Problem::Kind::numberMissing,
         refusal,
         [](const QuorvellaneXML& reader, QuorvellaneSettings& settings) {
             memberOf<settingsField...>(settings) = *(reader.*readerField);
@@ -101,19 +107,26 @@ constexpr SettingsAttribute numberAttribute(const char* name,
 }
 
 // A number the device can be given: a finite decimal number inside the range. The leading part
-// of a text is enough ("1.5s" is 1.5), as files written by hand may rely on it.
+// of a text is enough ("1.5s" is 1.5), as files written by hand may rely on it; but a decimal
+// comma ("0,50") is refused before, as its leading part is another number.
 bool usable(float value, const std::string& fileText, float low, float high) {
     return std::isfinite(value) && !SettingsTextConversion::startsHexadecimal(fileText) && value >= low &&
            value <= high;
 }
 
 std::optional<Problem> sensitivityRefusal(const QuorvellaneXML& reader) {
+    if (const auto withPoint = SettingsTextConversion::withDecimalPoint(reader.sensitivityText))
+        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::sensitivity,
+                                                         reader.sensitivityText, *withPoint);
     if (usable(*reader.sensitivity, reader.sensitivityText, Types::minClarity, Types::maxClarity))
         return std::nullopt;
     return QuorvellaneXMLLoader::sensitivityRangeProblem(reader.sensitivityText);
 }
 
 std::optional<Problem> cutoffRefusal(const QuorvellaneXML& reader) {
+    if (const auto withPoint = SettingsTextConversion::withDecimalPoint(reader.cutoffText))
+        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::cutoff, reader.cutoffText,
+                                                         *withPoint);
     if (usable(*reader.cutoff, reader.cutoffText, Types::minCutoff, Types::maxCutoff))
         return std::nullopt;
     return QuorvellaneXMLLoader::cutoffRangeProblem(reader.cutoffText);
@@ -131,11 +144,11 @@ constexpr SettingsAttribute table[] = {
     valueAttribute<TruthSpelling, &XML::shortEnabled, &Settings::shortEnabled>(
         SettingsAttributes::shortOutputEnabled),
     valueAttribute<KeySpelling, &XML::longOutputKey, &Settings::outputKeys, &Keys::longKey>(
-        SettingsAttributes::longOutputKey),
+        SettingsAttributes::longOutputKey, Problem::Kind::keyNameUnknown),
     valueAttribute<KeySpelling, &XML::shortOutputKey, &Settings::outputKeys, &Keys::shortKey>(
-        SettingsAttributes::shortOutputKey),
+        SettingsAttributes::shortOutputKey, Problem::Kind::keyNameUnknown),
     valueAttribute<KeySpelling, &XML::directOutputKey, &Settings::outputKeys, &Keys::directKey>(
-        SettingsAttributes::directOutputKey),
+        SettingsAttributes::directOutputKey, Problem::Kind::keyNameUnknown),
     numberAttribute<&XML::sensitivity, &XML::sensitivityText, &Settings::clarity>(
         SettingsAttributes::sensitivity, sensitivityRefusal),
     numberAttribute<&XML::cutoff, &XML::cutoffText, &Settings::cutoff>(SettingsAttributes::cutoff,

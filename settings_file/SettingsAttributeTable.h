@@ -24,9 +24,13 @@ struct SettingsAttribute {
     void (*take)(QuorvellaneXML& reader, const QString& text);
     // Whether the reader holds a value for the attribute.
     bool (*present)(const QuorvellaneXML& reader);
+    // The kind of problem of a text that names no value of the attribute's kind, which `take`
+    // leaves empty: attributeInvalid (OutputMode="direct"), keyNameUnknown (LongOutputKey="f2"),
+    // numberMissing (Sensitivity="abc").
+    Problem::Kind unnamed;
     // Why the value the reader holds cannot be loaded; none when it can. Only for a present
-    // value. (A missing attribute, or one whose text names no value of its kind, e.g.
-    // OutputMode="direct", is the reader's problem: attributeMissing or attributeInvalid.)
+    // value. (A missing attribute, or one whose text names no value of its kind, is the reader's
+    // problem: attributeMissing, or the kind `unnamed`.)
     std::optional<Problem> (*refusal)(const QuorvellaneXML& reader);
     // Puts the value the reader holds into the settings. Only for a present value.
     void (*store)(const QuorvellaneXML& reader, QuorvellaneSettings& settings);

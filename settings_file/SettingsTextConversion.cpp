@@ -50,6 +50,45 @@ float SettingsTextConversion::numericValue(std::string_view text) {
     return value;
 }
 
+bool SettingsTextConversion::hasNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    const std::string rest(text.substr(i));
+    char* end = nullptr;
+    (void)strtof_l(rest.c_str(), &end, cLocale());
+    return end != rest.c_str();
+}
+
+std::optional<std::string> SettingsTextConversion::withDecimalPoint(std::string_view text) {
+    const auto digitAt = [text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        number += text[i++];
+    // The whole part: digits, or one to three digits followed by groups of a point and three
+    // digits (1.000.000).
+    const size_t start = i;
+    while (digitAt(i))
+        number += text[i++];
+    if (i == start)
+        return std::nullopt;
+    const bool grouped = i - start <= 3;
+    while (grouped && i < text.size() && text[i] == '.' && digitAt(i + 1) && digitAt(i + 2) &&
+           digitAt(i + 3) && !digitAt(i + 4)) {
+        number.append(text.substr(i + 1, 3));
+        i += 4;
+    }
+    if (i >= text.size() || text[i] != ',' || !digitAt(i + 1))
+        return std::nullopt;
+    number += '.';
+    for (++i; digitAt(i); ++i)
+        number += text[i];
+    return number;
+}
+
 bool SettingsTextConversion::startsHexadecimal(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && isSpace(text[i]))

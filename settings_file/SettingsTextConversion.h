@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@ struct SettingsTextConversion {
     // "infinity", "nan"); 0 when there is none. Out-of-range values become what strtof gives
     // (infinity or a value near zero).
     static float numericValue(std::string_view text);
+
+    // True when numericValue finds a number at the start of the text (after leading white space).
+    static bool hasNumber(std::string_view text);
+
+    // A number written with a decimal comma, as a German user writes it: after leading white
+    // space and an optional sign, digits (or one to three digits and groups of a point and three
+    // digits, the points read as thousands separators), a comma and a digit. The same number with
+    // a decimal point ("0,50" is "0.50", "-1.000,5" is "-1000.5"), up to the last digit after the
+    // comma; none for any other text ("1,x", "1.5,5", "2,").
+    static std::optional<std::string> withDecimalPoint(std::string_view text);
 
     // True when the text, after leading white space and an optional sign, begins with "0x" or
     // "0X": the form in which numericValue reads a hexadecimal number.

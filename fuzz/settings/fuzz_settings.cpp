@@ -1,9 +1,10 @@
 // Fuzz target for the settings-file reader: any bytes go through the whole load (parsing, the
 // start-element handler, validation). Besides the sanitizers it checks what a load promises and
 // stops at the first broken promise:
-// - a failed load names one of the known texts and carries no values; a refused number is one
-//   that really cannot be used (not finite, hexadecimal or outside its range), and Sensitivity is
-//   named before Cutoff;
+// - a failed load names one of the known texts and carries no values; a key refused names no key;
+//   a number refused for having none has none, one refused for its decimal comma has one; a
+//   number refused for its range really cannot be used (not finite, hexadecimal or outside its
+//   range), and Sensitivity is named before Cutoff;
 // - a successful load has both numbers finite, decimal and inside their ranges;
 // - a successful load gives settings that the writer turns into a document which loads again,
 //   to the same document (the file format is stable under save and load).
@@ -13,6 +14,7 @@
 #include "QuorvellaneXMLWriter.h"
 
 #include <QByteArray>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,25 +29,12 @@ void fail(const char* what, const std::string& detail) {
 
 bool isKnownError(const std::string& error) {
     static const char* const known[] = {
-        QuorvellaneXMLLoader::parseError,
-        "Missing output path",
-        "Missing output mode",
-        "Missing long enabled",
-        "Missing short enabled",
-        "Missing long output key",
-        "Missing short output key",
-        "Missing direct output key",
-        "Missing sensitivity",
-        "Missing cutoff",
-        "Invalid output path",
-        "Invalid output mode",
-        "Invalid long enabled",
-        "Invalid short enabled",
-        "Invalid long output key",
-        "Invalid short output key",
-        "Invalid direct output key",
-        "Invalid sensitivity",
-        "Invalid cutoff",
+        "Missing output path",       "Missing output mode",     "Missing long enabled",
+        "Missing short enabled",     "Missing long output key", "Missing short output key",
+        "Missing direct output key", "Missing sensitivity",     "Missing cutoff",
+        "Invalid output path",       "Invalid output mode",     "Invalid long enabled",
+        "Invalid short enabled",     "Invalid long output key", "Invalid short output key",
+        "Invalid direct output key", "Invalid sensitivity",     "Invalid cutoff",
     };
     for (const char* text : known)
         if (error == text)
@@ -70,6 +59,54 @@ bool inRange(float value, float low, float high) {
 
 bool usable(float value, const std::string& text, float low, float high) {
     return inRange(value, low, high) && !hexadecimalForm(text);
+}
+
+// After white space, a number that strtof (in the process's C locale) reads.
+bool startsWithNumber(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string::npos)
+        return false;
+    const char* begin = text.c_str() + start;
+    char* end = nullptr;
+    errno = 0;
+    (void)std::strtof(begin, &end);
+    return end != begin;
+}
+
+bool hasCommaBeforeDigit(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == ',' && text[i + 1] >= '0' && text[i + 1] <= '9')
+            return true;
+    return false;
+}
+
+// The text of a number attribute in a document that parses and holds every attribute.
+std::string numberText(const QuorvellaneXML& reader, const std::string& attribute) {
+    return attribute == "Sensitivity" ? reader.sensitivityText : reader.cutoffText;
+}
+
+// A refusal of a text that names nothing: the reader, run again, agrees.
+void checkTextRefusal(const QByteArray& input, const Problem& problem, const std::string& error) {
+    QuorvellaneXML reader;
+    if (!QuorvellaneXMLLoader::parse(input, reader))
+        fail("text refusal of an unparsable document", error);
+    if (reader.valid() != (problem.kind == Problem::Kind::decimalComma))
+        fail("text refusal disagrees with the reader's check", error);
+    if (problem.kind == Problem::Kind::keyNameUnknown) {
+        const bool named = problem.attribute == "LongOutputKey"    ? reader.longOutputKey.has_value()
+                           : problem.attribute == "ShortOutputKey" ? reader.shortOutputKey.has_value()
+                                                                   : reader.directOutputKey.has_value();
+        if (named || error.find("Key names: Space, Enter, ") == std::string::npos)
+            fail("key refused that names a key, or without the key names", error);
+    } else if (problem.kind == Problem::Kind::numberMissing) {
+        if (startsWithNumber(numberText(reader, problem.attribute)))
+            fail("number refused as missing that is there", error);
+    } else {
+        const std::string text = numberText(reader, problem.attribute);
+        if (!startsWithNumber(text) || !hasCommaBeforeDigit(text) ||
+            problem.detail.find(',') != std::string::npos)
+            fail("decimal comma refused where there is none, or kept in the number with a point", error);
+    }
 }
 
 // A failed load that was not refused for a syntax error or a missing value: the refusal must be
@@ -104,8 +141,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QuorvellaneXMLLoadResult result = QuorvellaneXMLLoader::loadFromBytes(input);
     if (!result.ok) {
-        if (!isKnownError(result.error()))
+        if (!result.problem)
+            fail("failed load without a problem", "");
+        const Problem::Kind kind = result.problem->kind;
+        if (kind == Problem::Kind::fileNotParsed) {
+            QuorvellaneXML reader;
+            if (QuorvellaneXMLLoader::parse(input, reader) ||
+                result.error() != QuorvellaneXMLLoader::parseError)
+                fail("parse refusal of a document that parses, or with a file's line", result.error());
+        } else if (kind == Problem::Kind::keyNameUnknown || kind == Problem::Kind::numberMissing ||
+                   kind == Problem::Kind::decimalComma) {
+            checkTextRefusal(input, *result.problem, result.error());
+        } else if (!isKnownError(result.error())) {
             checkRangeRefusal(input, result.error());
+        }
         if (!(result.settings == QuorvellaneSettings{}))
             fail("failed load carries values", result.error());
         return 0;

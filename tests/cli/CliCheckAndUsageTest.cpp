@@ -66,19 +66,49 @@ TEST(CliLocale, NumbersKeepTheirPointUnderAGermanLocale) {
         EXPECT_EQ(reading, "0.25");
 }
 
+// A complete file with one attribute's text replaced.
+QByteArray completeWith(const QByteArray& attribute, const QByteArray& text) {
+    QByteArray element =
+        "<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"LongShort\" LongOutputEnabled=\"true\" "
+        "ShortOutputEnabled=\"true\" LongOutputKey=\"Enter\" ShortOutputKey=\"Space\" "
+        "DirectOutputKey=\"F1\" Sensitivity=\"0.50\" Cutoff=\"1.00\"/>";
+    const qsizetype at = element.indexOf(" " + attribute + "=\"") + attribute.size() + 3;
+    return element.replace(at, element.indexOf('"', at) - at, text);
+}
+
 TEST(CliCheck, ABrokenFileExitsOneWithTheReason) {
+    const std::string keyNames =
+        "Key names: Space, Enter, Tab, Shift+Tab, 0, 1, 2, 3, 4, ~1, ~2, ~3, ~4, [Up "
+        "Arrow], [Down Arrow], [Left Arrow], [Right Arrow], F1, F2, F3, F4, F5, F6, F7, "
+        "F8, F9, F10, F11, F12.";
     struct Case {
         QByteArray contents;
         std::string error;
+        // Where the parser stopped, after the file's name; empty where the text names no file.
+        std::string place;
     };
     const Case cases[] = {
         {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\" "
          "LongOutputKey=\"F1\" ShortOutputKey=\"F1\" DirectOutputKey=\"F1\" Sensitivity=\"0.5\"/>",
-         "Missing short enabled"},
-        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"direct\"/>", "Invalid output mode"},
-        {"<Other OutputPath=\"Switch\"/>", "Missing output path"},
-        {"", "Could not parse XML file. Possibly invalid syntax."},
-        {"<VibrationSwitch", "Could not parse XML file. Possibly invalid syntax."},
+         "Missing short enabled", ""},
+        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"direct\"/>", "Invalid output mode", ""},
+        {"<Other OutputPath=\"Switch\"/>", "Missing output path", ""},
+        {"", "Could not parse XML file. Possibly invalid syntax.",
+         ", line 1, column 0: Premature end of document."},
+        {"<VibrationSwitch", "Could not parse XML file. Possibly invalid syntax.",
+         ", line 1, column 16: Premature end of document."},
+        {completeWith("LongOutputKey", "Return"),
+         "Invalid long output key: \"Return\" is not a key name. " + keyNames, ""},
+        {completeWith("DirectOutputKey", "f2"),
+         "Invalid direct output key: \"f2\" is not a key name. " + keyNames, ""},
+        {completeWith("ShortOutputKey", ""), "Invalid short output key: \"\" is not a key name. " + keyNames,
+         ""},
+        {completeWith("Sensitivity", "abc"), "Invalid sensitivity: \"abc\" is not a number.", ""},
+        {completeWith("Cutoff", " "), "Invalid cutoff: \" \" is not a number.", ""},
+        {completeWith("Sensitivity", "0,50"),
+         "Invalid sensitivity: \"0,50\" \u2014 write the number with a point: 0.50", ""},
+        {completeWith("Cutoff", "1,5"), "Invalid cutoff: \"1,5\" \u2014 write the number with a point: 1.5",
+         ""},
     };
     QTemporaryDir dir;
     const QString file = dir.filePath("broken.xml");
@@ -89,11 +119,23 @@ TEST(CliCheck, ABrokenFileExitsOneWithTheReason) {
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.outText(), "");
-        EXPECT_EQ(r.errText(), c.error + "\n");
+        const std::string placeLine = c.place.empty() ? "" : "\n" + file.toStdString() + c.place;
+        EXPECT_EQ(r.errText(), c.error + placeLine + "\n");
     }
+    // The leading number of a text that goes on with something else is still its number.
+    writeFile(file, completeWith("Cutoff", "1.5s"));
+    const CliResult leading = CliProcess::run({"check", file});
+    EXPECT_EQ(leading.exitCode, 0) << leading.errText();
+    EXPECT_NE(leading.outText().find("Cutoff: 1.50\n"), std::string::npos) << leading.outText();
+
+    const std::string folder = dir.path().toStdString();
     const CliResult missing = CliProcess::run({"check", dir.filePath("absent.xml")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.errText(), "Could not load contents of XML file\n");
+    EXPECT_EQ(missing.errText(),
+              "Could not load contents of XML file\n" + folder + "/absent.xml: No such file.\n");
+    const CliResult folderNamed = CliProcess::run({"check", dir.path()});
+    EXPECT_EQ(folderNamed.exitCode, 1);
+    EXPECT_EQ(folderNamed.errText(), "Could not load contents of XML file\n" + folder + ": Is a folder.\n");
 }
 
 TEST(CliCheck, AcceptsWhatReadWrote) {

@@ -76,7 +76,9 @@ TEST_F(NonUtf8Names, CheckReadsTheFileNamed) {
 
     const CliResult missing = CliProcess::runBytes({"check", base + "absent\xe9.xml"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.errText(), "Could not load contents of XML file\n");
+    EXPECT_EQ(missing.errText(),
+              "Could not load contents of XML file\n" + base + "absent\xe9.xml: No such file.\n")
+        << "the name as given, byte for byte";
 }
 
 TEST_F(NonUtf8Names, ProgramUsesTheFileNamedAndNamesItAsGiven) {
@@ -119,7 +121,7 @@ TEST_F(NonUtf8Names, AFailedReadNamesTheFileAsGiven) {
     const CliResult r = CliProcess::runBytes(atBytes(fake, {"read", target}));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target + "\".\n");
+    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target + "\": No such folder.\n");
 }
 
 } // namespace

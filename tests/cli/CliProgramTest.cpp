@@ -118,7 +118,23 @@ TEST_F(CliProgram, ABrokenFileIsReportedBeforeTheDeviceIsTouched) {
     const Case cases[] = {
         {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\"/>",
          "Missing short enabled"},
-        {"not xml at all", "Could not parse XML file. Possibly invalid syntax."},
+        {"not xml at all", "Could not parse XML file. Possibly invalid syntax.\n" + file.toStdString() +
+                               ", line 1, column 1: Start tag expected."},
+        // A key that names none, or a number with a decimal comma, is not programmed as Space or 0.
+        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\" "
+         "ShortOutputEnabled=\"false\" LongOutputKey=\"Enter\" ShortOutputKey=\"Space\" "
+         "DirectOutputKey=\"Banana\" "
+         "Sensitivity=\"0.50\" Cutoff=\"1.00\"/>",
+         "Invalid direct output key: \"Banana\" is not a key name. Key names: Space, Enter, Tab, Shift+Tab, "
+         "0, 1, 2, 3, "
+         "4, ~1, ~2, ~3, ~4, [Up Arrow], [Down Arrow], [Left Arrow], [Right Arrow], F1, F2, F3, F4, F5, F6, "
+         "F7, F8, F9, "
+         "F10, F11, F12."},
+        {"<VibrationSwitch OutputPath=\"Switch\" OutputMode=\"Direct\" LongOutputEnabled=\"true\" "
+         "ShortOutputEnabled=\"false\" LongOutputKey=\"Enter\" ShortOutputKey=\"Space\" "
+         "DirectOutputKey=\"F1\" "
+         "Sensitivity=\"0,50\" Cutoff=\"1.00\"/>",
+         "Invalid sensitivity: \"0,50\" \u2014 write the number with a point: 0.50"},
     };
     FakeQuorvellane fake;
     fake.start();
@@ -132,7 +148,8 @@ TEST_F(CliProgram, ABrokenFileIsReportedBeforeTheDeviceIsTouched) {
     }
     const CliResult missing = CliProcess::run(at(fake, {"program", dir.filePath("none.xml")}));
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.errText(), "Could not load contents of XML file\n");
+    EXPECT_EQ(missing.errText(), "Could not load contents of XML file\n" +
+                                     dir.filePath("none.xml").toStdString() + ": No such file.\n");
     EXPECT_EQ(fake.receivedCount(), 0u);
 }
 

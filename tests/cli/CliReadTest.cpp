@@ -109,17 +109,26 @@ TEST(CliRead, WritesTheFileWholeAndLeavesNothingElse) {
     EXPECT_EQ(printed.out, document);
 }
 
+// A file that cannot be written is named with the reason.
 TEST(CliRead, AFileThatCannotBeWrittenExitsOne) {
     FakeQuorvellane fake;
     fake.start();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString target = dir.filePath("missing-folder/device.xml");
-    const CliResult r = CliProcess::run(at(fake, {"read", target}));
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target.toStdString() + "\".\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.xml"));
+    const std::pair<QString, std::string> cases[] = {
+        {dir.filePath("missing-folder/device.xml"), "No such folder"},
+        {dir.filePath("folder.xml"), "Is a folder"},
+    };
+    for (const auto& [target, reason] : cases) {
+        SCOPED_TRACE(target.toStdString());
+        const CliResult r = CliProcess::run(at(fake, {"read", target}));
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText(),
+                  "Could not write the settings file \"" + target.toStdString() + "\": " + reason + ".\n");
+    }
 }
 
 struct ReadFailure {
@@ -290,7 +299,7 @@ TEST_P(CliReadIntoNotAFile, FailsAndLeavesItIntact) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target + "\".\n");
+    EXPECT_EQ(r.errText(), "Could not write the settings file \"" + target + "\": Not a regular file.\n");
     EXPECT_EQ(appearanceOf(target), before);
     const bool empty = fifoStayedEmpty(reader);
     if (S_ISFIFO(before.type)) {

@@ -60,7 +60,9 @@ TEST(QuorvellaneXMLHostileFile, BillionLaughsFileIsRefused) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeBytes(dir.filePath("laughs.xml"), billionLaughs());
-    expectRefused(QuorvellaneXMLLoader::load(dir.filePath("laughs.xml")), parseError);
+    expectRefused(QuorvellaneXMLLoader::load(dir.filePath("laughs.xml")),
+                  std::string(parseError) + "\n" + dir.filePath("laughs.xml").toStdString() +
+                      ", line 13, column 2: A settings file has no document type declaration.");
 }
 
 // A well-formed settings document of exactly the given size, padded with a comment.
@@ -86,7 +88,9 @@ TEST(QuorvellaneXMLHostileFile, FilesLargerThanOneMebibyteAreRefused) {
         ASSERT_TRUE(QuorvellaneXMLLoader::loadFromBytes(paddedDocument(size)).ok)
             << "the document itself is fine";
         LogCapture log;
-        expectRefused(QuorvellaneXMLLoader::load(dir.filePath("big.xml")), loadError);
+        expectRefused(QuorvellaneXMLLoader::load(dir.filePath("big.xml")),
+                      std::string(loadError) + "\n" + dir.filePath("big.xml").toStdString() +
+                          ": Larger than 1 MiB, too large for a settings file.");
         EXPECT_TRUE(log.lines().empty()) << "refused before parsing";
     }
 }
@@ -106,7 +110,8 @@ TEST(QuorvellaneXMLHostileFile, OnlyRegularFilesAreRead) {
                                 QString("/dev/zero"), QString("/dev/null")}) {
         SCOPED_TRACE(path.toStdString());
         const auto start = std::chrono::steady_clock::now();
-        expectRefused(QuorvellaneXMLLoader::load(path), loadError);
+        expectRefused(QuorvellaneXMLLoader::load(path),
+                      std::string(loadError) + "\n" + path.toStdString() + ": Not a regular file.");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
     EXPECT_TRUE(QuorvellaneXMLLoader::load(dir.filePath("link-to-good.xml")).ok);
@@ -128,7 +133,15 @@ TEST(QuorvellaneXMLHostileFile, InvalidUtf8FailsToParse) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeBytes(dir.filePath("latin.xml"), documents[0]);
-    expectRefused(QuorvellaneXMLLoader::load(dir.filePath("latin.xml")), parseError);
+    const QuorvellaneXMLLoadResult latin = QuorvellaneXMLLoader::load(dir.filePath("latin.xml"));
+    EXPECT_EQ(
+        latin.error().rfind(std::string(parseError) + "\n" + dir.filePath("latin.xml").toStdString(), 0), 0u)
+        << latin.error();
+    // Bytes cut off at the very end are found by the check of the whole text.
+    writeBytes(dir.filePath("cut.xml"), documents[5]);
+    expectRefused(QuorvellaneXMLLoader::load(dir.filePath("cut.xml")),
+                  std::string(parseError) + "\n" + dir.filePath("cut.xml").toStdString() +
+                      ": Not valid UTF-8 text.");
 }
 
 TEST(QuorvellaneXMLHostileFile, ReadContentsReturnsTheWholeFile) {

@@ -122,9 +122,9 @@ TEST(QuorvellaneXMLLoader, NumericTextsYieldANumberThatMustBeInRange) {
         bool cutoffFits;
     };
     const Case cases[] = {
-        {"1.5s", 1.5f, false, true},   {"abc", 0.0f, true, false}, {" 2", 2.0f, false, true},
-        {"1e2", 100.0f, false, false}, {".5", 0.5f, true, true},   {"-.5x", -0.5f, false, false},
-        {"", 0.0f, true, false},
+        {"1.5s", 1.5f, false, true}, {" 2", 2.0f, false, true},     {"1e2", 100.0f, false, false},
+        {".5", 0.5f, true, true},    {"-.5x", -0.5f, false, false}, {"0.5,", 0.5f, true, true},
+        {"1,x", 1.0f, true, true},   {"2.5, 3", 2.5f, false, true}, {"0.5.5", 0.5f, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -146,17 +146,69 @@ TEST(QuorvellaneXMLLoader, NumericTextsYieldANumberThatMustBeInRange) {
               "Cutoff must be a decimal number of seconds from 0.1 to 3 (the file has \"abc\").");
 }
 
+// A text with no number at all is no threshold of 0 and no cutoff of 0: it is refused.
+TEST(QuorvellaneXMLLoader, TextsWithoutANumberAreRefused) {
+    for (const char* text : {"abc", "", " ", "x1", "-", ".e1", "\xc3\xa4"}) {
+        SCOPED_TRACE(text);
+        const std::string quoted = QuorvellaneXMLLoader::quotedText(text);
+        expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", text)),
+                      "Invalid sensitivity: \"" + quoted + "\" is not a number.");
+        expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", text)),
+                      "Invalid cutoff: \"" + quoted + "\" is not a number.");
+    }
+}
+
+// A decimal comma, as German pages show numbers, is refused with the number as it has to be
+// written, not read as the number before the comma.
+TEST(QuorvellaneXMLLoader, ADecimalCommaIsRefusedWithTheNumberWrittenWithAPoint) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0,50", "0.50"}, {"1,5", "1.5"},        {" 0,25 ", "0.25"}, {"+0,5s", "+0.5"},
+        {"-1,5", "-1.5"}, {"1.000,5", "1000.5"}, {"0,5,5", "0.5"},   {"2,", nullptr},
+        {"1,x", nullptr}, {"1.50,5", nullptr},   {"0.5", nullptr},   {",5", nullptr},
+    };
+    for (const auto& [text, withPoint] : cases) {
+        SCOPED_TRACE(text);
+        const QuorvellaneXMLLoadResult sensitivity =
+            QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", text));
+        const QuorvellaneXMLLoadResult cutoff =
+            QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", text));
+        if (!withPoint) {
+            for (const QuorvellaneXMLLoadResult* loaded : {&sensitivity, &cutoff}) {
+                if (loaded->problem) {
+                    EXPECT_NE(loaded->problem->kind, Problem::Kind::decimalComma) << loaded->error();
+                }
+            }
+            continue;
+        }
+        expectFailure(sensitivity, "Invalid sensitivity: \"" + std::string(text) +
+                                       "\" \u2014 write the number with a point: " + withPoint);
+        expectFailure(cutoff, "Invalid cutoff: \"" + std::string(text) +
+                                  "\" \u2014 write the number with a point: " + withPoint);
+        ASSERT_TRUE(cutoff.problem.has_value());
+        EXPECT_EQ(*cutoff.problem, QuorvellaneXMLLoader::decimalCommaProblem("Cutoff", text, withPoint));
+    }
+}
+
+// Case names and key names are taken exactly as the file writes them; anything else names none.
 TEST(QuorvellaneXMLLoader, BadCaseNamesAndKeyTexts) {
     expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("OutputMode", "direct")),
                   "Invalid output mode");
     expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("OutputPath", "Bluetooth")),
                   "Invalid output path");
-    const QuorvellaneXMLLoadResult loaded =
-        QuorvellaneXMLLoader::loadFromBytes(withAttribute("LongOutputKey", "Esc"));
-    ASSERT_TRUE(loaded.ok) << loaded.error();
-    EXPECT_EQ(loaded.settings.outputKeys.longKey, Types::OutputKey::Space);
-    EXPECT_EQ(loaded.settings.outputKeys.shortKey, Types::OutputKey::Tab);
-    EXPECT_EQ(loaded.settings.outputKeys.directKey, Types::OutputKey::Tilde2);
+    const std::string keyNames = "Key names: Space, Enter, Tab, Shift+Tab, 0, 1, 2, 3, 4, ~1, ~2, ~3, ~4, "
+                                 "[Up Arrow], [Down Arrow], [Left Arrow], [Right Arrow], F1, F2, F3, F4, F5, "
+                                 "F6, F7, F8, F9, F10, F11, F12.";
+    const std::pair<const char*, const char*> attributes[] = {{"LongOutputKey", "long output key"},
+                                                              {"ShortOutputKey", "short output key"},
+                                                              {"DirectOutputKey", "direct output key"}};
+    for (const char* text : {"Esc", "Return", "enter", "f2", "Banana", ""}) {
+        for (const auto& [attribute, words] : attributes) {
+            SCOPED_TRACE(std::string(attribute) + "=" + text);
+            expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute(attribute, text)),
+                          "Invalid " + std::string(words) + ": \"" + text + "\" is not a key name. " +
+                              keyNames);
+        }
+    }
 }
 
 TEST(QuorvellaneXMLLoader, MissingValuesFailWithTheValidationText) {
@@ -237,33 +289,66 @@ TEST(QuorvellaneXMLLoader, MalformedDocumentsFailToParse) {
     }
 }
 
+// A file that does not parse is named with the place where the parser stopped and what it said.
 TEST(QuorvellaneXMLLoader, EmptyAndNonXmlFilesFailToParse) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeBytes(dir.filePath("empty.xml"), "");
     writeBytes(dir.filePath("text.xml"), "OutputPath: Switch\nCutoff: 1.5\n");
-    expectFailure(QuorvellaneXMLLoader::load(dir.filePath("empty.xml")), parseError);
-    expectFailure(QuorvellaneXMLLoader::load(dir.filePath("text.xml")), parseError);
+    writeBytes(dir.filePath("cut.xml"),
+               "<?xml version=\"1.0\"?>\n<Settings>\n  <VibrationSwitch OutputPath=\"Sw");
+    const std::string folder = dir.path().toStdString();
+    expectFailure(QuorvellaneXMLLoader::load(dir.filePath("empty.xml")),
+                  std::string(parseError) + "\n" + folder +
+                      "/empty.xml, line 1, column 0: Premature end of document.");
+    expectFailure(QuorvellaneXMLLoader::load(dir.filePath("text.xml")),
+                  std::string(parseError) + "\n" + folder +
+                      "/text.xml, line 1, column 1: Start tag expected.");
+    const QuorvellaneXMLLoadResult cut = QuorvellaneXMLLoader::load(dir.filePath("cut.xml"));
+    ASSERT_TRUE(cut.problem.has_value());
+    EXPECT_EQ(cut.problem->kind, Problem::Kind::fileNotParsed);
+    EXPECT_EQ(cut.problem->fileFault, Problem::FileFault::syntax);
+    EXPECT_EQ(cut.problem->path, folder + "/cut.xml");
+    EXPECT_EQ(cut.problem->line, 3);
+    EXPECT_FALSE(cut.problem->detail.empty());
+    // Without a file there is no name to put before the place: the coded text alone.
+    expectFailure(QuorvellaneXMLLoader::loadFromBytes(""), parseError);
 }
 
+// A file that cannot be read is named with the reason.
 TEST(QuorvellaneXMLLoader, UnreadableFilesFailToLoad) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.xml"));
-    for (const QString& path :
-         {dir.filePath("missing.xml"), dir.filePath("folder.xml"), QString(), dir.path()}) {
-        SCOPED_TRACE(path.toStdString());
-        expectFailure(QuorvellaneXMLLoader::load(path), loadError);
+    writeBytes(dir.filePath("plain"), "x");
+    const std::string folder = dir.path().toStdString();
+    const std::pair<std::string, std::string> cases[] = {
+        {folder + "/missing.xml", folder + "/missing.xml: No such file."},
+        {folder + "/folder.xml", folder + "/folder.xml: Is a folder."},
+        {folder, folder + ": Is a folder."},
+        {folder + "/plain/settings.xml", folder + "/plain/settings.xml: A part of the name is not a folder."},
+        {"/dev/null", "/dev/null: Not a regular file."},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        expectFailure(QuorvellaneXMLLoader::load(path), std::string(loadError) + "\n" + reason);
     }
+    // An empty name names no file.
+    expectFailure(QuorvellaneXMLLoader::load(QString()), std::string(loadError));
 }
 
 TEST(QuorvellaneXMLLoader, AByteOrderMarkAndOtherEncodingsAreAccepted) {
     QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes("\xEF\xBB\xBF" + completeElement());
     ASSERT_TRUE(loaded.ok) << loaded.error();
     loaded = QuorvellaneXMLLoader::loadFromBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
-                                                 withAttribute("LongOutputKey", "\xE9"));
+                                                 withAttribute("LongOutputKey", "F\xE9"));
+    ASSERT_TRUE(loaded.problem.has_value());
+    EXPECT_EQ(loaded.problem->kind, Problem::Kind::keyNameUnknown);
+    EXPECT_EQ(loaded.problem->fileText, "F\xC3\xA9") << "the Latin-1 text, decoded";
+    loaded = QuorvellaneXMLLoader::loadFromBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                                                 withAttribute("ShortOutputEnabled", "\xE9"));
     ASSERT_TRUE(loaded.ok) << loaded.error();
-    EXPECT_EQ(loaded.settings.outputKeys.longKey, Types::OutputKey::Space);
+    EXPECT_FALSE(loaded.settings.shortEnabled);
 }
 
 TEST(QuorvellaneXMLLoader, GermanLocaleRoundTrip) {
@@ -306,7 +391,21 @@ TEST(QuorvellaneXMLLoader, SampleFilesLoadAsTheirNamesSay) {
         const bool shouldLoad = name.startsWith("valid_");
         EXPECT_EQ(loaded.ok, shouldLoad) << loaded.error();
         if (name.startsWith("broken_")) {
-            EXPECT_EQ(loaded.error(), parseError);
+            EXPECT_EQ(
+                loaded.error().rfind(std::string(parseError) + "\n" + corpus.filePath(name).toStdString(), 0),
+                0u)
+                << loaded.error();
+        }
+        if (name.startsWith("key_")) {
+            EXPECT_NE(loaded.error().find(" is not a key name. Key names: Space, "), std::string::npos)
+                << loaded.error();
+        }
+        if (name.startsWith("nonumber_")) {
+            EXPECT_NE(loaded.error().find(" is not a number."), std::string::npos) << loaded.error();
+        }
+        if (name.startsWith("comma_")) {
+            EXPECT_NE(loaded.error().find(" write the number with a point: "), std::string::npos)
+                << loaded.error();
         }
         if (name.startsWith("range_sensitivity_")) {
             EXPECT_EQ(loaded.error().rfind("Sensitivity must be ", 0), 0u) << loaded.error();

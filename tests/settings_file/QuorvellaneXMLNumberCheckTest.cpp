@@ -32,6 +32,8 @@ std::string cutoffRefusal(const std::string& shown) {
 struct NumberCase {
     const char* text;
     std::optional<float> accepted; // none: the file is refused
+    // The refusal, where it is not the range's.
+    const char* refusal = nullptr;
 };
 
 // Sensitivity, from 0 to 1.
@@ -67,8 +69,9 @@ const NumberCase sensitivityCases[] = {
     {"&#9;&#10; .75", 0.75f},
     {"+1", 1.0f},
     {"05e-1", 0.5f},
-    {"abc", 0.0f},
-    {"", 0.0f},
+    {"abc", std::nullopt, "Invalid sensitivity: \"abc\" is not a number."},
+    {"", std::nullopt, "Invalid sensitivity: \"\" is not a number."},
+    {"0,5", std::nullopt, "Invalid sensitivity: \"0,5\" \u2014 write the number with a point: 0.5"},
     {"0.999", 0.999f},
     {"1e-45", 1e-45f},
 };
@@ -92,8 +95,9 @@ const NumberCase cutoffCases[] = {
     {"3.0001", std::nullopt},
     {"0", std::nullopt},
     {"-0.5", std::nullopt},
-    {"abc", std::nullopt},
-    {"", std::nullopt},
+    {"abc", std::nullopt, "Invalid cutoff: \"abc\" is not a number."},
+    {"", std::nullopt, "Invalid cutoff: \"\" is not a number."},
+    {"1,5", std::nullopt, "Invalid cutoff: \"1,5\" \u2014 write the number with a point: 1.5"},
     {"1e2", std::nullopt},
     {"1.5s", 1.5f},
     {"0.1", 0.1f},
@@ -123,7 +127,7 @@ TEST(QuorvellaneXMLNumberCheck, SensitivityFormsAreAcceptedOrRefused) {
         } else {
             EXPECT_FALSE(loaded.ok);
             EXPECT_EQ(loaded.settings, QuorvellaneSettings{}) << "nothing is loaded";
-            const std::string expected = sensitivityRefusal(c.text);
+            const std::string expected = c.refusal ? c.refusal : sensitivityRefusal(c.text);
             EXPECT_EQ(loaded.error(), expected);
             EXPECT_EQ(log.lines(), (std::vector<std::string>{"Found element: VibrationSwitch", expected}));
         }
@@ -143,7 +147,7 @@ TEST(QuorvellaneXMLNumberCheck, CutoffFormsAreAcceptedOrRefused) {
         } else {
             EXPECT_FALSE(loaded.ok);
             EXPECT_EQ(loaded.settings, QuorvellaneSettings{}) << "nothing is loaded";
-            const std::string expected = cutoffRefusal(c.text);
+            const std::string expected = c.refusal ? c.refusal : cutoffRefusal(c.text);
             EXPECT_EQ(loaded.error(), expected);
             EXPECT_EQ(log.lines(), (std::vector<std::string>{"Found element: VibrationSwitch", expected}));
         }
@@ -235,10 +239,10 @@ TEST(QuorvellaneXMLNumberCheck, TheQuotedTextIsShortAndPrintable) {
         {"0x" + std::string(22, 'f'), "0x" + std::string(22, 'f')}, // exactly the limit: not shortened
         {"&#9;nan&#10;", "?nan?"},
         {"inf&#133;&#x202E;", "inf??"}, // a C1 control and a direction override
-        {"\xc3\xb1"
+        {"0\xc3\xb1"
          "an",
-         "\xc3\xb1"
-         "an"}, // "ñan" reads as 0, below the cutoff's range
+         "0\xc3\xb1"
+         "an"}, // "0ñan" reads as 0, below the cutoff's range
         {"-1 &amp; more", "-1 & more"},
     };
     for (const Case& c : cases) {

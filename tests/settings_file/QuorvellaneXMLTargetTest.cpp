@@ -487,7 +487,9 @@ TEST(QuorvellaneXMLWriterTarget, ANameWithANulByteIsRefusedAndNamesNoShorterFile
     EXPECT_FALSE(QuorvellaneXMLLoader::readContents(withNul).has_value());
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::load(withNul);
     EXPECT_FALSE(loaded.ok);
-    EXPECT_EQ(loaded.error(), QuorvellaneXMLLoader::loadError);
+    EXPECT_EQ(loaded.error(), std::string(QuorvellaneXMLLoader::loadError) + "\n" + dir +
+                                  "/settings.xml?.bak: Invalid argument.")
+        << "the NUL shown as '?'";
 }
 
 TEST(QuorvellaneXMLWriterTarget, TerminatedByteStringNamesWork) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -219,17 +220,32 @@ TEST(QuorvellaneXML, EveryDisplayStringNamesItsKeyInEachKeyAttribute) {
     }
 }
 
-TEST(QuorvellaneXML, TextThatNamesNoKeyStandsForSpace) {
-    for (const char* text : {"space", "", "F13", " F1", "Up Arrow", "~5", "Enter "}) {
+// A key attribute whose text is no key name (in another case, with white space, a key the
+// device does not have) names no key: it is refused with the text quoted, never taken for a key.
+TEST(QuorvellaneXML, TextThatNamesNoKeyIsRefusedWithTheText) {
+    for (const char* text :
+         {"Return", "enter", "f2", "Banana", "", "space", "F13", " F1", "Up Arrow", "~5", "Enter "}) {
         SCOPED_TRACE(text);
         QuorvellaneXML reader;
         reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t) { return false; }));
         reader.didStartElement("VibrationSwitch",
-                               attributes({{"LongOutputKey", text}, {"DirectOutputKey", text}}));
-        EXPECT_EQ(reader.longOutputKey, Types::OutputKey::Space);
-        EXPECT_EQ(reader.directOutputKey, Types::OutputKey::Space);
-        EXPECT_EQ(reader.shortOutputKey, Types::OutputKey::Tilde4);
-        EXPECT_TRUE(reader.valid());
+                               attributes({{"ShortOutputKey", text}, {"DirectOutputKey", text}}));
+        EXPECT_EQ(reader.shortOutputKey, std::nullopt);
+        EXPECT_EQ(reader.directOutputKey, std::nullopt);
+        EXPECT_EQ(reader.longOutputKey, Types::OutputKey::LeftArrow);
+        LogCapture log;
+        EXPECT_FALSE(reader.valid());
+        ASSERT_TRUE(reader.lastProblem().has_value());
+        EXPECT_EQ(*reader.lastProblem(), (Problem{.kind = Problem::Kind::keyNameUnknown,
+                                                  .attribute = "ShortOutputKey",
+                                                  .fileText = text}));
+        const std::string expected =
+            "Invalid short output key: \"" + std::string(text) +
+            "\" is not a key name. Key names: Space, Enter, Tab, Shift+Tab, 0, 1, 2, "
+            "3, 4, ~1, ~2, ~3, ~4, [Up Arrow], [Down Arrow], [Left Arrow], [Right "
+            "Arrow], F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12.";
+        EXPECT_EQ(reader.lastError(), expected);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{expected});
     }
 }
 
@@ -237,12 +253,30 @@ TEST(QuorvellaneXML, ConversionsApplyToTheirAttributes) {
     QuorvellaneXML reader;
     reader.didStartElement("VibrationSwitch", attributes({{"LongOutputEnabled", "007"},
                                                           {"ShortOutputEnabled", "no"},
-                                                          {"Sensitivity", "abc"},
+                                                          {"Sensitivity", ".25abc"},
                                                           {"Cutoff", "1.5s"}}));
     EXPECT_EQ(reader.longEnabled, true);
     EXPECT_EQ(reader.shortEnabled, false);
-    EXPECT_EQ(reader.sensitivity, 0.0f);
+    EXPECT_EQ(reader.sensitivity, 0.25f);
     EXPECT_EQ(reader.cutoff, 1.5f);
+}
+
+// A text with no number at all leaves the number empty, whatever an earlier element gave; the
+// text is kept for the refusal to quote.
+TEST(QuorvellaneXML, ATextWithoutANumberLeavesNoNumber) {
+    for (const char* text : {"abc", "", " ", "\t\n", "-", ".", "e5", ",5", "\xc3\xb1"}) {
+        SCOPED_TRACE(text);
+        QuorvellaneXML reader;
+        reader.didStartElement("VibrationSwitch", fieldAttributes([](size_t) { return false; }));
+        reader.didStartElement("VibrationSwitch", attributes({{"Sensitivity", text}}));
+        EXPECT_EQ(reader.sensitivity, std::nullopt);
+        EXPECT_EQ(reader.sensitivityText, text);
+        EXPECT_EQ(reader.cutoff, 0.8f);
+        EXPECT_FALSE(reader.valid());
+        ASSERT_TRUE(reader.lastProblem().has_value());
+        EXPECT_EQ(reader.lastProblem()->kind, Problem::Kind::numberMissing);
+        EXPECT_EQ(reader.lastProblem()->attribute, "Sensitivity");
+    }
 }
 
 TEST(QuorvellaneXML, TheNumbersKeepTheTextTheyWereReadFrom) {
@@ -255,7 +289,7 @@ TEST(QuorvellaneXML, TheNumbersKeepTheTextTheyWereReadFrom) {
     EXPECT_EQ(reader.cutoffText, "1.5s");
     reader.didStartElement("VibrationSwitch", attributes({{"Cutoff", "\xc3\xb1"}}));
     EXPECT_EQ(reader.cutoffText, "\xc3\xb1") << "UTF-8";
-    EXPECT_EQ(reader.cutoff, 0.0f);
+    EXPECT_EQ(reader.cutoff, std::nullopt);
     EXPECT_EQ(reader.sensitivityText, " 0x1p-1") << "kept when a later element lacks it";
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <utility>
 
 using SettingsFileTestSupport::ScopedGermanLocale;
 
@@ -114,6 +116,49 @@ TEST(SettingsTextConversion, GermanLocaleChangesNeitherFormatNorReading) {
     EXPECT_EQ(SettingsTextConversion::numericValue("-.5x"), -0.5f);
     EXPECT_EQ(SettingsTextConversion::numericValue("0,75"), 0.0f);
     EXPECT_EQ(SettingsTextConversion::numericValue("2e1"), 20.0f);
+    EXPECT_FALSE(SettingsTextConversion::hasNumber(",75")) << "a comma does not start a number here";
+    EXPECT_TRUE(SettingsTextConversion::hasNumber(".75"));
+    EXPECT_EQ(SettingsTextConversion::withDecimalPoint("0,75"), "0.75");
+}
+
+// A number is there when the leading part of the text (after white space) reads as one.
+TEST(SettingsTextConversion, HasNumberWhenTheLeadingPartReadsAsOne) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0", true},     {" 1.5s", true}, {"-.5", true},  {"+3", true},        {"1e2", true},
+        {"0x1p1", true}, {"inf", true},   {"nan", true},  {"\t\n2", true},     {"0,50", true},
+        {"", false},     {" ", false},    {"abc", false}, {"-", false},        {".", false},
+        {"+.e1", false}, {",5", false},   {"e5", false},  {"\xc3\xb1", false},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SettingsTextConversion::hasNumber(text), expected) << '"' << text << '"';
+}
+
+// A decimal comma followed by a digit, with the number as the file has to write it.
+TEST(SettingsTextConversion, WithDecimalPointRewritesADecimalComma) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"0,50", "0.50"},
+        {"1,5", "1.5"},
+        {" \t2,25", "2.25"},
+        {"-0,5", "-0.5"},
+        {"+1,0x", "+1.0"},
+        {"1,5,7", "1.5"},
+        {"1.000,5", "1000.5"},
+        {"12.345.678,9", "12345678.9"},
+        {"1234,5", "1234.5"},
+        {"0.5", std::nullopt},
+        {"1,x", std::nullopt},
+        {"2,", std::nullopt},
+        {",5", std::nullopt},
+        {"1.5,5", std::nullopt},
+        {"1234.567,8", std::nullopt},
+        {"1.0000,5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"1e3,5", std::nullopt},
+        {"0x1,5", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SettingsTextConversion::withDecimalPoint(text), expected) << '"' << text << '"';
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <set>
@@ -165,6 +166,122 @@ const std::vector<Case>& cases() {
         {"file not parsed",
          {.kind = Kind::fileNotParsed},
          "Could not parse XML file. Possibly invalid syntax.",
+         {}},
+        {"file not loaded: no such file",
+         {.kind = Kind::fileNotLoaded,
+          .path = oddFile,
+          .fileFault = Problem::FileFault::system,
+          .error = ENOENT},
+         "Could not load contents of XML file\n" + oddFile + ": No such file.",
+         QStringLiteral("Der Inhalt der XML-Datei konnte nicht geladen werden.\n") +
+             QString::fromStdString(oddFile) + QStringLiteral(": Datei nicht gefunden.")},
+        {"file not loaded: a folder",
+         {.kind = Kind::fileNotLoaded,
+          .path = "/home/anna",
+          .fileFault = Problem::FileFault::system,
+          .error = EISDIR},
+         "Could not load contents of XML file\n/home/anna: Is a folder.",
+         QStringLiteral(
+             "Der Inhalt der XML-Datei konnte nicht geladen werden.\n/home/anna: Das ist ein Ordner.")},
+        {"file not loaded: permission, the name's control characters shown as '?'",
+         {.kind = Kind::fileNotLoaded,
+          .path = "/tmp/a\nb\x1b[2J.xml",
+          .fileFault = Problem::FileFault::system,
+          .error = EACCES},
+         "Could not load contents of XML file\n/tmp/a?b?[2J.xml: Permission denied.",
+         QStringLiteral(
+             "Der Inhalt der XML-Datei konnte nicht geladen werden.\n/tmp/a?b?[2J.xml: Zugriff verweigert.")},
+        {"file not loaded: no regular file",
+         {.kind = Kind::fileNotLoaded, .path = "/dev/zero", .fileFault = Problem::FileFault::notRegular},
+         "Could not load contents of XML file\n/dev/zero: Not a regular file.",
+         {}},
+        {"file not loaded: too large",
+         {.kind = Kind::fileNotLoaded, .path = "/tmp/big.xml", .fileFault = Problem::FileFault::tooLarge},
+         "Could not load contents of XML file\n/tmp/big.xml: Larger than 1 MiB, too large for a settings "
+         "file.",
+         {}},
+        {"file not loaded: an error without words of its own",
+         {.kind = Kind::fileNotLoaded,
+          .path = "/tmp/s.xml",
+          .fileFault = Problem::FileFault::system,
+          .error = 4242},
+         "Could not load contents of XML file\n/tmp/s.xml: System error 4242.",
+         QStringLiteral(
+             "Der Inhalt der XML-Datei konnte nicht geladen werden.\n/tmp/s.xml: Systemfehler 4242.")},
+        {"file not parsed: where and what",
+         {.kind = Kind::fileNotParsed,
+          .path = oddFile,
+          .fileFault = Problem::FileFault::syntax,
+          .line = 3,
+          .column = 14,
+          .detail = "Opening and ending tag mismatch."},
+         "Could not parse XML file. Possibly invalid syntax.\n" + oddFile +
+             ", line 3, column 14: Opening and ending tag mismatch.",
+         QStringLiteral("Die XML-Datei konnte nicht gelesen werden. Wahrscheinlich ist sie nicht richtig "
+                        "aufgebaut.\n") +
+             QString::fromStdString(oddFile) +
+             QStringLiteral(", Zeile 3, Spalte 14: Opening and ending tag mismatch.")},
+        {"file not parsed: a document type",
+         {.kind = Kind::fileNotParsed,
+          .path = "/tmp/s.xml",
+          .fileFault = Problem::FileFault::documentType,
+          .line = 2,
+          .column = 9},
+         "Could not parse XML file. Possibly invalid syntax.\n/tmp/s.xml, line 2, column 9: A settings file "
+         "has no "
+         "document type declaration.",
+         {}},
+        {"file not parsed: no UTF-8",
+         {.kind = Kind::fileNotParsed, .path = "/tmp/s.xml", .fileFault = Problem::FileFault::notUtf8},
+         "Could not parse XML file. Possibly invalid syntax.\n/tmp/s.xml: Not valid UTF-8 text.",
+         {}},
+        {"key name unknown",
+         {.kind = Kind::keyNameUnknown, .attribute = SettingsAttributes::longOutputKey, .fileText = "f2 %1"},
+         "Invalid long output key: \"f2 %1\" is not a key name. Key names: Space, Enter, Tab, Shift+Tab, 0, "
+         "1, 2, 3, "
+         "4, ~1, ~2, ~3, ~4, [Up Arrow], [Down Arrow], [Left Arrow], [Right Arrow], F1, F2, F3, F4, F5, F6, "
+         "F7, F8, "
+         "F9, F10, F11, F12.",
+         QStringLiteral(
+             "Die Taste für lange Summtöne in der Datei ist ungültig. „f2 %1“ ist kein Tastenname. "
+             "Tastennamen: Space, Enter, Tab, Shift+Tab, 0, 1, 2, 3, 4, ~1, ~2, ~3, ~4, [Up Arrow], "
+             "[Down Arrow], [Left Arrow], [Right Arrow], F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, "
+             "F12.")},
+        {"number missing",
+         {.kind = Kind::numberMissing, .attribute = SettingsAttributes::sensitivity, .fileText = "abc"},
+         "Invalid sensitivity: \"abc\" is not a number.",
+         QStringLiteral("Die Klarheitsschwelle in der Datei ist ungültig. „abc“ ist keine Zahl.")},
+        {"decimal comma",
+         {.kind = Kind::decimalComma,
+          .attribute = SettingsAttributes::cutoff,
+          .fileText = "1,5",
+          .detail = "1.5"},
+         "Invalid cutoff: \"1,5\" \u2014 write the number with a point: 1.5",
+         QStringLiteral(
+             "Die Grenze zwischen kurz und lang in der Datei ist ungültig. „1,5“ \u2013 schreiben Sie die "
+             "Zahl mit Punkt: 1.5")},
+        {"file not saved: no space",
+         {.kind = Kind::fileNotSaved,
+          .path = oddFile,
+          .fileFault = Problem::FileFault::system,
+          .error = ENOSPC},
+         "Could not write the settings file \"" + oddFile + "\": No space left on device.",
+         QStringLiteral("Die Einstellungsdatei „") + QString::fromStdString(oddFile) +
+             QStringLiteral("“ konnte nicht geschrieben werden: Kein Platz mehr auf dem Gerät.")},
+        {"file not saved: no folder",
+         {.kind = Kind::fileNotSaved,
+          .path = "/nowhere/s.xml",
+          .fileFault = Problem::FileFault::system,
+          .error = ENOENT},
+         "Could not write the settings file \"/nowhere/s.xml\": No such folder.",
+         QStringLiteral(
+             "Die Einstellungsdatei „/nowhere/s.xml“ konnte nicht geschrieben werden: Ordner nicht "
+             "gefunden.")},
+        {"file not saved: a link another user planted",
+         {.kind = Kind::fileNotSaved, .path = "/tmp/s.xml", .fileFault = Problem::FileFault::protectedLink},
+         "Could not write the settings file \"/tmp/s.xml\": It is reached through a symbolic link that "
+         "another user "
+         "put into a shared folder, and such a link is not followed.",
          {}},
         {"number out of range",
          {.kind = Kind::numberOutOfRange,

@@ -4,6 +4,7 @@
 #include "SettingsAttributes.h"
 
 #include <QStringList>
+#include <cerrno>
 
 namespace {
 
@@ -68,6 +69,119 @@ QString attributeText(const Problem& p) {
         if (p.attribute == sentences.attribute)
             return translated(p.kind == Kind::attributeMissing ? sentences.missing : sentences.invalid);
     return text(ProblemText::english(p));
+}
+
+// The words for an attribute whose text names no value of its kind.
+QString invalidSentence(const Problem& p) {
+    for (const AttributeSentences& sentences : attributeSentences)
+        if (p.attribute == sentences.attribute)
+            return translated(sentences.invalid);
+    return text("Invalid " + p.attribute);
+}
+
+// An attribute's text that names nothing, quoted, and what is wrong with it.
+QString textRefusal(const Problem& p) {
+    const QString invalid = invalidSentence(p);
+    if (p.kind == Kind::keyNameUnknown)
+        //: Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is
+        //: the file's text, %3 the list of key names as the file writes them (not translated).
+        return ProblemTexts::tr("%1: \"%2\" is not a key name. Key names: %3.")
+            .arg(invalid, text(p.fileText), text(ProblemText::keyNames()));
+    if (p.kind == Kind::numberMissing)
+        //: Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is
+        //: the file's text.
+        return ProblemTexts::tr("%1: \"%2\" is not a number.").arg(invalid, text(p.fileText));
+    //: Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is the
+    //: file's text with a decimal comma, %3 the same number with a decimal point, as the file needs it.
+    return ProblemTexts::tr("%1: \"%2\" \u2014 write the number with a point: %3")
+        .arg(invalid, text(p.fileText), text(p.detail));
+}
+
+// Why the system refused to read or write a settings file.
+QString systemReason(const Problem& p) {
+    switch (p.error) {
+    case ENOENT:
+        return p.kind == Kind::fileNotSaved ? ProblemTexts::tr("No such folder")
+                                            : ProblemTexts::tr("No such file");
+    case EISDIR:
+        return ProblemTexts::tr("Is a folder");
+    case ENOTDIR:
+        return ProblemTexts::tr("A part of the name is not a folder");
+    case EACCES:
+    case EPERM:
+        return ProblemTexts::tr("Permission denied");
+    case ENOSPC:
+        return ProblemTexts::tr("No space left on device");
+    case EDQUOT:
+        return ProblemTexts::tr("Disk quota exceeded");
+    case EROFS:
+        return ProblemTexts::tr("Read-only file system");
+    case ELOOP:
+        return ProblemTexts::tr("Too many levels of symbolic links");
+    case ENAMETOOLONG:
+        return ProblemTexts::tr("File name too long");
+    case EIO:
+        return ProblemTexts::tr("Input/output error");
+    case EFBIG:
+        return ProblemTexts::tr("File too large");
+    case EMFILE:
+    case ENFILE:
+        return ProblemTexts::tr("Too many open files");
+    case ENOMEM:
+        return ProblemTexts::tr("Out of memory");
+    case EINVAL:
+        return ProblemTexts::tr("Invalid argument");
+    default:
+        //: %1 is the system's error number.
+        return ProblemTexts::tr("System error %1").arg(p.error);
+    }
+}
+
+// Why a settings file could not be read, parsed or written, as words after its name and a colon.
+QString fileReason(const Problem& p) {
+    using Fault = Problem::FileFault;
+    switch (p.fileFault) {
+    case Fault::system:
+        return systemReason(p);
+    case Fault::notRegular:
+        //: A device node, a FIFO or a socket was chosen as the settings file.
+        return ProblemTexts::tr("Not a regular file");
+    case Fault::tooLarge:
+        return ProblemTexts::tr("Larger than 1 MiB, too large for a settings file");
+    case Fault::syntax:
+        return text(p.detail);
+    case Fault::documentType:
+        return ProblemTexts::tr("A settings file has no document type declaration");
+    case Fault::notUtf8:
+        return ProblemTexts::tr("Not valid UTF-8 text");
+    case Fault::protectedLink:
+        return ProblemTexts::tr("It is reached through a symbolic link that another user put into a shared "
+                                "folder, and such a link is not followed");
+    case Fault::none:
+        break;
+    }
+    return text(ProblemText::fileReason(p));
+}
+
+// The coded text of a file that could not be loaded, then on a line of its own what happened.
+QString withReasonLine(const QString& coded, const Problem& p) {
+    if (p.path.empty() || p.fileFault == Problem::FileFault::none)
+        return coded;
+    const QString name = text(ProblemText::shownName(p.path));
+    QString reason;
+    if (p.fileFault == Problem::FileFault::syntax)
+        //: Where the XML parser stopped in the settings file: %1 is the file's name, %2 the line, %3 the
+        //: column, %4 what the parser said.
+        reason = ProblemTexts::tr("%1, line %2, column %3: %4")
+                     .arg(name, QString::number(p.line), QString::number(p.column), text(p.detail));
+    else if (p.fileFault == Problem::FileFault::documentType)
+        //: %1 is the settings file's name, %2 the line, %3 the column.
+        reason = ProblemTexts::tr("%1, line %2, column %3: A settings file has no document type declaration.")
+                     .arg(name, QString::number(p.line), QString::number(p.column));
+    else
+        //: %1 is the settings file's name, %2 why it could not be read (such as "No such file").
+        reason = ProblemTexts::tr("%1: %2.").arg(name, fileReason(p));
+    return coded + QLatin1Char('\n') + reason;
 }
 
 // The fixed text, then after a blank line one line per node that could not be opened; when this
@@ -195,9 +309,9 @@ QString ProblemTexts::shown(const Problem& p) {
         //: Programming the device. %1 is an error code such as HD/SC.
         return tr("Failed to write instruction to device.\n\nError code: %1").arg(text(p.code));
     case Kind::fileNotLoaded:
-        return tr("Could not load contents of XML file");
+        return withReasonLine(tr("Could not load contents of XML file"), p);
     case Kind::fileNotParsed:
-        return tr("Could not parse XML file. Possibly invalid syntax.");
+        return withReasonLine(tr("Could not parse XML file. Possibly invalid syntax."), p);
     case Kind::attributeMissing:
     case Kind::attributeInvalid:
         return attributeText(p);
@@ -210,6 +324,15 @@ QString ProblemTexts::shown(const Problem& p) {
     case Kind::durationReadingsNotStarted:
         //: Calibration: "Show Duration" was pressed, and the device refused or did not answer.
         return tr("The device did not answer the hum duration query.");
+    case Kind::keyNameUnknown:
+    case Kind::numberMissing:
+    case Kind::decimalComma:
+        return textRefusal(p);
+    case Kind::fileNotSaved:
+        //: %1 is the settings file's name, %2 why it could not be written (such as "No space left on
+        //: device").
+        return tr("Could not write the settings file \"%1\": %2.")
+            .arg(text(ProblemText::shownName(p.path)), fileReason(p));
     }
     return text(ProblemText::english(p));
 }

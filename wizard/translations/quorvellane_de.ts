@@ -1129,6 +1129,127 @@ Fehlercode: %1</translation>
         <extracomment>Calibration: &quot;Show Duration&quot; was pressed, and the device refused or did not answer.</extracomment>
         <translation>Das Gerät hat die Abfrage der Summdauer nicht beantwortet.</translation>
     </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a key name. Key names: %3.</source>
+        <extracomment>Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is the file&apos;s text, %3 the list of key names as the file writes them (not translated).</extracomment>
+        <translation>%1 „%2“ ist kein Tastenname. Tastennamen: %3.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number.</source>
+        <extracomment>Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is the file&apos;s text.</extracomment>
+        <translation>%1 „%2“ ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; — write the number with a point: %3</source>
+        <extracomment>Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is the file&apos;s text with a decimal comma, %3 the same number with a decimal point, as the file needs it.</extracomment>
+        <translation>%1 „%2“ – schreiben Sie die Zahl mit Punkt: %3</translation>
+    </message>
+    <message>
+        <source>No such folder</source>
+        <translation>Ordner nicht gefunden</translation>
+    </message>
+    <message>
+        <source>No such file</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Is a folder</source>
+        <translation>Das ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>A part of the name is not a folder</source>
+        <translation>Ein Teil des Namens ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>Kein Platz mehr auf dem Gerät</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Speicherkontingent überschritten</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Das Dateisystem ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Zu viele Ebenen symbolischer Links</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Dateiname zu lang</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Datei zu groß</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Nicht genügend Speicher</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Ungültiges Argument</translation>
+    </message>
+    <message>
+        <source>System error %1</source>
+        <extracomment>%1 is the system&apos;s error number.</extracomment>
+        <translation>Systemfehler %1</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <extracomment>A device node, a FIFO or a socket was chosen as the settings file.</extracomment>
+        <translation>Keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Larger than 1 MiB, too large for a settings file</source>
+        <translation>Größer als 1 MiB, zu groß für eine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>A settings file has no document type declaration</source>
+        <translation>Eine Einstellungsdatei hat keine Dokumenttyp-Deklaration</translation>
+    </message>
+    <message>
+        <source>Not valid UTF-8 text</source>
+        <translation>Kein gültiger UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>It is reached through a symbolic link that another user put into a shared folder, and such a link is not followed</source>
+        <translation>Sie wird über einen symbolischen Link erreicht, den ein anderer Benutzer in einen gemeinsamen Ordner gelegt hat, und einem solchen Link wird nicht gefolgt</translation>
+    </message>
+    <message>
+        <source>%1, line %2, column %3: %4</source>
+        <extracomment>Where the XML parser stopped in the settings file: %1 is the file&apos;s name, %2 the line, %3 the column, %4 what the parser said.</extracomment>
+        <translation>%1, Zeile %2, Spalte %3: %4</translation>
+    </message>
+    <message>
+        <source>%1, line %2, column %3: A settings file has no document type declaration.</source>
+        <extracomment>%1 is the settings file&apos;s name, %2 the line, %3 the column.</extracomment>
+        <translation>%1, Zeile %2, Spalte %3: Eine Einstellungsdatei hat keine Dokumenttyp-Deklaration.</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <extracomment>%1 is the settings file&apos;s name, %2 why it could not be read (such as &quot;No such file&quot;).</extracomment>
+        <translation>%1: %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the settings file &quot;%1&quot;: %2.</source>
+        <extracomment>%1 is the settings file&apos;s name, %2 why it could not be written (such as &quot;No space left on device&quot;).</extracomment>
+        <translation>Die Einstellungsdatei „%1“ konnte nicht geschrieben werden: %2.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBar</name>
