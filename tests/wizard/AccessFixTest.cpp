@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +29,58 @@ QString fakePkexec(const QTemporaryDir& dir, int status, const QString& say = {}
     script.close();
     ::chmod(path.toLocal8Bit().constData(), 0755);
     return path;
+}
+
+// A stand-in for pkexec that has become root and runs udevadm for a long while: writes its
+// process id to `pid`, then sleeps.
+QString sleepingPkexec(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("pkexec"));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' $$ > '%1.part' && mv '%1.part' '%1'\nexec sleep 30\n")
+                     .arg(dir.filePath(QStringLiteral("pid")))
+                     .toUtf8());
+    script.close();
+    ::chmod(path.toLocal8Bit().constData(), 0755);
+    return path;
+}
+
+// The process id the sleeping stand-in wrote, once it has (0 until then).
+pid_t startedPid(const QTemporaryDir& dir) {
+    QFile file(dir.filePath(QStringLiteral("pid")));
+    return file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().toInt()) : 0;
+}
+
+// The process is there and has not ended (a zombie has ended and waits to be reaped).
+bool runs(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+
+// Gone entirely: ended and reaped.
+bool reaped(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The signals asked for, refused as the kernel refuses them for a child that runs as root.
+struct RefusedSignals {
+    std::atomic<int> terms{0};
+    std::atomic<int> kills{0};
+};
+
+AccessFixer::SignalStep refusing(const std::shared_ptr<RefusedSignals>& seen) {
+    return [seen](pid_t, int signal) {
+        if (signal == SIGTERM)
+            ++seen->terms;
+        else if (signal == SIGKILL)
+            ++seen->kills;
+        errno = EPERM;
+        return -1;
+    };
 }
 
 QStringList recorded(const QTemporaryDir& dir) {
@@ -97,4 +155,49 @@ TEST_F(WizardTest, FixAccessConnectsAfterSuccessOrShowsTheCommand) {
     c().connection().fixAccess(QString::fromStdString(device->linkPath()));
     ASSERT_TRUE(waitUntilConnected());
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+}
+
+// The fixer goes (the window closes) while the command runs as root: it is asked to end, refuses,
+// and the fixer goes at once all the same; the command is reaped once it ends.
+TEST(AccessFixer, GoingAwayNeverWaitsForACommandThatCannotBeStopped) {
+    QTemporaryDir dir;
+    const auto seen = std::make_shared<RefusedSignals>();
+    auto fixer = std::make_unique<AccessFixer>();
+    fixer->setPrograms(sleepingPkexec(dir), QStringLiteral("/usr/bin/quorvellane-cli"));
+    fixer->setSignalStep(refusing(seen));
+    fixer->fix(QStringLiteral("/dev/ttyACM0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return startedPid(dir) > 0; }, 10000));
+    const pid_t pid = startedPid(dir);
+
+    fixer.reset();
+    EXPECT_EQ(seen->terms.load(), 1);
+    EXPECT_TRUE(runs(pid)) << "the fixer waited for the command to end";
+    // Later the reaper tries harder, and is refused too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen->kills.load() == 1; }, 20000));
+    EXPECT_TRUE(runs(pid));
+
+    // The command ends by itself (here: the test ends it): nothing of it is left behind.
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reaped(pid); }, 10000)) << "left as a zombie";
+}
+
+// Closing the wizard while "Fix access…" runs: the program ends at once, the command lives on.
+TEST_F(WizardTest, ClosingWhileTheAccessSetUpRunsDoesNotWaitForIt) {
+    QTemporaryDir scripts;
+    QTemporaryDir empty;
+    ASSERT_TRUE(WizardDriver::answer(failTheFirstConnect(empty), QStringLiteral("OK")));
+    const auto seen = std::make_shared<RefusedSignals>();
+    c().connection().accessFixer().setPrograms(sleepingPkexec(scripts),
+                                               QStringLiteral("/usr/bin/quorvellane-cli"));
+    c().connection().accessFixer().setSignalStep(refusing(seen));
+    c().connection().fixAccess(QString::fromStdString(device->linkPath()));
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return startedPid(scripts) > 0; }));
+    const pid_t pid = startedPid(scripts);
+
+    shutDown();
+    delegate.reset();
+    EXPECT_GE(seen->terms.load(), 1);
+    EXPECT_TRUE(runs(pid)) << "closing waited for the command to end";
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reaped(pid); }, 10000)) << "left as a zombie";
 }

@@ -363,4 +363,6 @@ void ConnectionKeeper::shutDownStarted() {
     _shuttingDown = true;
     _watcher->stop();
     _busyRetry->stop();
+    // An access set-up still running is not waited for (as root it may not even be stopped).
+    _accessFixer->letGo();
 }

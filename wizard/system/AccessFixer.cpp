@@ -8,8 +8,12 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,26 +23,57 @@
 
 extern char** environ;
 
-AccessFixer::AccessFixer(QObject* parent) : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()) {
+AccessFixer::AccessFixer(QObject* parent)
+    : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()),
+      _signal([](pid_t child, int signal) { return ::kill(child, signal); }) {
     _reaper = new QTimer(this);
     _reaper->setInterval(50);
     connect(_reaper, &QTimer::timeout, this, &AccessFixer::reap);
 }
 
 AccessFixer::~AccessFixer() {
-    // A password dialog still open when the window closes goes with it.
-    if (_output >= 0)
-        ::close(_output);
-    if (_child > 0) {
-        ::kill(_child, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 20 && ::waitpid(_child, &status, WNOHANG) == 0; ++i)
-            ::usleep(10000);
-        if (::waitpid(_child, &status, WNOHANG) == 0) {
-            ::kill(_child, SIGKILL);
-            ::waitpid(_child, &status, 0);
-        }
+    letGo();
+}
+
+void AccessFixer::letGo() {
+    if (_notifier) {
+        _notifier->setEnabled(false);
+        delete _notifier;
+        _notifier = nullptr;
     }
+    if (_output >= 0) {
+        ::close(_output);
+        _output = -1;
+    }
+    _reaper->stop();
+    if (_child <= 0)
+        return;
+    const pid_t child = std::exchange(_child, -1);
+    // A password dialog still open goes with it; a command already running as root refuses.
+    if (_signal(child, SIGTERM) != 0)
+        DiagnosticLog::line("setup-access could not be stopped (" + std::string(std::strerror(errno)) +
+                            "); it ends on its own.");
+    reapInBackground(child, _signal);
+}
+
+void AccessFixer::reapInBackground(pid_t child, const SignalStep& signal) {
+    std::thread([child, signal] {
+        using namespace std::chrono_literals;
+        int status = 0;
+        for (int i = 0; i < 40; ++i) {
+            const pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done == child || (done < 0 && errno != EINTR))
+                return;
+            std::this_thread::sleep_for(50ms);
+        }
+        signal(child, SIGKILL);
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+void AccessFixer::setSignalStep(SignalStep signal) {
+    _signal = std::move(signal);
 }
 
 void AccessFixer::setPrograms(QString pkexec, QString cli) {
