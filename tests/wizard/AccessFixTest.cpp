@@ -1,6 +1,7 @@
 // "Fix access…": the set-up command runs through pkexec with each argument as given; its outcome
 // decides what the user sees next. pkexec is played by a script that records its arguments.
 #include "AccessFixer.h"
+#include "TestProcess.h"
 #include "WizardTestSupport.h"
 
 #include <QFile>
@@ -121,12 +122,13 @@ TEST(AccessFixer, TheResultFollowsPkexecAndTheArgumentsPassWhole) {
     }
     AccessFixer none;
     none.setPrograms({}, QStringLiteral("/usr/bin/quorvellane-cli"));
+    none.setSudo(QStringLiteral("/usr/bin/sudo"));
     EXPECT_FALSE(none.canAskForPassword());
     QSignalSpy done(&none, &AccessFixer::finished);
     none.fix(node);
     ASSERT_TRUE(done.wait(5000));
     EXPECT_EQ(done.at(0).at(0).value<AccessFixer::Result>(), AccessFixer::Result::needsTerminal);
-    EXPECT_EQ(none.sudoCommand(QStringLiteral("/dev/ttyACM0")),
+    EXPECT_EQ(none.terminalCommand(QStringLiteral("/dev/ttyACM0")),
               QStringLiteral("sudo quorvellane-cli setup-access --port /dev/ttyACM0"));
 }
 
@@ -141,6 +143,7 @@ TEST_F(WizardTest, FixAccessConnectsAfterSuccessOrShowsTheCommand) {
 
     c().connection().accessFixer().setPrograms(fakePkexec(scripts, 126),
                                                QStringLiteral("/usr/bin/quorvellane-cli"));
+    c().connection().accessFixer().setSudo(QStringLiteral("/usr/bin/sudo"));
     c().connection().fixAccess(QString::fromStdString(device->linkPath()));
     QMessageBox* terminal = WizardDriver::waitForAlert(c(), QStringLiteral("Fix Access in a Terminal"));
     ASSERT_NE(terminal, nullptr);
@@ -200,4 +203,52 @@ TEST_F(WizardTest, ClosingWhileTheAccessSetUpRunsDoesNotWaitForIt) {
     EXPECT_TRUE(runs(pid)) << "closing waited for the command to end";
     ::kill(pid, SIGKILL);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reaped(pid); }, 10000)) << "left as a zombie";
+}
+
+// The command to type means what it says however the node and the program's folder are spelled:
+// pasted into a shell (sudo and su played by functions that run their command as given), it runs
+// the program at that path with the node as one argument, and nothing else.
+TEST(AccessFixer, TheTerminalCommandIsQuotedForTheShell) {
+    struct Case {
+        const char* folder;
+        const char* node;
+    };
+    const Case cases[] = {
+        {"plain", "/dev/ttyACM0"},
+        {"with space", "/dev/tty ACM0"},
+        {"semicolon;touch made", "/dev/ttyACM0;touch made"},
+        {"dollar $(touch made)", "/dev/$(touch made)`touch made`"},
+        {"quote 'it''s'", "/dev/it's \"here\" *"},
+    };
+    for (const Case& row : cases) {
+        for (const bool sudo : {true, false}) {
+            SCOPED_TRACE(std::string(row.folder) + (sudo ? ", sudo" : ", su"));
+            QTemporaryDir dir;
+            QDir(dir.path()).mkpath(QString::fromUtf8(row.folder));
+            const QString cli = dir.filePath(QString::fromUtf8(row.folder) + QStringLiteral("/quorvellane-cli"));
+            QFile program(cli);
+            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+            program.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+                              .arg(dir.filePath(QStringLiteral("record")))
+                              .toUtf8());
+            program.close();
+            ::chmod(cli.toLocal8Bit().constData(), 0755);
+
+            AccessFixer fixer;
+            fixer.setPrograms({}, cli);
+            fixer.setSudo(sudo ? QStringLiteral("/usr/bin/sudo") : QString());
+            const QString node = QString::fromUtf8(row.node);
+            const QString command = fixer.terminalCommand(node);
+            EXPECT_TRUE(command.startsWith(sudo ? QStringLiteral("sudo ") : QStringLiteral("su -c '")))
+                << command.toStdString();
+            const QString shell = QStringLiteral("cd '%1' && sudo() { \"$@\"; }; su() { [ \"$1\" = -c ] && sh -c \"$2\"; }; ")
+                                      .arg(dir.path()) +
+                                  command;
+            const ProcessResult run = TestProcess::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), shell});
+            EXPECT_TRUE(run.finished && run.exitCode == 0) << run.errText() << command.toStdString();
+            EXPECT_EQ(recorded(dir), (QStringList{QStringLiteral("setup-access"), QStringLiteral("--port"), node}))
+                << command.toStdString();
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("made")))) << command.toStdString();
+        }
+    }
 }

@@ -189,7 +189,7 @@ void ConnectionKeeper::fixAccess(const QString& node) {
 void ConnectionKeeper::accessFixFinished(int resultCode, const QString& output) {
     const auto result = static_cast<AccessFixer::Result>(resultCode);
     emit accessFixRunningChanged(false);
-    const QString command = _accessFixer->sudoCommand(_accessNode);
+    const QString command = _accessFixer->terminalCommand(_accessNode);
     switch (result) {
     case AccessFixer::Result::fixed:
         DiagnosticLog::line("Access set up; connecting again.");

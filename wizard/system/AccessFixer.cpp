@@ -24,7 +24,7 @@
 extern char** environ;
 
 AccessFixer::AccessFixer(QObject* parent)
-    : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()),
+    : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()), _sudo(systemSudo()),
       _signal([](pid_t child, int signal) { return ::kill(child, signal); }) {
     _reaper = new QTimer(this);
     _reaper->setInterval(50);
@@ -81,11 +81,28 @@ void AccessFixer::setPrograms(QString pkexec, QString cli) {
     _cli = std::move(cli);
 }
 
-QString AccessFixer::systemPkexec() {
-    for (const char* path : {"/usr/bin/pkexec", "/bin/pkexec"})
+void AccessFixer::setSudo(QString sudo) {
+    _sudo = std::move(sudo);
+}
+
+namespace {
+
+// The first of these that is an executable file, or none.
+QString executableOf(std::initializer_list<const char*> paths) {
+    for (const char* path : paths)
         if (QFileInfo(QString::fromLatin1(path)).isExecutable())
             return QString::fromLatin1(path);
     return {};
+}
+
+} // namespace
+
+QString AccessFixer::systemPkexec() {
+    return executableOf({"/usr/bin/pkexec", "/bin/pkexec"});
+}
+
+QString AccessFixer::systemSudo() {
+    return executableOf({"/usr/bin/sudo", "/bin/sudo"});
 }
 
 QString AccessFixer::defaultCli() {
@@ -99,11 +116,27 @@ QString AccessFixer::defaultCli() {
     return QStringLiteral("/usr/bin/quorvellane-cli");
 }
 
-QString AccessFixer::sudoCommand(const QString& node) const {
+QString AccessFixer::shellWord(const QString& text) {
+    static const QString safe = QStringLiteral("/._-+:=,@%");
+    bool plain = !text.isEmpty();
+    for (const QChar c : text)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+              safe.contains(c)))
+            plain = false;
+    if (plain)
+        return text;
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+QString AccessFixer::terminalCommand(const QString& node) const {
     // The installed program is found by name; any other by its full path.
     const QString cli =
         _cli == QStringLiteral("/usr/bin/quorvellane-cli") ? QStringLiteral("quorvellane-cli") : _cli;
-    return QStringLiteral("sudo %1 setup-access --port %2").arg(cli, node);
+    const QString command =
+        QStringLiteral("%1 setup-access --port %2").arg(shellWord(cli), shellWord(node));
+    // su runs its command through root's shell: the whole command is one word of its own.
+    return _sudo.isEmpty() ? QStringLiteral("su -c ") + shellWord(command) : QStringLiteral("sudo ") + command;
 }
 
 bool AccessFixer::isRunning() const {
