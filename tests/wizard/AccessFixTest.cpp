@@ -4,8 +4,13 @@
 #include "TestProcess.h"
 #include "WizardTestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <atomic>
 #include <cerrno>
@@ -251,4 +256,63 @@ TEST(AccessFixer, TheTerminalCommandIsQuotedForTheShell) {
             EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("made")))) << command.toStdString();
         }
     }
+}
+
+// A text with a command on a line of its own, as rich text: copied it is the text again, and the
+// command's line, and only that, is laid out without breaks.
+TEST(AccessFixAlert, TheCommandsLineNeverBreaksAndTheTextCopiesAsItIs) {
+    const QString command = QStringLiteral("sudo '/opt/my tools/quorvellane-cli' setup-access --port '/dev/a<b>&c'");
+    const QStringList texts = {
+        QStringLiteral("Open a terminal, type this:\n\n%1\n\nThen press \"Try again\".").arg(command),
+        QStringLiteral("Failed <for> a & reason.\n\nYou can also run it in a terminal:\n%1").arg(command),
+        QStringLiteral("%1\nfirst, then twice:\n%1").arg(command),
+        QStringLiteral("Two blank lines around it, a long line after:\n\n\n%1\n\n\nand more words after it here").arg(command),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QTextDocument document;
+        document.setHtml(AlertQueue::withUnbrokenCommand(text, command));
+        EXPECT_EQ(document.toPlainText().toStdString(), text.toStdString());
+        document.setTextWidth(60); // far narrower than any of the lines
+        document.documentLayout()->documentSize();
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            SCOPED_TRACE(block.text().toStdString());
+            if (block.text() == command) {
+                EXPECT_EQ(block.layout()->lineCount(), 1);
+            } else if (block.text().size() > 20) {
+                EXPECT_GT(block.layout()->lineCount(), 1) << "the text around the command wraps as usual";
+            }
+        }
+    }
+}
+
+// The alert that gives the command: its text is selected and copied with the keyboard alone, and
+// the text cannot be laid out narrower than the command's line.
+TEST_F(WizardTest, TheCommandInTheAccessAlertIsCopiedByKeyboardWhole) {
+    QTemporaryDir scripts;
+    QTemporaryDir empty;
+    ASSERT_TRUE(WizardDriver::answer(failTheFirstConnect(empty), QStringLiteral("OK")));
+    AccessFixer& fixer = c().connection().accessFixer();
+    fixer.setPrograms(fakePkexec(scripts, 126), QStringLiteral("/opt/my tools/quorvellane-cli"));
+    fixer.setSudo({});
+    const QString node = QStringLiteral("/dev/serial/by-id/usb-Quorvellane_Dongle_QV-7-if00 $(x)");
+    c().connection().fixAccess(node);
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Fix Access in a Terminal"));
+    ASSERT_NE(box, nullptr);
+    const QString command = fixer.terminalCommand(node);
+    EXPECT_TRUE(c().messageAlert().alertMessage().contains(QStringLiteral("\n") + command + QStringLiteral("\n")));
+
+    auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    EXPECT_TRUE(text->focusPolicy() & Qt::TabFocus) << "Tab does not reach the text";
+    EXPECT_GE(text->minimumSizeHint().width(), text->fontMetrics().horizontalAdvance(command))
+        << "the command's line may break";
+
+    QApplication::clipboard()->clear();
+    text->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c().messageAlert().alertMessage().toStdString());
+    WizardDriver::answer(box, QStringLiteral("OK"));
 }

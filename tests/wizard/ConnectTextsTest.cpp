@@ -241,7 +241,8 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheFailure
         EXPECT_EQ(view.messageAlert().alertTitle(), c.title);
         EXPECT_EQ(view.messageAlert().alertMessage(), c.message);
     }
-    EXPECT_EQ(view.alerts().currentBox()->windowTitle(), cases.front().title);
+    // The connect that succeeded (with its warning) closed the alerts of the failed ones.
+    EXPECT_EQ(view.alerts().currentBox()->windowTitle(), QStringLiteral("«Warning»"));
     view.alerts().closeAll();
 
     AlertQueue alerts(&view);
