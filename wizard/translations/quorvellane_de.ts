@@ -987,6 +987,16 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
         <translation>Sie haben kein Zugriffsrecht, um %1 zu öffnen. Fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden Sie sich danach ab und wieder an.</translation>
     </message>
     <message>
+        <source>%1 may be the Quorvellane Dongle, but you may not open it.</source>
+        <extracomment>%1 is a device node such as /dev/ttyACM0, found but not opened (so not asked whether it is the dongle).</extracomment>
+        <translation>%1 ist vielleicht der Dongle des Quorvellane, aber Sie haben kein Zugriffsrecht, um ihn zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Press &quot;Fix access…&quot; to let the person at this computer open it (it asks for the administrator&apos;s password), or add your user to the group that owns it (usually dialout) and log in again.</source>
+        <extracomment>After the lines that name the nodes this user may not open. &quot;Fix access…&quot; is the connect page&apos;s button; &quot;dialout&quot; is the name of a system group.</extracomment>
+        <translation>Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen darf (dabei wird nach dem Passwort des Administrators gefragt), oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden Sie sich danach ab und wieder an.</translation>
+    </message>
+    <message>
         <source>Could not detect Quorvellane Dongle.
 Please ensure that it is plugged into a USB port.</source>
         <translation>Der Dongle des Quorvellane wurde nicht gefunden.
