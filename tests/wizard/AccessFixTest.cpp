@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -271,7 +272,7 @@ TEST(AccessFixAlert, TheCommandsLineNeverBreaksAndTheTextCopiesAsItIs) {
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
         QTextDocument document;
-        document.setHtml(AlertQueue::withUnbrokenCommand(text, command));
+        document.setHtml(AlertQueue::withUnbrokenCommand(text, {command}));
         EXPECT_EQ(document.toPlainText().toStdString(), text.toStdString());
         document.setTextWidth(60); // far narrower than any of the lines
         document.documentLayout()->documentSize();
@@ -286,6 +287,41 @@ TEST(AccessFixAlert, TheCommandsLineNeverBreaksAndTheTextCopiesAsItIs) {
     }
 }
 
+// A command too wide for any alert is folded at the spaces between its words into lines that each
+// fit, continued with a backslash: pasted into a shell it runs the very same words.
+TEST(AccessFixAlert, ACommandTooWideIsFoldedIntoTheSameCommand) {
+    const QStringList commands = {
+        QStringLiteral("sudo '/home/anna/My Tools/build/cli/quorvellane-cli' setup-access --port "
+                       "/dev/serial/by-id/usb-Quorvellane_Quorvellane_Dongle_QV-7-if00"),
+        // Quoted as AccessFixer quotes: in single quotes, a quote in a word as '\''.
+        QStringLiteral("su -c 'quorvellane-cli setup-access --port '\\''/dev/it'\\''\\'\\'''\\''s a b'\\''' "
+                       "plain c\\ d 'e f g h' tail"),
+    };
+    const QFontMetrics metrics{QFont()};
+    const int room = metrics.horizontalAdvance(QStringLiteral("setup-access --port /dev/serial \\"));
+    for (const QString& command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        const QString folded = AlertQueue::foldedCommand(command, metrics, room);
+        const QStringList lines = folded.split(QLatin1Char('\n'));
+        EXPECT_GT(lines.size(), 2);
+        for (const QString& line : lines) {
+            // Only a line of one word (which no break may split) is wider.
+            if (line.trimmed().contains(QLatin1Char(' ')) && !line.trimmed().startsWith(QLatin1Char('\''))) {
+                EXPECT_LE(metrics.horizontalAdvance(line), room) << line.toStdString();
+            }
+        }
+        const auto words = [](const QString& shellCommand) {
+            const ProcessResult run = TestProcess::run(
+                QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("words() { for a in \"$@\"; do printf '[%s]' \"$a\"; done; }; "
+                                                      "words ") + shellCommand});
+            EXPECT_TRUE(run.finished && run.exitCode == 0) << run.errText();
+            return run.outText();
+        };
+        EXPECT_EQ(words(folded), words(command)) << folded.toStdString();
+    }
+}
+
 // The alert that gives the command: its text is selected and copied with the keyboard alone, and
 // the text cannot be laid out narrower than the command's line.
 TEST_F(WizardTest, TheCommandInTheAccessAlertIsCopiedByKeyboardWhole) {
@@ -295,7 +331,7 @@ TEST_F(WizardTest, TheCommandInTheAccessAlertIsCopiedByKeyboardWhole) {
     AccessFixer& fixer = c().connection().accessFixer();
     fixer.setPrograms(fakePkexec(scripts, 126), QStringLiteral("/opt/my tools/quorvellane-cli"));
     fixer.setSudo({});
-    const QString node = QStringLiteral("/dev/serial/by-id/usb-Quorvellane_Dongle_QV-7-if00 $(x)");
+    const QString node = QStringLiteral("/dev/tty-ACM0 $(x)");
     c().connection().fixAccess(node);
     QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Fix Access in a Terminal"));
     ASSERT_NE(box, nullptr);

@@ -1,9 +1,11 @@
 #include "AlertQueue.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,14 +58,14 @@ void AlertQueue::withdraw(int id) {
         dismissed();
 }
 
-QString AlertQueue::withUnbrokenCommand(const QString& text, const QString& command) {
-    // The whole text keeps its line breaks and blank lines; the command's line is a paragraph that
+QString AlertQueue::withUnbrokenCommand(const QString& text, const QStringList& commandLines) {
+    // The whole text keeps its line breaks and blank lines; a command's line is a paragraph that
     // is laid out on one line, and a paragraph's edge stands for the line break beside it.
     QString html = QStringLiteral("<div style=\"white-space:pre-wrap; margin:0\">");
     const QStringList lines = text.split(QLatin1Char('\n'));
     bool afterCommand = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const bool isCommand = !command.isEmpty() && lines[i] == command;
+        const bool isCommand = !lines[i].isEmpty() && commandLines.contains(lines[i]);
         if (i > 0 && !isCommand && !afterCommand)
             html += QLatin1Char('\n');
         if (isCommand)
@@ -76,6 +78,39 @@ QString AlertQueue::withUnbrokenCommand(const QString& text, const QString& comm
     return html + QStringLiteral("</div>");
 }
 
+QString AlertQueue::foldedCommand(const QString& command, const QFontMetrics& metrics, int room) {
+    // The shell's words: split at the spaces that are neither quoted nor escaped.
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool escaped = false; // after a backslash outside quotes
+    for (const QChar c : command) {
+        const bool literal = quoted || escaped; // this character stands for itself
+        if (escaped)
+            escaped = false;
+        else if (c == u'\\' && !quoted)
+            escaped = true;
+        else if (c == u'\'')
+            quoted = !quoted;
+        if (c == u' ' && !literal) {
+            words << word;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    words << word;
+    const QString continued = QStringLiteral(" \\");
+    QStringList lines{words.takeFirst()};
+    for (const QString& next : std::as_const(words)) {
+        if (metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + next + continued) <= room)
+            lines.last() += QLatin1Char(' ') + next;
+        else
+            lines << QStringLiteral("  ") + next;
+    }
+    return lines.join(continued + QLatin1Char('\n'));
+}
+
 void AlertQueue::fillText(QMessageBox* box, const Alert& alert) {
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(alert.title);
@@ -83,7 +118,22 @@ void AlertQueue::fillText(QMessageBox* box, const Alert& alert) {
     box->setText(alert.title);
     box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"));
     const bool command = !alert.command.isEmpty() && alert.text.split(QLatin1Char('\n')).contains(alert.command);
-    box->setInformativeText(command ? withUnbrokenCommand(alert.text, alert.command) : alert.text);
+    QString text = alert.text;
+    QStringList commandLines{alert.command};
+    if (command) {
+        // An alert is at most as wide as the screen (or 1000 pixels on a wide one), its icon beside
+        // the text: a command wider than that is folded where the shell allows it.
+        const QScreen* screen = _owner ? _owner->screen() : QGuiApplication::primaryScreen();
+        const int screenWidth = screen ? screen->availableGeometry().width() : 1000;
+        const int room = (screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000)) -
+                         6 * box->fontMetrics().averageCharWidth() - 64;
+        if (box->fontMetrics().horizontalAdvance(alert.command) > room) {
+            const QString folded = foldedCommand(alert.command, box->fontMetrics(), room);
+            text.replace(alert.command, folded);
+            commandLines = folded.split(QLatin1Char('\n'));
+        }
+    }
+    box->setInformativeText(command ? withUnbrokenCommand(text, commandLines) : text);
     // The box's text format does not reach its informative text, which would otherwise be taken
     // for markup when its first line looks like a tag; the messages are shown exactly as written.
     if (auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 
+class QFontMetrics;
 class QMessageBox;
 class QWidget;
 
@@ -40,9 +41,13 @@ public:
     // screen, dropped when it still waits; nothing when it is gone already.
     void withdraw(int id);
 
-    // The text as rich text in which each line that is `command` is a line that never breaks;
-    // copied, it is `text` again (blank lines at its very start or end aside).
-    static QString withUnbrokenCommand(const QString& text, const QString& command);
+    // The text as rich text in which each line that is one of `commandLines` is a line that never
+    // breaks; copied, it is `text` again (blank lines at its very start or end aside).
+    static QString withUnbrokenCommand(const QString& text, const QStringList& commandLines);
+    // A command for a POSIX shell that is wider than `room` in these metrics, as lines that each
+    // fit where they can, broken only at the spaces between its words (never inside a quoted
+    // word), each line but the last ending in " \": pasted, it is the same command.
+    static QString foldedCommand(const QString& command, const QFontMetrics& metrics, int room);
 
     // Drops the waiting alerts and closes the one on screen without running its actions; alerts
     // raised afterwards are dropped too (the program is ending).
