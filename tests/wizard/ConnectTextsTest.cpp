@@ -72,6 +72,15 @@ using S = QuorvellaneSwitch::ConnectionStatus;
 
 } // namespace
 
+// The page's tests give the switch the problem of a failed attempt.
+class QuorvellaneSwitchTestAccess {
+public:
+    static void fail(QuorvellaneSwitch& s, const Problem& problem) {
+        s.setLastProblem(problem);
+        s.setConnectionState(S::error);
+    }
+};
+
 TEST(ConnectTextsTest, EveryProblemAndStatusIsOneWholeText) {
     const std::vector<std::pair<std::string, ConnectProblem>> problems = {
         {"none", ConnectProblem()},
@@ -138,6 +147,14 @@ TEST(ConnectTextsTest, TheFailureTextIsTheAlertsSentenceThenTheAdvice) {
              "‹Failed to write instruction to device.\n\nError code: RC/SC›\n\n«The connection to "
              "the Quorvellane failed or was lost. Check that it is switched on and that its dongle "
              "is plugged in. Then press \"Try again\".»")},
+        // The advice says all the alert says, and more.
+        {"may not be opened, waiting",
+         ::Problem{.kind = ::Problem::Kind::noDongle, .nodes = {{"/dev/ttyACM3", ::Problem::Node::Fate::permissionDenied}}},
+         true,
+         QStringLiteral("«You may not open the dongle at /dev/ttyACM3. Press \"Fix access…\" to let the person at "
+                        "this computer open it (it asks for the administrator's password), or add your user to "
+                        "the group that owns it (usually dialout), then log out and in again. Then press \"Try "
+                        "again\".»\n\n«This page connects by itself as soon as the dongle is there and ready.»")},
         // The user's turn: only the advice, and nothing happens by itself.
         {"several dongles", ::Problem{.kind = ::Problem::Kind::severalDongles, .paths = {"/dev/a", "/dev/b"}},
          true,
@@ -241,7 +258,8 @@ TEST(ConnectTextsTest, AlertsShowTheirTitleTextAndAnswersTranslatedAndTheFailure
         EXPECT_EQ(view.messageAlert().alertTitle(), c.title);
         EXPECT_EQ(view.messageAlert().alertMessage(), c.message);
     }
-    EXPECT_EQ(view.alerts().currentBox()->windowTitle(), cases.front().title);
+    // The connect that succeeded (with its warning) closed the alerts of the failed ones.
+    EXPECT_EQ(view.alerts().currentBox()->windowTitle(), QStringLiteral("«Warning»"));
     view.alerts().closeAll();
 
     AlertQueue alerts(&view);
@@ -277,5 +295,42 @@ TEST(ConnectTextsTest, TheFileDialogsTitlesAndFilterAreTranslated) {
         dialog->reject();
         EXPECT_TRUE(answered);
         delete dialog;
+    }
+}
+
+// "Fix access…" is offered whenever a node that may be the dongle may not be opened (also beside
+// one in use, as the alert then names the button too), and asks for that node; never otherwise.
+TEST(ConnectTextsTest, FixAccessIsOfferedForANodeThatMayNotBeOpened) {
+    using Fate = Problem::Node::Fate;
+    const struct {
+        const char* name;
+        std::vector<Problem::Node> nodes;
+        const char* asked; // the node "Fix access…" asks for; none: not offered
+    } rows[] = {
+        {"may not be opened", {{"/dev/ttyACM3", Fate::permissionDenied}}, "/dev/ttyACM3"},
+        {"in use, then may not be opened",
+         {{"/dev/ttyACM0", Fate::busy}, {"/dev/ttyACM3", Fate::permissionDenied}},
+         "/dev/ttyACM3"},
+        {"in use", {{"/dev/ttyACM0", Fate::busy}}, nullptr},
+        {"silent", {{"/dev/ttyACM0", Fate::silent}}, nullptr},
+        {"nothing there", {}, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuorvellaneSwitch quorvellane;
+        FakeFileChooser files;
+        QWidget window;
+        AlertQueue alerts(&window);
+        ConnectPanelView page(quorvellane, files, alerts, &window);
+        QStringList asked;
+        QObject::connect(&page, &ConnectPanelView::fixAccessRequested, [&](const QString& node) { asked << node; });
+        QuorvellaneSwitchTestAccess::fail(quorvellane, Problem{.kind = Problem::Kind::noDongle, .nodes = row.nodes});
+        EXPECT_EQ(page.fixAccessButton()->isVisibleTo(&page), row.asked != nullptr);
+        const QString status = page.statusLabel()->text();
+        // A dongle not detected is said only where no node may be denied to this user.
+        EXPECT_EQ(status.contains(QStringLiteral("plugged into a USB port")), row.asked == nullptr)
+            << status.toStdString();
+        page.fixAccessButton()->click();
+        EXPECT_EQ(asked, row.asked ? QStringList{QString::fromLatin1(row.asked)} : QStringList()) << status.toStdString();
     }
 }

@@ -2,12 +2,14 @@
 #include "ConnectPanelView.h"
 #include "RunChecks.h"
 #include "SerialPort.h"
+#include "SpokenNotice.h"
 #include "SummaryPanelView.h"
 #include "WizardTestSupport.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
@@ -65,13 +67,43 @@ TEST_F(WizardTest, TryAgainConnectsOnceTheDongleIsThere) {
     EXPECT_EQ(WizardDriver::alert(c()), nullptr);
 }
 
-// Plugged in while "Connection Failed" is still up, the dongle is not asked before the user has
-// dismissed the alert; then the page connects by itself, without another alert.
+// Plugged in while "Connection Failed" is still up, the dongle is connected by itself all the same;
+// the alert, now out of date, closes by itself, and the page's "connected" text is spoken once it
+// has gone.
 TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
     QTemporaryDir empty;
-    QMessageBox* box = failTheFirstConnect(empty);
+    QPointer<QMessageBox> box = failTheFirstConnect(empty);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(c().connection().waitingForDongle());
+    EXPECT_FALSE(c().messageAlert().holdsBackAttempts());
+
+    log.clear();
+    FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
+    plugged.start();
+    ASSERT_TRUE(waitUntilConnected());
+    EXPECT_TRUE(log.contains("Trying to connect again by itself."));
+    EXPECT_EQ(attemptsStarted, 2);
+    EXPECT_FALSE(c().connection().waitingForDongle());
+    EXPECT_TRUE(WizardDriver::waitFor([&] { return box.isNull(); })) << "the alert stayed up";
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    EXPECT_FALSE(c().messageAlert().showingGenericAlert());
+    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
+    EXPECT_TRUE(WizardDriver::waitFor([&] {
+        return c().spokenNotice().lastText().contains(ConnectPanelView::statusText(ConnectionStatus::connected));
+    })) << c().spokenNotice().lastText().toStdString();
+    shutDown(); // before the plugged-in device goes
+}
+
+// An alert the user reads first (here a programming run's failure) still holds the attempts of
+// the wizard's own back until it is dismissed; then the dongle plugged in meanwhile is connected.
+TEST_F(WizardTest, ADonglePluggedInWhileAnotherAlertIsUpWaitsForItsDismissal) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(WizardDriver::answer(failTheFirstConnect(empty), QStringLiteral("OK")));
+    ASSERT_TRUE(c().connection().waitingForDongle());
+    c().saveFlow().programmingFailed(Problem{.kind = Problem::Kind::writeRefused, .code = "RC/SC"});
+    QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(c().messageAlert().holdsBackAttempts());
 
     FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
     plugged.start();
@@ -79,14 +111,9 @@ TEST_F(WizardTest, ADonglePluggedInWhileThePageWaitsConnectsByItself) {
     EXPECT_EQ(plugged.receivedCount(), 0u);
     EXPECT_EQ(attemptsStarted, 1);
 
-    log.clear();
     WizardDriver::answer(box, QStringLiteral("OK"));
     ASSERT_TRUE(waitUntilConnected());
-    EXPECT_TRUE(log.contains("Trying to connect again by itself."));
     EXPECT_EQ(attemptsStarted, 2);
-    EXPECT_FALSE(c().connection().waitingForDongle());
-    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
-    EXPECT_EQ(c().currentButtons(), ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next);
     shutDown(); // before the plugged-in device goes
 }
 

@@ -13,6 +13,7 @@
 #include "SettingsAttributes.h"
 #include "Translations.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,19 +92,16 @@ const std::vector<Case>& cases() {
              "Permission to open /dev/my dongle's was denied. To give the dongle to the person at this "
              "computer, run: sudo quorvellane-cli setup-access --port '/dev/my dongle'\\''s' (or add your user "
              "to the group that owns it, usually dialout, and log in again).",
-         QStringLiteral(
-             "Eine Gerätedatei, die der Dongle des Quorvellane sein kann, wurde gefunden, darf aber nicht "
-             "geöffnet werden.\n\nSie haben kein Zugriffsrecht, um /dev/ttyACM1 zu öffnen. Um den Dongle der "
-             "Person an diesem Computer zu geben, führen Sie aus: sudo quorvellane-cli setup-access --port "
-             "/dev/ttyACM1 (oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört, meist "
-             "dialout, und melden Sie sich danach ab und wieder an).\n") +
+         QStringLiteral("/dev/ttyACM1 ist vielleicht der Dongle des Quorvellane, aber Sie haben kein "
+                        "Zugriffsrecht, um ihn zu öffnen.\n") +
              QString::fromStdString(oddNode) +
              QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
-                            "dieses Programm und versuchen Sie es erneut.\nSie haben kein Zugriffsrecht, um "
-                            "/dev/my dongle's zu öffnen. Um den Dongle der Person an diesem Computer zu geben, "
-                            "führen Sie aus: sudo quorvellane-cli setup-access --port '/dev/my dongle'\\''s' "
-                            "(oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört, meist "
-                            "dialout, und melden Sie sich danach ab und wieder an).")},
+                            "dieses Programm und versuchen Sie es erneut.\n/dev/my dongle's ist vielleicht der "
+                            "Dongle des Quorvellane, aber Sie haben kein Zugriffsrecht, um ihn zu öffnen.\n\n"
+                            "Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen "
+                            "darf (dabei wird nach dem Passwort des Administrators gefragt), oder fügen Sie Ihren "
+                            "Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden "
+                            "Sie sich danach ab und wieder an.")},
         {"not a serial device",
          {.kind = Kind::notSerialDevice, .path = oddFile, .example = "/dev/ttyACM0"},
          oddFile + " is not a serial device. Name the dongle's node instead, for example /dev/ttyACM0.",
@@ -313,6 +311,20 @@ const std::vector<Case>& cases() {
     return all;
 }
 
+// Where the wizard's English is not the command line's: a node that may not be opened is named
+// with the wizard's own way to open it ("Fix access…"), not as a dongle that was not detected.
+const std::map<std::string, std::string>& wizardEnglish() {
+    static const std::map<std::string, std::string> texts = {
+        {"no dongle, a node that may not be opened and one in use",
+         "/dev/ttyACM1 may be the Quorvellane Dongle, but you may not open it.\n" + oddNode +
+             " is in use by another program. If it is the dongle, close that program and try again.\n/dev/my "
+             "dongle's may be the Quorvellane Dongle, but you may not open it.\n\nPress "
+             "\"Fix access…\" to let the person at this computer open it (it asks for the administrator's "
+             "password), or add your user to the group that owns it (usually dialout) and log in again."},
+    };
+    return texts;
+}
+
 // The two texts of each attribute of the settings file, as they have always read.
 const std::map<std::string, std::pair<std::string, std::string>>& attributeTexts() {
     static const std::map<std::string, std::pair<std::string, std::string>> texts = {
@@ -372,12 +384,57 @@ TEST_F(ProblemTextsTest, TheEnglishIsByteForByteTheTextsOfTheCommandLineAndTheLo
     }
 }
 
-// Without a translation the wizard shows the command line's English: its sentences are the same.
+// Without a translation the wizard shows the command line's English: its sentences are the same,
+// but for the texts that name the wizard's own controls.
 TEST_F(ProblemTextsTest, WithoutATranslationTheWizardShowsTheSameEnglish) {
     for (const Case& c : everyCase()) {
         SCOPED_TRACE(traceOf(c));
-        EXPECT_EQ(ProblemTexts::shown(c.problem).toStdString(), c.english);
+        const auto own = wizardEnglish().find(c.name);
+        EXPECT_EQ(ProblemTexts::shown(c.problem).toStdString(), own != wizardEnglish().end() ? own->second : c.english);
     }
+}
+
+// A node that may be the dongle but may not be opened: the wizard says so, names "Fix access…",
+// and says nothing of a dongle not detected or to be plugged in; with no such node the text of a
+// dongle not detected stays.
+TEST_F(ProblemTextsTest, ANodeThatMayNotBeOpenedIsNotADongleNotDetected) {
+    const struct {
+        const char* name;
+        Problem problem;
+        bool denied;
+    } rows[] = {
+        {"one node, may not be opened", {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::permissionDenied}}}, true},
+        {"a silent one, then one that may not be opened",
+         {.kind = Kind::noDongle, .nodes = {{"/dev/ttyACM0", Fate::silent}, {"/dev/ttyACM1", Fate::permissionDenied}}},
+         true},
+        {"in use only", {.kind = Kind::noDongle, .nodes = {{"/dev/ttyACM0", Fate::busy}}}, false},
+        {"silent only", {.kind = Kind::noDongle, .nodes = {{"/dev/ttyACM0", Fate::silent}}}, false},
+    };
+    for (const bool german : {false, true}) {
+        if (german)
+            speakGerman();
+        const QString notDetected = ProblemTexts::shown({.kind = Kind::noDongle});
+        const QString fixAccess = QCoreApplication::translate("ConnectPanelView", "Fix access…");
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (german ? ", German" : ", English"));
+            const QString shown = ProblemTexts::shown(row.problem);
+            EXPECT_EQ(shown.contains(notDetected), !row.denied) << shown.toStdString();
+            EXPECT_EQ(shown.contains(QStringLiteral("„") + fixAccess + QStringLiteral("“")) ||
+                          shown.contains(QStringLiteral("\"") + fixAccess + QStringLiteral("\"")),
+                      row.denied)
+                << shown.toStdString();
+            for (const Problem::Node& node : row.problem.nodes) {
+                EXPECT_EQ(shown.contains(QString::fromStdString(node.path)), node.fate != Fate::silent)
+                    << node.path;
+            }
+        }
+    }
+    EXPECT_EQ(ProblemTexts::shown(rows[0].problem).toStdString(),
+              oddNode +
+              " ist vielleicht der Dongle des Quorvellane, aber Sie haben kein Zugriffsrecht, um ihn zu öffnen.\n\n"
+              "Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen darf (dabei wird "
+              "nach dem Passwort des Administrators gefragt), oder fügen Sie Ihren Benutzer der Gruppe hinzu, der "
+              "die Gerätedatei gehört (meist dialout), und melden Sie sich danach ab und wieder an.");
 }
 
 TEST_F(ProblemTextsTest, EveryTextHasItsGermanWithItsPartsKept) {

@@ -45,7 +45,8 @@ ConnectionKeeper::~ConnectionKeeper() = default;
 void ConnectionKeeper::watchNodes() {
     _watcher = new DongleWatcher(this);
     connect(_watcher, &DongleWatcher::nodesChanged, this, [this] {
-        if (_messages.showingGenericAlert() && !_dongleLost)
+        // An alert about not being connected holds nothing back: it closes once connected.
+        if (_messages.holdsBackAttempts() && !_dongleLost)
             _nodesChangedDuringAlert = true;
         else
             tryByItself();
@@ -111,6 +112,8 @@ void ConnectionKeeper::connectionAttemptEnded(bool ok, const std::optional<Probl
     _choosing = !ok && _quorvellane.connectProblem().kind == Kind::severalDongles;
     if (ok) {
         stopWaitingForDongle();
+        // What the alerts said about not being connected is over.
+        _messages.withdrawUntilConnected();
         // The watch stays on, so that a dongle pulled out is noticed on every page.
         if (!_watcher->isRunning() && !_shuttingDown)
             startWatch();
@@ -147,8 +150,8 @@ void ConnectionKeeper::takeFailure(bool automatic, const std::optional<Problem>&
     } else if (automatic) {
         DiagnosticLog::line("Could not connect; waiting for the dongle.");
     } else {
-        _messages.show(tr("Connection Failed"),
-                       problem ? ProblemTexts::shown(*problem) : tr("(Unknown Error)"));
+        _messages.showUntilConnected(tr("Connection Failed"),
+                                     problem ? ProblemTexts::shown(*problem) : tr("(Unknown Error)"));
         DiagnosticLog::line("Could not connect.");
     }
 }
@@ -189,7 +192,7 @@ void ConnectionKeeper::fixAccess(const QString& node) {
 void ConnectionKeeper::accessFixFinished(int resultCode, const QString& output) {
     const auto result = static_cast<AccessFixer::Result>(resultCode);
     emit accessFixRunningChanged(false);
-    const QString command = _accessFixer->sudoCommand(_accessNode);
+    const QString command = _accessFixer->terminalCommand(_accessNode);
     switch (result) {
     case AccessFixer::Result::fixed:
         DiagnosticLog::line("Access set up; connecting again.");
@@ -203,7 +206,7 @@ void ConnectionKeeper::accessFixFinished(int resultCode, const QString& output) 
                "type this command and enter the password when asked:\n\n%1\n\nThen press "
                "\"Try again\".")
                 .arg(command);
-        _messages.show(tr("Fix Access in a Terminal"), advice);
+        _messages.showUntilConnected(tr("Fix Access in a Terminal"), advice, command);
         return;
     }
     case AccessFixer::Result::failed: {
@@ -212,7 +215,7 @@ void ConnectionKeeper::accessFixFinished(int resultCode, const QString& output) 
         //: %1 is why the access set-up failed (the set-up program's own words), %2 a command to type
         //: into a terminal (shown as it is, on a line of its own).
         const QString advice = tr("%1\n\nYou can also run it in a terminal:\n%2").arg(why, command);
-        _messages.show(tr("Could Not Fix Access"), advice);
+        _messages.showUntilConnected(tr("Could Not Fix Access"), advice, command);
         return;
     }
     }
@@ -227,7 +230,7 @@ bool ConnectionKeeper::mayTryByItself() const {
         return false;
     if (_dongleLost)
         return true;
-    return _connectionShown && !_messages.showingGenericAlert() &&
+    return _connectionShown && !_messages.holdsBackAttempts() &&
            _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::error &&
            _quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none;
 }
@@ -363,6 +366,8 @@ void ConnectionKeeper::shutDownStarted() {
     _shuttingDown = true;
     _watcher->stop();
     _busyRetry->stop();
+    // An access set-up still running is not waited for (as root it may not even be stopped).
+    _accessFixer->letGo();
 }
 
 void ConnectionKeeper::checkPort() {

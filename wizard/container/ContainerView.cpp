@@ -170,12 +170,20 @@ void ContainerView::followTheSwitch() {
                 _spoken->speak(SpokenNotice::pageText(_panel->widget()));
         });
     };
-    connect(q, &QuorvellaneSwitch::connectionStateChanged, this,
-            [this, speakPage](QuorvellaneSwitch::ConnectionStatus state) {
-                if (state == QuorvellaneSwitch::ConnectionStatus::connected && _panel &&
-                    _panel->showsConnection())
-                    speakPage();
-            });
+    const auto connectedOnPage = [this] {
+        return _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected && _panel &&
+               _panel->showsConnection();
+    };
+    // An alert about not being connected that is still up closes once connected: the page is
+    // spoken when it has gone.
+    connect(q, &QuorvellaneSwitch::connectionStateChanged, this, [this, speakPage, connectedOnPage] {
+        if (connectedOnPage() && !_messages->showingUntilConnected())
+            speakPage();
+    });
+    connect(_messages, &MessageAlert::withdrawn, this, [speakPage, connectedOnPage] {
+        if (connectedOnPage())
+            speakPage();
+    });
     connect(q, &QuorvellaneSwitch::justSavedChanged, this, [speakPage](bool saved) {
         if (saved)
             speakPage();

@@ -76,6 +76,8 @@ public:
     ConnectionKeeper& connection() const { return *_connection; }
     SaveFlow& saveFlow() const { return *_saveFlow; }
     const MessageAlert& messageAlert() const { return *_messages; }
+    // What the screen reader was last told of a page's main text.
+    const SpokenNotice& spokenNotice() const { return *_spoken; }
 
     // The notice at the top of the window (hidden when there is nothing to say).
     QLabel* notice() const;

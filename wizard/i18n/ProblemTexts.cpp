@@ -184,32 +184,38 @@ QString withReasonLine(const QString& coded, const Problem& p) {
     return coded + QLatin1Char('\n') + reason;
 }
 
-// The fixed text, then after a blank line one line per node that could not be opened; when this
-// user may not open one of them, a text that says that a dongle was found.
+// A node that may be the dongle was found and this user may not open it: one line per node that
+// could not be opened, then how to get the right to open it. Not the "not detected" text: the
+// dongle may well be plugged in.
+QString deniedText(const QStringList& reasons) {
+    //: After the lines that name the nodes this user may not open. "Fix access…" is the connect
+    //: page's button; "dialout" is the name of a system group.
+    return reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+           ProblemTexts::tr("Press \"Fix access…\" to let the person at this computer open it (it asks for the "
+                            "administrator's password), or add your user to the group that owns it (usually "
+                            "dialout) and log in again.");
+}
+
+// The fixed text, then after a blank line one line per node that could not be opened.
 QString noDongleText(const Problem& p) {
     QStringList reasons;
     bool denied = false;
     for (const Problem::Node& node : p.nodes) {
-        if (node.fate == Fate::busy)
+        if (node.fate == Fate::busy) {
             //: %1 is a device node such as /dev/ttyACM0.
             reasons << ProblemTexts::tr("%1 is in use by another program. If it is the dongle, close that "
                                         "program and try again.")
                            .arg(text(node.path));
-        else if (node.fate == Fate::permissionDenied)
-            //: %1 is a device node such as /dev/ttyACM0, %2 the same as one word for the shell (the command
-            //: is not translated); "dialout" is the name of a system group.
-            reasons << ProblemTexts::tr("Permission to open %1 was denied. To give the dongle to the person "
-                                        "at this computer, run: sudo quorvellane-cli setup-access --port %2 "
-                                        "(or add your user to the group that owns it, usually dialout, and "
-                                        "log in again).")
-                           .arg(text(node.path), text(ProblemText::shellWord(node.path)));
-        denied = denied || node.fate == Fate::permissionDenied;
+        } else if (node.fate == Fate::permissionDenied) {
+            denied = true;
+            //: %1 is a device node such as /dev/ttyACM0, found but not opened (so not asked whether it
+            //: is the dongle).
+            reasons << ProblemTexts::tr("%1 may be the Quorvellane Dongle, but you may not open it.")
+                           .arg(text(node.path));
+        }
     }
     if (denied)
-        //: %1 is one line per node that could not be opened, each a sentence of its own.
-        return ProblemTexts::tr("A node that may be the Quorvellane Dongle was found, but it may not be "
-                                "opened.\n\n%1")
-            .arg(reasons.join(QLatin1Char('\n')));
+        return deniedText(reasons);
     if (reasons.isEmpty())
         return ProblemTexts::tr(
             "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.");

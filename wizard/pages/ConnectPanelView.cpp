@@ -59,9 +59,8 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     _fixAccess->hide();
     column->addWidget(_fixAccess, 0, Qt::AlignLeft);
     connect(_fixAccess, &QPushButton::clicked, this, [this] {
-        const DeviceSession::ConnectProblem problem = _quorvellane.connectProblem();
-        if (problem.kind == DeviceSession::ConnectProblem::Kind::permission)
-            emit fixAccessRequested(QString::fromLocal8Bit(problem.path));
+        if (const std::optional<std::string> node = deniedNode(_quorvellane.lastProblem()))
+            emit fixAccessRequested(QString::fromLocal8Bit(*node));
     });
 
     _barBox = new QWidget(this);
@@ -282,8 +281,20 @@ QString ConnectPanelView::failureText(const std::optional<Problem>& failure, boo
     // With several dongles it is the user's turn: nothing happens by itself until they choose.
     if (problem.kind == DeviceSession::ConnectProblem::Kind::severalDongles)
         return advice;
+    // A dongle this user may not open: the advice says all that the alert says, and more.
+    if (problem.kind == DeviceSession::ConnectProblem::Kind::permission)
+        return waiting ? advice + QStringLiteral("\n\n") + waitingText() : advice;
     const QString text = failure ? ProblemTexts::shown(*failure) + QStringLiteral("\n\n") + advice : advice;
     return waiting ? text + QStringLiteral("\n\n") + waitingText() : text;
+}
+
+std::optional<std::string> ConnectPanelView::deniedNode(const std::optional<Problem>& failure) {
+    if (!failure || failure->kind != Problem::Kind::noDongle)
+        return std::nullopt;
+    for (const Problem::Node& node : failure->nodes)
+        if (node.fate == Problem::Node::Fate::permissionDenied)
+            return node.path;
+    return std::nullopt;
 }
 
 void ConnectPanelView::setWaitingForDongle(bool waiting) {
@@ -348,8 +359,8 @@ void ConnectPanelView::refresh() {
     if (choosing)
         refreshDongleList();
     _dongles->setVisible(choosing);
-    _fixAccess->setVisible(state == S::error && _quorvellane.connectProblem().kind ==
-                                                    DeviceSession::ConnectProblem::Kind::permission);
+    // Also beside a node in use: the alert names the button whenever a node may not be opened.
+    _fixAccess->setVisible(state == S::error && deniedNode(_quorvellane.lastProblem()).has_value());
     _barBox->setVisible(state == S::connecting);
     _loadRow->setVisible(state == S::connected);
     _bar->setValue(_quorvellane.readWriteProgress());

@@ -54,7 +54,9 @@ public:
     // The dongle picked in that list; nothing while the list is not shown.
     std::optional<FoundDongle> chosenDongle() const override;
     QListWidget* dongleList() const { return _dongles; }
-    // "Fix access…", shown when this user may not open the dongle.
+    // The first node of the failure that this user may not open, for "Fix access…".
+    static std::optional<std::string> deniedNode(const std::optional<Problem>& failure);
+    // "Fix access…", shown when this user may not open a node that may be the dongle.
     QPushButton* fixAccessButton() const { return _fixAccess; }
     QString statusText() const { return statusText(_quorvellane.connectionState()); }
     // The notice after a settings file was loaded, naming the file.

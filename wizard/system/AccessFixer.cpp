@@ -8,8 +8,12 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,26 +23,57 @@
 
 extern char** environ;
 
-AccessFixer::AccessFixer(QObject* parent) : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()) {
+AccessFixer::AccessFixer(QObject* parent)
+    : QObject(parent), _pkexec(systemPkexec()), _cli(defaultCli()), _sudo(systemSudo()),
+      _signal([](pid_t child, int signal) { return ::kill(child, signal); }) {
     _reaper = new QTimer(this);
     _reaper->setInterval(50);
     connect(_reaper, &QTimer::timeout, this, &AccessFixer::reap);
 }
 
 AccessFixer::~AccessFixer() {
-    // A password dialog still open when the window closes goes with it.
-    if (_output >= 0)
-        ::close(_output);
-    if (_child > 0) {
-        ::kill(_child, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 20 && ::waitpid(_child, &status, WNOHANG) == 0; ++i)
-            ::usleep(10000);
-        if (::waitpid(_child, &status, WNOHANG) == 0) {
-            ::kill(_child, SIGKILL);
-            ::waitpid(_child, &status, 0);
-        }
+    letGo();
+}
+
+void AccessFixer::letGo() {
+    if (_notifier) {
+        _notifier->setEnabled(false);
+        delete _notifier;
+        _notifier = nullptr;
     }
+    if (_output >= 0) {
+        ::close(_output);
+        _output = -1;
+    }
+    _reaper->stop();
+    if (_child <= 0)
+        return;
+    const pid_t child = std::exchange(_child, -1);
+    // A password dialog still open goes with it; a command already running as root refuses.
+    if (_signal(child, SIGTERM) != 0)
+        DiagnosticLog::line("setup-access could not be stopped (" + std::string(std::strerror(errno)) +
+                            "); it ends on its own.");
+    reapInBackground(child, _signal);
+}
+
+void AccessFixer::reapInBackground(pid_t child, const SignalStep& signal) {
+    std::thread([child, signal] {
+        using namespace std::chrono_literals;
+        int status = 0;
+        for (int i = 0; i < 40; ++i) {
+            const pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done == child || (done < 0 && errno != EINTR))
+                return;
+            std::this_thread::sleep_for(50ms);
+        }
+        signal(child, SIGKILL);
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+void AccessFixer::setSignalStep(SignalStep signal) {
+    _signal = std::move(signal);
 }
 
 void AccessFixer::setPrograms(QString pkexec, QString cli) {
@@ -46,11 +81,28 @@ void AccessFixer::setPrograms(QString pkexec, QString cli) {
     _cli = std::move(cli);
 }
 
-QString AccessFixer::systemPkexec() {
-    for (const char* path : {"/usr/bin/pkexec", "/bin/pkexec"})
+void AccessFixer::setSudo(QString sudo) {
+    _sudo = std::move(sudo);
+}
+
+namespace {
+
+// The first of these that is an executable file, or none.
+QString executableOf(std::initializer_list<const char*> paths) {
+    for (const char* path : paths)
         if (QFileInfo(QString::fromLatin1(path)).isExecutable())
             return QString::fromLatin1(path);
     return {};
+}
+
+} // namespace
+
+QString AccessFixer::systemPkexec() {
+    return executableOf({"/usr/bin/pkexec", "/bin/pkexec"});
+}
+
+QString AccessFixer::systemSudo() {
+    return executableOf({"/usr/bin/sudo", "/bin/sudo"});
 }
 
 QString AccessFixer::defaultCli() {
@@ -64,11 +116,27 @@ QString AccessFixer::defaultCli() {
     return QStringLiteral("/usr/bin/quorvellane-cli");
 }
 
-QString AccessFixer::sudoCommand(const QString& node) const {
+QString AccessFixer::shellWord(const QString& text) {
+    static const QString safe = QStringLiteral("/._-+:=,@%");
+    bool plain = !text.isEmpty();
+    for (const QChar c : text)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+              safe.contains(c)))
+            plain = false;
+    if (plain)
+        return text;
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+QString AccessFixer::terminalCommand(const QString& node) const {
     // The installed program is found by name; any other by its full path.
     const QString cli =
         _cli == QStringLiteral("/usr/bin/quorvellane-cli") ? QStringLiteral("quorvellane-cli") : _cli;
-    return QStringLiteral("sudo %1 setup-access --port %2").arg(cli, node);
+    const QString command =
+        QStringLiteral("%1 setup-access --port %2").arg(shellWord(cli), shellWord(node));
+    // su runs its command through root's shell: the whole command is one word of its own.
+    return _sudo.isEmpty() ? QStringLiteral("su -c ") + shellWord(command) : QStringLiteral("sudo ") + command;
 }
 
 bool AccessFixer::isRunning() const {

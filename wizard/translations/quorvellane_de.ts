@@ -987,18 +987,14 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
         <translation>%1 ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie dieses Programm und versuchen Sie es erneut.</translation>
     </message>
     <message>
-        <source>Permission to open %1 was denied. To give the dongle to the person at this computer, run: sudo quorvellane-cli setup-access --port %2 (or add your user to the group that owns it, usually dialout, and log in again).</source>
-        <extracomment>%1 is a device node such as /dev/ttyACM0, %2 the same as one word for the shell (the command is not translated); &quot;dialout&quot; is the name of a system group.</extracomment>
-        <translation>Sie haben kein Zugriffsrecht, um %1 zu öffnen. Um den Dongle der Person an diesem Computer zu geben, führen Sie aus: sudo quorvellane-cli setup-access --port %2 (oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört, meist dialout, und melden Sie sich danach ab und wieder an).</translation>
+        <source>%1 may be the Quorvellane Dongle, but you may not open it.</source>
+        <extracomment>%1 is a device node such as /dev/ttyACM0, found but not opened (so not asked whether it is the dongle).</extracomment>
+        <translation>%1 ist vielleicht der Dongle des Quorvellane, aber Sie haben kein Zugriffsrecht, um ihn zu öffnen.</translation>
     </message>
     <message>
-        <source>A node that may be the Quorvellane Dongle was found, but it may not be opened.
-
-%1</source>
-        <extracomment>%1 is one line per node that could not be opened, each a sentence of its own.</extracomment>
-        <translation>Eine Gerätedatei, die der Dongle des Quorvellane sein kann, wurde gefunden, darf aber nicht geöffnet werden.
-
-%1</translation>
+        <source>Press &quot;Fix access…&quot; to let the person at this computer open it (it asks for the administrator&apos;s password), or add your user to the group that owns it (usually dialout) and log in again.</source>
+        <extracomment>After the lines that name the nodes this user may not open. &quot;Fix access…&quot; is the connect page&apos;s button; &quot;dialout&quot; is the name of a system group.</extracomment>
+        <translation>Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen darf (dabei wird nach dem Passwort des Administrators gefragt), oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden Sie sich danach ab und wieder an.</translation>
     </message>
     <message>
         <source>Could not detect Quorvellane Dongle.
