@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -55,12 +56,16 @@ bool meansDeviceGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
 }
 
+// Where the list of terminal drivers is read from; a test names a list of its own.
+std::mutex terminalDriverListMutex;
+std::string terminalDriverListPath = "/proc/tty/drivers";
+
 // Whether a terminal driver serves this character device, by the system's list of terminal
 // drivers (Linux: /proc/tty/drivers, one driver a line with its major number and minor range).
-// None where the list cannot be read: the check on the opened descriptor then has to do.
+// None where the list cannot be read or is empty: the check on the opened descriptor then has to do.
 std::optional<bool> servedByTerminalDriver(dev_t device) {
 #ifdef __linux__
-    std::ifstream drivers("/proc/tty/drivers");
+    std::ifstream drivers(SerialPort::terminalDriverList());
     if (!drivers)
         return std::nullopt;
     const unsigned long wantedMajor = major(device);
@@ -68,6 +73,8 @@ std::optional<bool> servedByTerminalDriver(dev_t device) {
     bool listed = false;
     std::string line;
     while (std::getline(drivers, line)) {
+        if (line.empty())
+            continue;
         listed = true;
         std::istringstream fields(line);
         std::string name, node, minors;
@@ -105,6 +112,16 @@ OpenFailure classifyOpenError(int error) {
 } // namespace
 
 SerialPort::SerialPort(std::string path) : _path(std::move(path)) {}
+
+void SerialPort::setTerminalDriverList(std::string path) {
+    std::lock_guard lock(terminalDriverListMutex);
+    terminalDriverListPath = std::move(path);
+}
+
+std::string SerialPort::terminalDriverList() {
+    std::lock_guard lock(terminalDriverListMutex);
+    return terminalDriverListPath;
+}
 
 SerialPort::~SerialPort() {
     closePort();

@@ -96,6 +96,13 @@ public:
     // discardPendingInput. Empty on a closed or lost port.
     std::vector<uint8_t> takePendingInput();
 
+    // The list of terminal drivers that the look at a node's name consults before anything is
+    // opened (Linux: /proc/tty/drivers). A list that cannot be read or is empty decides nothing:
+    // the check on the opened descriptor alone then refuses what is no terminal. Tests name a list
+    // of their own; the setting holds for every port of the process. Any thread.
+    static void setTerminalDriverList(std::string path);
+    static std::string terminalDriverList();
+
     const std::string& path() const { return _path; }
     std::optional<int> fileDescriptor() const { return _fileDescriptor; }
     int timeout() const { return _timeout; }
