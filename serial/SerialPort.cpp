@@ -208,7 +208,7 @@ void SerialPort::openPort(bool toReceive, bool andTransmit) {
     if (::ioctl(fd, TIOCEXCL) == 0)
         _setExclusiveMode = true;
 
-    _fileDescriptor = fd;
+    setDescriptor(fd);
     _lastOpenFailure = OpenFailure::none;
     _lastOpenErrno = 0;
 }
@@ -218,7 +218,7 @@ void SerialPort::openFailed(int error) {
 }
 
 void SerialPort::openFailed(int error, OpenFailure reason) {
-    _fileDescriptor = -1;
+    setDescriptor(-1);
     _lastOpenErrno = error;
     _lastOpenFailure = reason;
 }
@@ -285,6 +285,8 @@ void SerialPort::closePort() {
     if (!_fileDescriptor)
         return;
     const int fd = *_fileDescriptor;
+    // The descriptor is closed while lineIsDead cannot be looking at it.
+    std::lock_guard lock(_descriptorMutex);
     _fileDescriptor.reset();
     if (fd < 0)
         return;
@@ -292,6 +294,38 @@ void SerialPort::closePort() {
         (void)::ioctl(fd, TIOCNXCL);
     _setExclusiveMode = false;
     ::close(fd); // also releases the lock
+}
+
+void SerialPort::setDescriptor(std::optional<int> fd) {
+    std::lock_guard lock(_descriptorMutex);
+    _fileDescriptor = fd;
+}
+
+bool SerialPort::lineIsDead() const {
+    std::lock_guard lock(_descriptorMutex);
+    if (!_fileDescriptor || *_fileDescriptor < 0)
+        return false;
+    const int fd = *_fileDescriptor;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_nlink == 0)
+        return true;
+#ifndef __APPLE__
+    // No events asked for: poll reports only hang-up, error and an invalid descriptor, and takes
+    // nothing off the line. (macOS's poll answers POLLNVAL for every device node.)
+    pollfd entry{fd, 0, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return true;
+#endif
+    // A replug within moments gives a new node under the old name: the name no longer leads to
+    // what is open. A name that cannot be looked at for lack of rights proves nothing.
+    struct stat named {};
+    if (::stat(_path.c_str(), &named) != 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+    return named.st_dev != opened.st_dev || named.st_ino != opened.st_ino;
 }
 
 void SerialPort::checkPresence() const {
