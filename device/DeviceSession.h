@@ -196,6 +196,10 @@ public:
     // What the user can do about the last failure (kind none after a success).
     ConnectProblem connectProblem() const { return connectProblemOf(lastProblem()); }
     std::shared_ptr<SerialPort> port() const;
+    // Whether the open port's line is dead (SerialPort::lineIsDead: hung up, its node removed, or
+    // its name now another node's); false without a port. Reads and writes nothing and does not
+    // wait: any thread, also while a task uses the port.
+    bool lineIsDead() const;
     // True once a read succeeded: programming is allowed from then on.
     bool isValid() const { return _isValid.load(); }
     std::vector<std::string> readAdjustments() const;

@@ -307,3 +307,8 @@ void DeviceSession::close(bool flush) {
         setPort(nullptr);
     }
 }
+
+bool DeviceSession::lineIsDead() const {
+    const std::shared_ptr<SerialPort> line = port();
+    return line && line->lineIsDead();
+}

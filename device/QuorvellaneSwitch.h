@@ -54,6 +54,9 @@ public:
     std::string discoveryDirectory() const { return _session.discoveryDirectory(); }
     std::string discoveryPrefix() const { return _session.discoveryPrefix(); }
     std::optional<std::string> onlyPort() const { return _session.onlyPort(); }
+    // Whether the connection's line is dead (DeviceSession::lineIsDead): the dongle was pulled out,
+    // perhaps put back at once under the same name. Cheap and without waiting: any thread.
+    bool lineIsDead() const { return _session.lineIsDead(); }
     // A node went away: if it comes back it is asked again, even if it answered as another device.
     void forgetNode(const std::string& path) { _session.forgetNode(path); }
 
