@@ -51,8 +51,28 @@ std::string attributeText(const Problem& p, bool logged) {
     return logged ? words->missingLogged : words->missing;
 }
 
-// The fixed text, then after a blank line one line per node that could not be opened.
+// What became of a node named for discovery that is not there: a line that replaces the advice
+// about plugging the dongle in. Empty for every other fate.
+std::string namedPathLine(const Problem::Node& node) {
+    switch (node.fate) {
+    case Fate::missing:
+        return node.path + " does not exist. Check the name given with --port.";
+    case Fate::danglingLink:
+        return node.path + " is a link that leads to nothing that exists. Check the name given with --port.";
+    case Fate::linkLoop:
+        return node.path + " is a link that leads round in a loop and never to a node. Check the name given "
+                           "with --port.";
+    case Fate::noFolder:
+        return "There is no folder " + node.path + ". Check the name given with --dev-dir.";
+    default:
+        return {};
+    }
+}
+
+// The fixed text, or instead the lines of what was named and is not there; then after a blank
+// line one line per node that could not be opened or stayed silent.
 std::string noDongleText(const Problem& p) {
+    std::string named;
     std::string reasons;
     for (const Problem::Node& node : p.nodes) {
         std::string line;
@@ -62,13 +82,17 @@ std::string noDongleText(const Problem& p) {
         else if (node.fate == Fate::permissionDenied)
             line = "Permission to open " + node.path +
                    " was denied. Add your user to the group that owns it (usually dialout) and log in again.";
-        else
+        else if (node.fate == Fate::silent)
+            line = node.path + " was asked for its version but stayed silent.";
+        if (const std::string instead = namedPathLine(node); !instead.empty())
+            named += (named.empty() ? "" : "\n") + instead;
+        if (line.empty())
             continue;
         reasons += reasons.empty() ? "" : "\n";
         reasons += line;
     }
     std::string text =
-        "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
+        named.empty() ? "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port." : named;
     if (!reasons.empty())
         text += "\n\n" + reasons;
     return text;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CliTestSupport;
 
@@ -93,7 +94,56 @@ TEST(CliList, WithPortProbesOnlyThatNode) {
     ASSERT_TRUE(missing.finished);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.outText(), "");
-    EXPECT_EQ(missing.errText(), noDongleText + "\n");
+    EXPECT_EQ(missing.errText(),
+              dir.path().toStdString() + "/ttyACM-gone does not exist. Check the name given with --port.\n");
+}
+
+// What was named and is not there is said as such, never as a dongle to plug in; a node that was
+// asked and gave no answer is named as silent.
+TEST(CliList, SaysWhatBecameOfTheNodeOrFolderNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string d = dir.path().toStdString();
+    ASSERT_EQ(::symlink((d + "/nothing-here").c_str(), (d + "/ttyACM-dangling").c_str()), 0);
+    ASSERT_EQ(::symlink((d + "/ttyACM-loop-b").c_str(), (d + "/ttyACM-loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink((d + "/ttyACM-loop-a").c_str(), (d + "/ttyACM-loop-b").c_str()), 0);
+    writeFile(dir.path() + "/a-file", "not a folder");
+    FakeQuorvellane silent(d, "ttyACM-silent");
+    silent.setSilent(true);
+    silent.start();
+    const std::string plugIn = "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--port naming nothing", {"--port", dir.path() + "/ttyACM-gone"},
+         d + "/ttyACM-gone does not exist. Check the name given with --port."},
+        {"--port through a file", {"--port", dir.path() + "/a-file/ttyACM0"},
+         d + "/a-file/ttyACM0 does not exist. Check the name given with --port."},
+        {"--port naming a dangling link", {"--port", dir.path() + "/ttyACM-dangling"},
+         d + "/ttyACM-dangling is a link that leads to nothing that exists. Check the name given with --port."},
+        {"--port naming a link in a loop", {"--port", dir.path() + "/ttyACM-loop-a"},
+         d + "/ttyACM-loop-a is a link that leads round in a loop and never to a node. Check the name given "
+             "with --port."},
+        {"--dev-dir naming nothing", {"--dev-dir", dir.path() + "/no-such-folder"},
+         "There is no folder " + d + "/no-such-folder. Check the name given with --dev-dir."},
+        {"--dev-dir naming a file", {"--dev-dir", dir.path() + "/a-file"},
+         "There is no folder " + d + "/a-file. Check the name given with --dev-dir."},
+        {"--port naming a silent node", {"--port", QString::fromStdString(silent.linkPath())},
+         plugIn + "\n\n" + silent.linkPath() + " was asked for its version but stayed silent."},
+        {"a folder with a silent node", at(silent, {}),
+         plugIn + "\n\n" + silent.linkPath() + " was asked for its version but stayed silent."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliResult r = CliProcess::run(c.arguments + QStringList{"list"});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText(), c.error + "\n");
+    }
 }
 
 // A relative --dev-dir is taken from the working directory: what list prints is still a full path

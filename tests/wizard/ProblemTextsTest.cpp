@@ -59,13 +59,35 @@ const std::vector<Case>& cases() {
          {.kind = Kind::noDongle},
          "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.",
          {}},
-        // Only nodes that could not be opened get a line; a missing or a silent one does not.
-        {"no dongle, two nodes that could not be opened",
+        // A node named that is not there takes the place of the advice to plug the dongle in; the
+        // nodes that could not be opened and those that stayed silent get a line each.
+        {"no dongle, a node named that is not there and three that could not be asked",
          {.kind = Kind::noDongle,
           .nodes = {{"/dev/ttyACM1", Fate::permissionDenied},
                     {oddNode, Fate::busy},
                     {"/dev/ttyACM7", Fate::silent},
                     {"/dev/ttyACM9", Fate::missing}},
+          .group = "dialout",
+          .user = "anna"},
+         "/dev/ttyACM9 does not exist. Check the name given with --port.\n\nPermission "
+         "to open /dev/ttyACM1 was denied. Add your user to the group that owns it (usually dialout) and log "
+         "in "
+         "again.\n" +
+             oddNode +
+             " is in use by another program. If it is the dongle, close that program and try again.\n"
+             "/dev/ttyACM7 was asked for its version but stayed silent.",
+         QStringLiteral(
+             "/dev/ttyACM9 existiert nicht. Prüfen Sie den mit --port angegebenen Namen.\n\n"
+             "Sie haben kein Zugriffsrecht, um /dev/ttyACM1 zu öffnen. "
+             "Fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), "
+             "und melden Sie sich danach ab und wieder an.\n") +
+             QString::fromStdString(oddNode) +
+             QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
+                            "dieses Programm und versuchen Sie es erneut.\n"
+                            "/dev/ttyACM7 wurde nach seiner Version gefragt, blieb aber stumm.")},
+        {"no dongle, two nodes that could not be opened",
+         {.kind = Kind::noDongle,
+          .nodes = {{"/dev/ttyACM1", Fate::permissionDenied}, {oddNode, Fate::busy}},
           .group = "dialout",
           .user = "anna"},
          "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB "
@@ -83,6 +105,34 @@ const std::vector<Case>& cases() {
              QString::fromStdString(oddNode) +
              QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
                             "dieses Programm und versuchen Sie es erneut.")},
+        {"no dongle, a node that stayed silent",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::silent}}},
+         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.\n\n" + oddNode +
+             " was asked for its version but stayed silent.",
+         QStringLiteral("Der Dongle des Quorvellane wurde nicht gefunden.\nBitte prüfen Sie, ob er in einem "
+                        "USB-Anschluss steckt.\n\n") +
+             QString::fromStdString(oddNode) + QStringLiteral(" wurde nach seiner Version gefragt, blieb aber stumm.")},
+        {"no dongle, --port names nothing",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::missing}}},
+         oddNode + " does not exist. Check the name given with --port.",
+         QString::fromStdString(oddNode) + QStringLiteral(" existiert nicht. Prüfen Sie den mit --port angegebenen Namen.")},
+        {"no dongle, --port names a dangling link",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::danglingLink}}},
+         oddNode + " is a link that leads to nothing that exists. Check the name given with --port.",
+         QString::fromStdString(oddNode) +
+             QStringLiteral(" ist ein Verweis, der auf nichts Vorhandenes zeigt. Prüfen Sie den mit --port "
+                            "angegebenen Namen.")},
+        {"no dongle, --port names a link in a loop",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::linkLoop}}},
+         oddNode + " is a link that leads round in a loop and never to a node. Check the name given with --port.",
+         QString::fromStdString(oddNode) +
+             QStringLiteral(" ist ein Verweis, der im Kreis führt und nie zu einer Gerätedatei. Prüfen Sie den "
+                            "mit --port angegebenen Namen.")},
+        {"no dongle, --dev-dir names no folder",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::noFolder}}},
+         "There is no folder " + oddNode + ". Check the name given with --dev-dir.",
+         QStringLiteral("Es gibt keinen Ordner ") + QString::fromStdString(oddNode) +
+             QStringLiteral(". Prüfen Sie den mit --dev-dir angegebenen Namen.")},
         {"not a serial device",
          {.kind = Kind::notSerialDevice, .path = oddFile, .example = "/dev/ttyACM0"},
          oddFile + " is not a serial device. Name the dongle's node instead, for example /dev/ttyACM0.",

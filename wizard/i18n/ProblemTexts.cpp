@@ -70,8 +70,37 @@ QString attributeText(const Problem& p) {
     return text(ProblemText::english(p));
 }
 
-// The fixed text, then after a blank line one line per node that could not be opened.
+// What became of a node named for discovery that is not there: a line that replaces the advice
+// about plugging the dongle in. Empty for every other fate.
+QString namedPathLine(const Problem::Node& node) {
+    switch (node.fate) {
+    case Fate::missing:
+        //: %1 is the node named on the command line; --port is the command-line option (not translated).
+        return ProblemTexts::tr("%1 does not exist. Check the name given with --port.").arg(text(node.path));
+    case Fate::danglingLink:
+        //: %1 is the symbolic link named on the command line; --port is the command-line option (not
+        //: translated).
+        return ProblemTexts::tr("%1 is a link that leads to nothing that exists. Check the name given with --port.")
+            .arg(text(node.path));
+    case Fate::linkLoop:
+        //: %1 is the symbolic link named on the command line; --port is the command-line option (not
+        //: translated).
+        return ProblemTexts::tr("%1 is a link that leads round in a loop and never to a node. Check the name "
+                                "given with --port.")
+            .arg(text(node.path));
+    case Fate::noFolder:
+        //: %1 is the folder named on the command line; --dev-dir is the command-line option (not
+        //: translated).
+        return ProblemTexts::tr("There is no folder %1. Check the name given with --dev-dir.").arg(text(node.path));
+    default:
+        return {};
+    }
+}
+
+// The fixed text, or instead the lines of what was named and is not there; then after a blank
+// line one line per node that could not be opened or stayed silent.
 QString noDongleText(const Problem& p) {
+    QStringList named;
     QStringList reasons;
     for (const Problem::Node& node : p.nodes) {
         if (node.fate == Fate::busy)
@@ -84,7 +113,16 @@ QString noDongleText(const Problem& p) {
             reasons << ProblemTexts::tr("Permission to open %1 was denied. Add your user to the group that "
                                         "owns it (usually dialout) and log in again.")
                            .arg(text(node.path));
+        else if (node.fate == Fate::silent)
+            //: %1 is a device node such as /dev/ttyACM0, which was opened and asked for its version.
+            reasons << ProblemTexts::tr("%1 was asked for its version but stayed silent.").arg(text(node.path));
+        if (const QString instead = namedPathLine(node); !instead.isEmpty())
+            named << instead;
     }
+    if (!named.isEmpty())
+        return reasons.isEmpty() ? named.join(QLatin1Char('\n'))
+                                 : named.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                                       reasons.join(QLatin1Char('\n'));
     if (reasons.isEmpty())
         return ProblemTexts::tr(
             "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.");
