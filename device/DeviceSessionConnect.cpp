@@ -5,6 +5,7 @@
 #include "DiagnosticLog.h"
 #include "DongleDiscovery.h"
 #include "FrameReader.h"
+#include "PrintableText.h"
 #include "QCStatus.h"
 #include "QCVersion.h"
 #include "QuorvellaneMessageType.h"
@@ -234,7 +235,7 @@ DeviceSession::Outcome DeviceSession::checkVersion(const std::string& path) {
         return failStep("Invalid response.", unrecognized("CC/IC"));
     const auto* versionAnswer = dynamic_cast<const QCVersion*>(version.get());
     DiagnosticLog::line("We made it this far... version code is " +
-                        (versionAnswer ? versionAnswer->versionString() : std::string()));
+                        PrintableText::escaped(versionAnswer ? versionAnswer->versionString() : std::string()));
     return {};
 }
 

@@ -136,6 +136,8 @@ public:
     void keepSettingsForThisDevice() { _otherDevice.store(false); }
     void disconnect(bool flush);
     DiscoveryResult listDevices();
+    // The dongles found with what sysfs says of each (DeviceSession::identify). Any thread.
+    std::vector<FoundDongle> identify(const DiscoveryResult& found) const { return _session.identify(found); }
     bool readSettingsFromDevice();
     bool commitSettingsToDevice();
     std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);

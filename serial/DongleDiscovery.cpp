@@ -4,6 +4,7 @@
 
 #include "DiagnosticLog.h"
 #include "FrameReader.h"
+#include "PrintableText.h"
 #include "QuorvellaneCommandProtocol.h"
 #include "QuorvellaneMessageType.h"
 #include "SerialPort.h"
@@ -249,7 +250,7 @@ DongleDiscovery::ProbeOutcome DongleDiscovery::probe(const Candidate& candidate)
             const std::string version = Utf8Text::isValid(text, length)
                                             ? std::string(reinterpret_cast<const char*>(text), length)
                                             : "";
-            DiagnosticLog::line("Got version string: " + version);
+            DiagnosticLog::line("Got version string: " + PrintableText::escaped(version));
             outcome.answered = true;
             outcome.version = version;
             outcome.accepted = version.starts_with(DeviceName);

@@ -15,14 +15,43 @@ using namespace CliTestSupport;
 
 namespace {
 
-TEST(CliList, PrintsTheFullPathOfTheDongle) {
+// The line list prints for a fake device: its path, its version text, and no serial number (a
+// pseudo-terminal has no USB device behind it).
+std::string lineOf(const FakeQuorvellane& fake) {
+    return fake.linkPath() + "\t" + fake.versionText() + "\t-";
+}
+
+// The path at the start of a line of list.
+std::string pathOf(const std::string& line) {
+    return line.substr(0, line.find('\t'));
+}
+
+TEST(CliList, PrintsTheFullPathOfTheDongleWithItsVersionText) {
     FakeQuorvellane fake;
     fake.start();
     const CliResult r = CliProcess::run(at(fake, {"list"}));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.outText(), fake.linkPath() + "\n");
+    EXPECT_EQ(r.outText(), fake.linkPath() + "\tQuorvellane 1.1\t-\n");
     EXPECT_EQ(r.errText(), "");
+}
+
+// A version text is the device's own: its control characters reach neither the terminal nor the
+// log as they are, and a tab in it cannot split the line's fields.
+TEST(CliList, AVersionTextWithControlCharactersIsShownEscaped) {
+    FakeQuorvellane fake;
+    fake.setVersionText("Quorvellane 1.1M\x1B]0;owned\x07\x1B[2J\tX\r\n\xC2\x9B" "31m\xE2\x80\xAE");
+    fake.start();
+    const std::string shown = "Quorvellane 1.1M\\x1B]0;owned\\x07\\x1B[2J\\x09X\\x0D\\x0A\\u009B31m\\u202E";
+    const CliResult r = CliProcess::run(at(fake, {"--verbose", "list"}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.outText(), fake.linkPath() + "\t" + shown + "\t-\n");
+    EXPECT_NE(r.errText().find("Got version string: " + shown + "\n"), std::string::npos) << r.errText();
+    for (const std::string& text : {r.outText(), r.errText()})
+        for (const char c : text)
+            EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+    EXPECT_EQ(r.errText().find('\x1B'), std::string::npos);
 }
 
 TEST(CliList, PrintsEveryDongleOncePassingOverOtherNodes) {
@@ -43,7 +72,7 @@ TEST(CliList, PrintsEveryDongleOncePassingOverOtherNodes) {
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::string> printed = lines(r.out);
     std::sort(printed.begin(), printed.end());
-    EXPECT_EQ(printed, (std::vector<std::string>{first.linkPath(), second.linkPath()}));
+    EXPECT_EQ(printed, (std::vector<std::string>{lineOf(first), lineOf(second)}));
     EXPECT_EQ(other.receivedCount(), 0u);
     EXPECT_EQ(r.errText(), "");
 }
@@ -87,7 +116,7 @@ TEST(CliList, WithPortProbesOnlyThatNode) {
     const CliResult r = CliProcess::run({"--port", QString::fromStdString(chosen.linkPath()), "list"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.outText(), chosen.linkPath() + "\n");
+    EXPECT_EQ(r.outText(), lineOf(chosen) + "\n");
     EXPECT_EQ(passedOver.receivedCount(), 0u);
 
     const CliResult missing = CliProcess::run({"--port", dir.path() + "/ttyACM-gone", "list"});
@@ -158,7 +187,7 @@ TEST(CliList, ARelativeDirectoryStillGivesFullPaths) {
     EXPECT_EQ(r.exitCode, 0) << r.errText();
     const std::vector<std::string> printed = lines(r.out);
     ASSERT_EQ(printed.size(), 1u) << r.outText();
-    const std::filesystem::path path(printed[0]);
+    const std::filesystem::path path(pathOf(printed[0]));
     EXPECT_TRUE(path.is_absolute()) << printed[0];
     EXPECT_EQ(path.filename(), std::filesystem::path(fake.linkPath()).filename());
     EXPECT_EQ(std::filesystem::canonical(path.parent_path()), std::filesystem::canonical(fake.directory()));
@@ -168,7 +197,7 @@ TEST(CliList, ARelativeDirectoryStillGivesFullPaths) {
     const CliResult only = CliProcess::run({"--port", relativePort, "list"});
     EXPECT_EQ(only.exitCode, 0) << only.errText();
     ASSERT_EQ(lines(only.out).size(), 1u) << only.outText();
-    EXPECT_TRUE(std::filesystem::path(lines(only.out)[0]).is_absolute()) << only.outText();
+    EXPECT_TRUE(std::filesystem::path(pathOf(lines(only.out)[0])).is_absolute()) << only.outText();
 }
 
 // Ctrl-C while discovery waits for a silent candidate: nothing is printed and the status says the

@@ -442,6 +442,18 @@ TEST_F(DeviceConnect, ADeadLineIsToldWithoutTalkingToTheDevice) {
     }
 }
 
+// The device's version text reaches the diagnostic log (the CLI's --verbose output on a
+// terminal) with its control characters escaped, in discovery's line and in the connect's.
+TEST_F(DeviceConnect, TheVersionTextIsLoggedWithItsControlCharactersEscaped) {
+    fake.setVersionText("Quorvellane 1.1M\x1B[2J\x07\n\xC2\x9B" "0m");
+    ASSERT_TRUE(connectNow()) << lastErrorText();
+    const std::string shown = "Quorvellane 1.1M\\x1B[2J\\x07\\x0A\\u009B0m";
+    EXPECT_TRUE(log.contains("Got version string: " + shown));
+    EXPECT_TRUE(log.contains("We made it this far... version code is " + shown));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;
+}
+
 TEST_F(DeviceConnect, DisconnectClosesThePortAndKeepsEverythingElse) {
     // Without a port: only the state changes.
     sw.disconnect(false);
