@@ -226,7 +226,9 @@ TEST_F(WizardTest, ANameThatNowLeadsToAnotherNodeIsALostDongleConnectedAgain) {
     ASSERT_EQ(::symlink(replugged.slavePath().c_str(), fresh.c_str()), 0);
     ASSERT_EQ(::rename(fresh.c_str(), device->linkPath().c_str()), 0);
 
-    ASSERT_TRUE(WizardDriver::waitFor([&] { return log.contains("The dongle is back; connected again."); }));
+    // At the watch's event, at the latest at the slow rescan.
+    ASSERT_TRUE(
+        WizardDriver::waitFor([&] { return log.contains("The dongle is back; connected again."); }, 20000));
     EXPECT_TRUE(log.contains("The dongle's line is dead although its node is there."));
     EXPECT_EQ(c().notice()->text(), ConnectionKeeper::reconnectedText());
     EXPECT_EQ(q().connectionState(), ConnectionStatus::connected);

@@ -333,7 +333,8 @@ void ConnectionKeeper::dongleLost() {
 }
 
 void ConnectionKeeper::checkConnectedLine() {
-    // A worker that uses the line (readings, programming, an attempt) notices a dead one itself.
+    // While a worker uses the line (readings, programming, an attempt) the look waits: the worker
+    // finds a dead line as it reads, or the next event or the rescan looks again.
     if (_dongleLost || _shuttingDown || _attemptRunning || _programmingRunning() || _quorvellane.bgIsProcessing() ||
         _quorvellane.connectionState() != QuorvellaneSwitch::ConnectionStatus::connected)
         return;
