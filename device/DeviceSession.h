@@ -128,6 +128,9 @@ public:
     // A directory walk leaves out the nodes that answered as some other device, until
     // forgetNode() says that the node went away (a new device may come in its place).
     DiscoveryResult listDevices();
+    // What sysfs says about each dongle found (its USB serial number and by-id name), in the
+    // order found. Any thread.
+    std::vector<FoundDongle> identify(const DiscoveryResult& found) const;
     void forgetNode(const std::string& path);
 
     // --- The operations ---
@@ -196,6 +199,10 @@ public:
     // What the user can do about the last failure (kind none after a success).
     ConnectProblem connectProblem() const { return connectProblemOf(lastProblem()); }
     std::shared_ptr<SerialPort> port() const;
+    // Whether the open port's line is dead (SerialPort::lineIsDead: hung up, its node removed, or
+    // its name now another node's); false without a port. Reads and writes nothing and does not
+    // wait: any thread, also while a task uses the port.
+    bool lineIsDead() const;
     // True once a read succeeded: programming is allowed from then on.
     bool isValid() const { return _isValid.load(); }
     std::vector<std::string> readAdjustments() const;
@@ -224,7 +231,6 @@ private:
     Outcome failStep(const char* logLine, Problem problem);
 
     // The parts of open() and the read and write.
-    std::vector<FoundDongle> identify(const DiscoveryResult& found) const;
     Outcome openPort(const DiscoveryResult& found, const std::string& path);
     Outcome checkVersion(const std::string& path);
     Outcome checkStatus(const std::string& path);

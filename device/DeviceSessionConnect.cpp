@@ -5,6 +5,7 @@
 #include "DiagnosticLog.h"
 #include "DongleDiscovery.h"
 #include "FrameReader.h"
+#include "PrintableText.h"
 #include "QCStatus.h"
 #include "QCVersion.h"
 #include "QuorvellaneMessageType.h"
@@ -64,8 +65,9 @@ const Problem::Node* firstNode(const Problem& problem, Fate fate) {
 // stopped a dongle from being asked, then a node that was asked and stayed silent.
 DeviceSession::ConnectProblem noDongleMeaning(const Problem& problem) {
     using Meaning = DeviceSession::ConnectProblem;
-    if (const Problem::Node* missing = firstNode(problem, Fate::missing))
-        return {Meaning::Kind::noSuchPath, missing->path};
+    for (const Fate named : {Fate::missing, Fate::danglingLink, Fate::linkLoop})
+        if (const Problem::Node* missing = firstNode(problem, named))
+            return {Meaning::Kind::noSuchPath, missing->path};
     if (const Problem::Node* busy = firstNode(problem, Fate::busy))
         return {Meaning::Kind::busy, busy->path};
     if (const Problem::Node* denied = firstNode(problem, Fate::permissionDenied)) {
@@ -97,6 +99,12 @@ Problem DeviceSession::noDongleProblem(const DiscoveryResult& found) {
                 {failure.path, failure.reason == OpenFailure::busy ? Fate::busy : Fate::permissionDenied});
     for (const std::string& path : found.missing)
         problem.nodes.push_back({path, Fate::missing});
+    for (const std::string& path : found.danglingLinks)
+        problem.nodes.push_back({path, Fate::danglingLink});
+    for (const std::string& path : found.linkLoops)
+        problem.nodes.push_back({path, Fate::linkLoop});
+    if (found.missingDirectory)
+        problem.nodes.push_back({*found.missingDirectory, Fate::noFolder});
     for (const std::string& path : found.silent)
         problem.nodes.push_back({path, Fate::silent});
     return problem;
@@ -227,7 +235,7 @@ DeviceSession::Outcome DeviceSession::checkVersion(const std::string& path) {
         return failStep("Invalid response.", unrecognized("CC/IC"));
     const auto* versionAnswer = dynamic_cast<const QCVersion*>(version.get());
     DiagnosticLog::line("We made it this far... version code is " +
-                        (versionAnswer ? versionAnswer->versionString() : std::string()));
+                        PrintableText::escaped(versionAnswer ? versionAnswer->versionString() : std::string()));
     return {};
 }
 
@@ -306,4 +314,9 @@ void DeviceSession::close(bool flush) {
         line->closePort();
         setPort(nullptr);
     }
+}
+
+bool DeviceSession::lineIsDead() const {
+    const std::shared_ptr<SerialPort> line = port();
+    return line && line->lineIsDead();
 }

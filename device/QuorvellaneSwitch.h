@@ -54,6 +54,9 @@ public:
     std::string discoveryDirectory() const { return _session.discoveryDirectory(); }
     std::string discoveryPrefix() const { return _session.discoveryPrefix(); }
     std::optional<std::string> onlyPort() const { return _session.onlyPort(); }
+    // Whether the connection's line is dead (DeviceSession::lineIsDead): the dongle was pulled out,
+    // perhaps put back at once under the same name. Cheap and without waiting: any thread.
+    bool lineIsDead() const { return _session.lineIsDead(); }
     // A node went away: if it comes back it is asked again, even if it answered as another device.
     void forgetNode(const std::string& path) { _session.forgetNode(path); }
 
@@ -133,6 +136,8 @@ public:
     void keepSettingsForThisDevice() { _otherDevice.store(false); }
     void disconnect(bool flush);
     DiscoveryResult listDevices();
+    // The dongles found with what sysfs says of each (DeviceSession::identify). Any thread.
+    std::vector<FoundDongle> identify(const DiscoveryResult& found) const { return _session.identify(found); }
     bool readSettingsFromDevice();
     bool commitSettingsToDevice();
     std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);

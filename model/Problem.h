@@ -70,6 +70,10 @@ struct Problem {
             permissionDenied, // this user may not open it
             missing,          // named by the user, and nothing is there
             silent,           // opened and asked, and no answer came
+            // What the user named for discovery and is not there to be opened.
+            danglingLink, // named by the user: a symbolic link to nothing that exists
+            linkLoop,     // named by the user: a symbolic link that leads round in a loop
+            noFolder,     // the directory named to look in: it does not exist or is no folder
         };
         std::string path{};
         Fate fate = Fate::silent;

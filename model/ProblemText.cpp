@@ -89,10 +89,30 @@ std::string withReasonLine(const char* coded, const Problem& p) {
     return reason.empty() ? std::string(coded) : coded + ("\n" + reason);
 }
 
-// The fixed text, then after a blank line one line per node that could not be opened. When this
-// user may not open one of them, a dongle was found: the text says so, instead of asking for it
-// to be plugged in, and names the command that gives it access.
+// What became of a node named for discovery that is not there: a line that replaces the advice
+// about plugging the dongle in. Empty for every other fate.
+std::string namedPathLine(const Problem::Node& node) {
+    switch (node.fate) {
+    case Fate::missing:
+        return node.path + " does not exist. Check the name given with --port.";
+    case Fate::danglingLink:
+        return node.path + " is a link that leads to nothing that exists. Check the name given with --port.";
+    case Fate::linkLoop:
+        return node.path + " is a link that leads round in a loop and never to a node. Check the name given "
+                           "with --port.";
+    case Fate::noFolder:
+        return "There is no folder " + node.path + ". Check the name given with --dev-dir.";
+    default:
+        return {};
+    }
+}
+
+// The fixed text, or instead the lines of what was named and is not there; then after a blank
+// line one line per node that could not be opened or stayed silent. When this user may not open
+// one of them, a dongle was found: the text says so, instead of asking for it to be plugged in, and
+// names the command that gives it access.
 std::string noDongleText(const Problem& p) {
+    std::string named;
     std::string reasons;
     bool denied = false;
     for (const Problem::Node& node : p.nodes) {
@@ -106,16 +126,23 @@ std::string noDongleText(const Problem& p) {
                    "quorvellane-cli setup-access --port " +
                    ProblemText::shellWord(node.path) +
                    " (or add your user to the group that owns it, usually dialout, and log in again).";
-        else
+        else if (node.fate == Fate::silent)
+            line = node.path + " was asked for its version but stayed silent.";
+        if (const std::string instead = namedPathLine(node); !instead.empty())
+            named += (named.empty() ? "" : "\n") + instead;
+        if (line.empty())
             continue;
         denied = denied || node.fate == Fate::permissionDenied;
         reasons += reasons.empty() ? "" : "\n";
         reasons += line;
     }
+    std::string text;
     if (denied)
-        return "A node that may be the Quorvellane Dongle was found, but it may not be opened.\n\n" + reasons;
-    std::string text =
-        "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
+        text = (named.empty() ? "" : named + "\n\n") +
+               "A node that may be the Quorvellane Dongle was found, but it may not be opened.";
+    else
+        text = named.empty() ? "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port."
+                             : named;
     if (!reasons.empty())
         text += "\n\n" + reasons;
     return text;

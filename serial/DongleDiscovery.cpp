@@ -4,6 +4,7 @@
 
 #include "DiagnosticLog.h"
 #include "FrameReader.h"
+#include "PrintableText.h"
 #include "QuorvellaneCommandProtocol.h"
 #include "QuorvellaneMessageType.h"
 #include "SerialPort.h"
@@ -74,8 +75,13 @@ DiscoveryResult DongleDiscovery::listDevices(const std::string& directory, const
 
     std::error_code error;
     fs::directory_iterator walk(fs::path(root), fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return {};
+    if (error) {
+        DiscoveryResult nothing;
+        struct stat folder {};
+        if (::stat(root.c_str(), &folder) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP))
+            nothing.missingDirectory = directory;
+        return nothing;
+    }
     std::vector<Candidate> candidates;
     for (const fs::directory_iterator end; walk != end;) {
         const std::string name = walk->path().filename().string();
@@ -99,15 +105,25 @@ DiscoveryResult DongleDiscovery::listDevices(const std::string& directory, const
 DiscoveryResult DongleDiscovery::probeOnly(const std::vector<std::string>& paths) {
     std::vector<Candidate> candidates;
     candidates.reserve(paths.size());
-    std::vector<std::string> missing;
+    DiscoveryResult named;
     for (const std::string& path : paths) {
         struct stat node {};
-        if (::stat(path.c_str(), &node) != 0 && errno == ENOENT)
-            missing.push_back(path);
+        if (::stat(path.c_str(), &node) != 0) {
+            const int error = errno;
+            struct stat link {};
+            if (error == ELOOP)
+                named.linkLoops.push_back(path);
+            else if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                named.danglingLinks.push_back(path);
+            else if (error == ENOENT || error == ENOTDIR)
+                named.missing.push_back(path);
+        }
         candidates.push_back({path, path, true});
     }
     DiscoveryResult result = probeAll(firstNameOfEachNode(std::move(candidates)));
-    result.missing = std::move(missing);
+    result.missing = std::move(named.missing);
+    result.danglingLinks = std::move(named.danglingLinks);
+    result.linkLoops = std::move(named.linkLoops);
     return result;
 }
 
@@ -234,7 +250,7 @@ DongleDiscovery::ProbeOutcome DongleDiscovery::probe(const Candidate& candidate)
             const std::string version = Utf8Text::isValid(text, length)
                                             ? std::string(reinterpret_cast<const char*>(text), length)
                                             : "";
-            DiagnosticLog::line("Got version string: " + version);
+            DiagnosticLog::line("Got version string: " + PrintableText::escaped(version));
             outcome.answered = true;
             outcome.version = version;
             outcome.accepted = version.starts_with(DeviceName);

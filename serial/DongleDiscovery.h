@@ -2,6 +2,7 @@
 
 #include "SerialPortTypes.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ struct DiscoveryResult {
     std::vector<std::pair<std::string, std::string>> foreign;
     // From probeOnly: the paths that name nothing at all.
     std::vector<std::string> missing;
+    // From probeOnly: the paths that are symbolic links to nothing that exists, and those whose
+    // links lead round in a loop.
+    std::vector<std::string> danglingLinks;
+    std::vector<std::string> linkLoops;
+    // From listDevices: the directory to walk, when it is no folder or does not exist.
+    std::optional<std::string> missingDirectory;
 };
 
 // Finds the dongle among the USB modem nodes: every terminal whose name begins with the platform's
@@ -59,7 +66,7 @@ public:
     // a block device, a character device that is no terminal) is skipped silently; a dangling link
     // fails to open and is dropped. An empty prefix matches nothing: opening arbitrary device nodes
     // can disturb the devices behind them. A directory that cannot be enumerated gives an empty
-    // result.
+    // result; one that does not exist or is no folder is named in missingDirectory.
     // Entries whose path is in `skip` are not opened at all (nodes known to be other devices:
     // opening some USB serial boards resets them).
     static DiscoveryResult listDevices(const std::string& directory = defaultDirectory(),
@@ -67,7 +74,8 @@ public:
                                        const std::set<std::string>& skip = {});
 
     // Probes exactly these paths, by the same rules, results in the given order; a path that is no
-    // serial device is reported in unopenable with notSerialDevice.
+    // serial device is reported in unopenable with notSerialDevice, one that names nothing in
+    // missing, danglingLinks or linkLoops.
     static DiscoveryResult probeOnly(const std::vector<std::string>& paths);
 
 private:

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -55,12 +56,16 @@ bool meansDeviceGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
 }
 
+// Where the list of terminal drivers is read from; a test names a list of its own.
+std::mutex terminalDriverListMutex;
+std::string terminalDriverListPath = "/proc/tty/drivers";
+
 // Whether a terminal driver serves this character device, by the system's list of terminal
 // drivers (Linux: /proc/tty/drivers, one driver a line with its major number and minor range).
-// None where the list cannot be read: the check on the opened descriptor then has to do.
+// None where the list cannot be read or is empty: the check on the opened descriptor then has to do.
 std::optional<bool> servedByTerminalDriver(dev_t device) {
 #ifdef __linux__
-    std::ifstream drivers("/proc/tty/drivers");
+    std::ifstream drivers(SerialPort::terminalDriverList());
     if (!drivers)
         return std::nullopt;
     const unsigned long wantedMajor = major(device);
@@ -68,6 +73,8 @@ std::optional<bool> servedByTerminalDriver(dev_t device) {
     bool listed = false;
     std::string line;
     while (std::getline(drivers, line)) {
+        if (line.empty())
+            continue;
         listed = true;
         std::istringstream fields(line);
         std::string name, node, minors;
@@ -105,6 +112,16 @@ OpenFailure classifyOpenError(int error) {
 } // namespace
 
 SerialPort::SerialPort(std::string path) : _path(std::move(path)) {}
+
+void SerialPort::setTerminalDriverList(std::string path) {
+    std::lock_guard lock(terminalDriverListMutex);
+    terminalDriverListPath = std::move(path);
+}
+
+std::string SerialPort::terminalDriverList() {
+    std::lock_guard lock(terminalDriverListMutex);
+    return terminalDriverListPath;
+}
 
 SerialPort::~SerialPort() {
     closePort();
@@ -191,7 +208,7 @@ void SerialPort::openPort(bool toReceive, bool andTransmit) {
     if (::ioctl(fd, TIOCEXCL) == 0)
         _setExclusiveMode = true;
 
-    _fileDescriptor = fd;
+    setDescriptor(fd);
     _lastOpenFailure = OpenFailure::none;
     _lastOpenErrno = 0;
 }
@@ -201,7 +218,7 @@ void SerialPort::openFailed(int error) {
 }
 
 void SerialPort::openFailed(int error, OpenFailure reason) {
-    _fileDescriptor = -1;
+    setDescriptor(-1);
     _lastOpenErrno = error;
     _lastOpenFailure = reason;
 }
@@ -268,6 +285,8 @@ void SerialPort::closePort() {
     if (!_fileDescriptor)
         return;
     const int fd = *_fileDescriptor;
+    // The descriptor is closed while lineIsDead cannot be looking at it.
+    std::lock_guard lock(_descriptorMutex);
     _fileDescriptor.reset();
     if (fd < 0)
         return;
@@ -275,6 +294,38 @@ void SerialPort::closePort() {
         (void)::ioctl(fd, TIOCNXCL);
     _setExclusiveMode = false;
     ::close(fd); // also releases the lock
+}
+
+void SerialPort::setDescriptor(std::optional<int> fd) {
+    std::lock_guard lock(_descriptorMutex);
+    _fileDescriptor = fd;
+}
+
+bool SerialPort::lineIsDead() const {
+    std::lock_guard lock(_descriptorMutex);
+    if (!_fileDescriptor || *_fileDescriptor < 0)
+        return false;
+    const int fd = *_fileDescriptor;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_nlink == 0)
+        return true;
+#ifndef __APPLE__
+    // No events asked for: poll reports only hang-up, error and an invalid descriptor, and takes
+    // nothing off the line. (macOS's poll answers POLLNVAL for every device node.)
+    pollfd entry{fd, 0, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return true;
+#endif
+    // A replug within moments gives a new node under the old name: the name no longer leads to
+    // what is open. A name that cannot be looked at for lack of rights proves nothing.
+    struct stat named {};
+    if (::stat(_path.c_str(), &named) != 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+    return named.st_dev != opened.st_dev || named.st_ino != opened.st_ino;
 }
 
 void SerialPort::checkPresence() const {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,13 @@ public:
     // discardPendingInput. Empty on a closed or lost port.
     std::vector<uint8_t> takePendingInput();
 
+    // The list of terminal drivers that the look at a node's name consults before anything is
+    // opened (Linux: /proc/tty/drivers). A list that cannot be read or is empty decides nothing:
+    // the check on the opened descriptor alone then refuses what is no terminal. Tests name a list
+    // of their own; the setting holds for every port of the process. Any thread.
+    static void setTerminalDriverList(std::string path);
+    static std::string terminalDriverList();
+
     const std::string& path() const { return _path; }
     std::optional<int> fileDescriptor() const { return _fileDescriptor; }
     int timeout() const { return _timeout; }
@@ -105,6 +113,13 @@ public:
     // False when the port is closed, its node is gone or the line was hung up (the dongle was
     // unplugged); never throws and reads nothing.
     bool isPresent() const;
+
+    // Whether the open line is dead: hung up or failed (poll(2) without waiting, asking for no
+    // input), its node removed (a link count of 0), or its name now naming another node or none
+    // (the dongle was pulled out and one was plugged in again under the same name). Reads and
+    // writes nothing, never blocks and never throws; false on a closed port and after a failed
+    // open. Unlike every other call it may be made from any thread while the port's owner uses it.
+    bool lineIsDead() const;
 
     // The reason and errno of the last failed openPort (none and 0 after a successful one).
     OpenFailure lastOpenFailure() const { return _lastOpenFailure; }
@@ -121,8 +136,12 @@ private:
     void openFailed(int error);
     void openFailed(int error, OpenFailure reason);
 
+    // Sets _fileDescriptor under _descriptorMutex, which lineIsDead takes to read it.
+    void setDescriptor(std::optional<int> fd);
+
     std::string _path;
     std::optional<int> _fileDescriptor;
+    mutable std::mutex _descriptorMutex; // held where _fileDescriptor changes, and by lineIsDead
     int _timeout = 0;
     OpenFailure _lastOpenFailure = OpenFailure::none;
     int _lastOpenErrno = 0;

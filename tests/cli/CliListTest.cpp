@@ -9,19 +9,49 @@
 #include <filesystem>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CliTestSupport;
 
 namespace {
 
-TEST(CliList, PrintsTheFullPathOfTheDongle) {
+// The line list prints for a fake device: its path, its version text, and no serial number (a
+// pseudo-terminal has no USB device behind it).
+std::string lineOf(const FakeQuorvellane& fake) {
+    return fake.linkPath() + "\t" + fake.versionText() + "\t-";
+}
+
+// The path at the start of a line of list.
+std::string pathOf(const std::string& line) {
+    return line.substr(0, line.find('\t'));
+}
+
+TEST(CliList, PrintsTheFullPathOfTheDongleWithItsVersionText) {
     FakeQuorvellane fake;
     fake.start();
     const CliResult r = CliProcess::run(at(fake, {"list"}));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.outText(), fake.linkPath() + "\n");
+    EXPECT_EQ(r.outText(), fake.linkPath() + "\tQuorvellane 1.1\t-\n");
     EXPECT_EQ(r.errText(), "");
+}
+
+// A version text is the device's own: its control characters reach neither the terminal nor the
+// log as they are, and a tab in it cannot split the line's fields.
+TEST(CliList, AVersionTextWithControlCharactersIsShownEscaped) {
+    FakeQuorvellane fake;
+    fake.setVersionText("Quorvellane 1.1M\x1B]0;owned\x07\x1B[2J\tX\r\n\xC2\x9B" "31m\xE2\x80\xAE");
+    fake.start();
+    const std::string shown = "Quorvellane 1.1M\\x1B]0;owned\\x07\\x1B[2J\\x09X\\x0D\\x0A\\u009B31m\\u202E";
+    const CliResult r = CliProcess::run(at(fake, {"--verbose", "list"}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.errText();
+    EXPECT_EQ(r.outText(), fake.linkPath() + "\t" + shown + "\t-\n");
+    EXPECT_NE(r.errText().find("Got version string: " + shown + "\n"), std::string::npos) << r.errText();
+    for (const std::string& text : {r.outText(), r.errText()})
+        for (const char c : text)
+            EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+    EXPECT_EQ(r.errText().find('\x1B'), std::string::npos);
 }
 
 TEST(CliList, PrintsEveryDongleOncePassingOverOtherNodes) {
@@ -42,7 +72,7 @@ TEST(CliList, PrintsEveryDongleOncePassingOverOtherNodes) {
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::string> printed = lines(r.out);
     std::sort(printed.begin(), printed.end());
-    EXPECT_EQ(printed, (std::vector<std::string>{first.linkPath(), second.linkPath()}));
+    EXPECT_EQ(printed, (std::vector<std::string>{lineOf(first), lineOf(second)}));
     EXPECT_EQ(other.receivedCount(), 0u);
     EXPECT_EQ(r.errText(), "");
 }
@@ -86,14 +116,63 @@ TEST(CliList, WithPortProbesOnlyThatNode) {
     const CliResult r = CliProcess::run({"--port", QString::fromStdString(chosen.linkPath()), "list"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.outText(), chosen.linkPath() + "\n");
+    EXPECT_EQ(r.outText(), lineOf(chosen) + "\n");
     EXPECT_EQ(passedOver.receivedCount(), 0u);
 
     const CliResult missing = CliProcess::run({"--port", dir.path() + "/ttyACM-gone", "list"});
     ASSERT_TRUE(missing.finished);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.outText(), "");
-    EXPECT_EQ(missing.errText(), noDongleText + "\n");
+    EXPECT_EQ(missing.errText(),
+              dir.path().toStdString() + "/ttyACM-gone does not exist. Check the name given with --port.\n");
+}
+
+// What was named and is not there is said as such, never as a dongle to plug in; a node that was
+// asked and gave no answer is named as silent.
+TEST(CliList, SaysWhatBecameOfTheNodeOrFolderNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string d = dir.path().toStdString();
+    ASSERT_EQ(::symlink((d + "/nothing-here").c_str(), (d + "/ttyACM-dangling").c_str()), 0);
+    ASSERT_EQ(::symlink((d + "/ttyACM-loop-b").c_str(), (d + "/ttyACM-loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink((d + "/ttyACM-loop-a").c_str(), (d + "/ttyACM-loop-b").c_str()), 0);
+    writeFile(dir.path() + "/a-file", "not a folder");
+    FakeQuorvellane silent(d, "ttyACM-silent");
+    silent.setSilent(true);
+    silent.start();
+    const std::string plugIn = "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.";
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--port naming nothing", {"--port", dir.path() + "/ttyACM-gone"},
+         d + "/ttyACM-gone does not exist. Check the name given with --port."},
+        {"--port through a file", {"--port", dir.path() + "/a-file/ttyACM0"},
+         d + "/a-file/ttyACM0 does not exist. Check the name given with --port."},
+        {"--port naming a dangling link", {"--port", dir.path() + "/ttyACM-dangling"},
+         d + "/ttyACM-dangling is a link that leads to nothing that exists. Check the name given with --port."},
+        {"--port naming a link in a loop", {"--port", dir.path() + "/ttyACM-loop-a"},
+         d + "/ttyACM-loop-a is a link that leads round in a loop and never to a node. Check the name given "
+             "with --port."},
+        {"--dev-dir naming nothing", {"--dev-dir", dir.path() + "/no-such-folder"},
+         "There is no folder " + d + "/no-such-folder. Check the name given with --dev-dir."},
+        {"--dev-dir naming a file", {"--dev-dir", dir.path() + "/a-file"},
+         "There is no folder " + d + "/a-file. Check the name given with --dev-dir."},
+        {"--port naming a silent node", {"--port", QString::fromStdString(silent.linkPath())},
+         plugIn + "\n\n" + silent.linkPath() + " was asked for its version but stayed silent."},
+        {"a folder with a silent node", at(silent, {}),
+         plugIn + "\n\n" + silent.linkPath() + " was asked for its version but stayed silent."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliResult r = CliProcess::run(c.arguments + QStringList{"list"});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.outText(), "");
+        EXPECT_EQ(r.errText(), c.error + "\n");
+    }
 }
 
 // A relative --dev-dir is taken from the working directory: what list prints is still a full path
@@ -108,7 +187,7 @@ TEST(CliList, ARelativeDirectoryStillGivesFullPaths) {
     EXPECT_EQ(r.exitCode, 0) << r.errText();
     const std::vector<std::string> printed = lines(r.out);
     ASSERT_EQ(printed.size(), 1u) << r.outText();
-    const std::filesystem::path path(printed[0]);
+    const std::filesystem::path path(pathOf(printed[0]));
     EXPECT_TRUE(path.is_absolute()) << printed[0];
     EXPECT_EQ(path.filename(), std::filesystem::path(fake.linkPath()).filename());
     EXPECT_EQ(std::filesystem::canonical(path.parent_path()), std::filesystem::canonical(fake.directory()));
@@ -118,7 +197,7 @@ TEST(CliList, ARelativeDirectoryStillGivesFullPaths) {
     const CliResult only = CliProcess::run({"--port", relativePort, "list"});
     EXPECT_EQ(only.exitCode, 0) << only.errText();
     ASSERT_EQ(lines(only.out).size(), 1u) << only.outText();
-    EXPECT_TRUE(std::filesystem::path(lines(only.out)[0]).is_absolute()) << only.outText();
+    EXPECT_TRUE(std::filesystem::path(pathOf(lines(only.out)[0])).is_absolute()) << only.outText();
 }
 
 // Ctrl-C while discovery waits for a silent candidate: nothing is printed and the status says the

@@ -1,5 +1,6 @@
 #include "ConsoleOutput.h"
 #include "DongleDiscovery.h"
+#include "FoundDongle.h"
 #include "ListCommand.h"
 #include "LocaleRequirement.h"
 #include "MonitorCommand.h"
@@ -65,6 +66,32 @@ TEST(ListCommandNoDongleText, AddsOneLinePerCandidateThatCouldNotBeOpened) {
         ListCommand::noDongleText(found),
         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.\n\n"
         "/dev/ttyACM0 is in use by another program. If it is the dongle, close that program and try again.");
+}
+
+// Each dongle's line: the path, the version text and the USB serial number, tab-separated, the
+// device's texts with their control characters escaped.
+TEST(ListCommandLines, NameThePathTheVersionTextAndTheSerialNumber) {
+    struct Case {
+        const char* what;
+        FoundDongle dongle;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a dongle with its serial number",
+         {"/dev/ttyACM0", "Quorvellane 1.1M", std::string("QV0042"), std::string("/dev/serial/by-id/usb-QV0042")},
+         "/dev/ttyACM0\tQuorvellane 1.1M\tQV0042"},
+        {"without a serial number", {"/dev/ttyACM1", "Quorvellane 1.1M", std::nullopt, std::nullopt},
+         "/dev/ttyACM1\tQuorvellane 1.1M\t-"},
+        {"an empty serial number", {"/dev/ttyACM1", "Quorvellane 1.1M", std::string(), std::nullopt},
+         "/dev/ttyACM1\tQuorvellane 1.1M\t-"},
+        {"control characters in both texts",
+         {"/dev/ttyACM2", "Quorvellane\t1.1M\x1B[2J", std::string("QV\x07\n42\xC2\x85"), std::nullopt},
+         "/dev/ttyACM2\tQuorvellane\\x091.1M\\x1B[2J\tQV\\x07\\x0A42\\u0085"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ListCommand::lineOf(c.dongle), c.line);
+    }
 }
 
 TEST(MonitorReadingLines, OneLineEachWithTwoDecimals) {

@@ -413,6 +413,47 @@ TEST_F(DeviceConnect, ReconnectKeepsTheSettingsShownAndProgrammingWorksAgain) {
     EXPECT_FLOAT_EQ(fake.storedSettings().apThreshold, edited.clarity);
 }
 
+// The dongle pulled out, and perhaps put back at once under the same name: the open line is
+// dead either way, and asking says so without a byte on the line.
+TEST_F(DeviceConnect, ADeadLineIsToldWithoutTalkingToTheDevice) {
+    struct Case {
+        const char* what;
+        bool replug;
+    };
+    for (const Case c : {Case{"pulled out", false}, Case{"pulled out and put back", true}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(sw.lineIsDead()); // no port
+        ASSERT_TRUE(connectNow());
+        fake.clearReceived();
+        EXPECT_FALSE(sw.lineIsDead());
+        fake.unplug();
+        if (c.replug)
+            fake.replug();
+        EXPECT_TRUE(sw.lineIsDead());
+        EXPECT_TRUE(sw.lineIsDead());
+        EXPECT_TRUE(fake.receivedFrames().empty());
+        sw.disconnect(false);
+        EXPECT_FALSE(sw.lineIsDead());
+        if (!c.replug)
+            fake.replug();
+        ASSERT_TRUE(runInBackground([this] { return sw.reconnect(); }));
+        EXPECT_FALSE(sw.lineIsDead());
+        sw.disconnect(false);
+    }
+}
+
+// The device's version text reaches the diagnostic log (the CLI's --verbose output on a
+// terminal) with its control characters escaped, in discovery's line and in the connect's.
+TEST_F(DeviceConnect, TheVersionTextIsLoggedWithItsControlCharactersEscaped) {
+    fake.setVersionText("Quorvellane 1.1M\x1B[2J\x07\n\xC2\x9B" "0m");
+    ASSERT_TRUE(connectNow()) << lastErrorText();
+    const std::string shown = "Quorvellane 1.1M\\x1B[2J\\x07\\x0A\\u009B0m";
+    EXPECT_TRUE(log.contains("Got version string: " + shown));
+    EXPECT_TRUE(log.contains("We made it this far... version code is " + shown));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;
+}
+
 TEST_F(DeviceConnect, DisconnectClosesThePortAndKeepsEverythingElse) {
     // Without a port: only the state changes.
     sw.disconnect(false);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
@@ -361,6 +363,44 @@ TEST(DongleDiscovery, DirectoryThatCannotBeWalkedGivesNothing) {
     EXPECT_TRUE(result.unopenable.empty());
     EXPECT_TRUE(DongleDiscovery::listDevices("", "ttyACM").paths.empty());
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A named path that leads to no node says how: nothing there, a link to nothing, links in a loop;
+// a directory that is no folder is named as such. None of them counts as a failed open.
+TEST(DongleDiscovery, SaysHowANamedPathOrFolderIsNotThere) {
+    TempDir dir("serial");
+    const std::string nothing = dir.file("ttyACM-gone");
+    const std::string throughFile = dir.file("a-file/ttyACM0");
+    const std::string dangling = dir.file("ttyACM-dangling");
+    const std::string loop = dir.file("ttyACM-loop");
+    ASSERT_EQ(::symlink(dir.file("no-target").c_str(), dangling.c_str()), 0);
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    {
+        std::ofstream file(dir.file("a-file"));
+        file << "settings";
+    }
+    LogCapture log;
+    const DiscoveryResult named = DongleDiscovery::probeOnly({nothing, dangling, loop, throughFile});
+    EXPECT_EQ(named.missing, (std::vector<std::string>{nothing, throughFile}));
+    EXPECT_EQ(named.danglingLinks, std::vector<std::string>{dangling});
+    EXPECT_EQ(named.linkLoops, std::vector<std::string>{loop});
+    EXPECT_TRUE(named.paths.empty());
+    EXPECT_TRUE(named.unopenable.empty());
+    EXPECT_TRUE(named.silent.empty());
+    EXPECT_FALSE(named.missingDirectory);
+
+    struct Folder {
+        std::string directory;
+        bool missing;
+    };
+    for (const Folder& f : {Folder{dir.file("no-folder"), true}, Folder{dir.file("a-file"), true},
+                            Folder{dir.file("a-file") + "/", true}, Folder{loop, true}, Folder{dir.path(), false}}) {
+        SCOPED_TRACE(f.directory);
+        const DiscoveryResult walked = DongleDiscovery::listDevices(f.directory, "nothing-matches");
+        EXPECT_EQ(walked.missingDirectory, f.missing ? std::optional<std::string>(f.directory) : std::nullopt);
+        EXPECT_TRUE(walked.danglingLinks.empty());
+        EXPECT_TRUE(walked.missing.empty());
+    }
 }
 
 TEST(DongleDiscovery, ProbeOnlyTriesExactlyTheGivenPaths) {

@@ -1,5 +1,7 @@
 #include "NodeKinds.h"
 
+#include "SerialPort.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -114,6 +116,15 @@ std::set<std::string> OpenWatch::openedFiles() const {
     return names;
 }
 
+bool terminalDriversListed() {
+    std::ifstream drivers(SerialPort::terminalDriverList());
+    std::string line;
+    while (drivers && std::getline(drivers, line))
+        if (!line.empty())
+            return true;
+    return false;
+}
+
 std::vector<NonSerialNode> makeNonSerialNodes(const TempDir& dir, const std::string& prefix) {
     std::vector<NonSerialNode> nodes;
 
@@ -172,7 +183,7 @@ std::vector<NonSerialNode> makeNonSerialNodes(const TempDir& dir, const std::str
     // opened, and the look at the descriptor refuses it.
     NonSerialNode null =
         node("character device that is no terminal", prefix + "-null", dir.file(prefix + "-null"));
-    null.openedForTheCheck = !std::ifstream("/proc/tty/drivers").good();
+    null.openedForTheCheck = !terminalDriversListed();
     null.characterDevice = true;
     if (::geteuid() != 0)
         null.skipReason = "mknod needs root";

@@ -49,6 +49,10 @@ private:
     int _fd;
 };
 
+// Whether the list of terminal drivers the ports consult (SerialPort::terminalDriverList) names
+// any: as for the ports, a list that cannot be read and an empty one both name none.
+bool terminalDriversListed();
+
 struct NonSerialNode {
     std::string kind;       // for the test's trace
     std::string name;       // the entry in the directory

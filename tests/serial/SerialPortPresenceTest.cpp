@@ -1,11 +1,14 @@
 // Noticing that the device has gone: the node removed (link count 0) or the line hung up.
 #include "PtyPair.h"
+#include "ReadCounter.h"
 #include "SerialPort.h"
 #include "SerialTestSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -183,6 +186,120 @@ TEST(SerialPortPresence, HangUpIsSeenEvenWhenTheNodeStays) {
     if (!problem)
         GTEST_SKIP() << "mknod needs root";
     EXPECT_EQ(*problem, "");
+}
+
+// What becomes of a line opened through a name of its own (a link, as /dev/serial/by-id/ gives),
+// and whether the line counts as dead after it.
+struct LineFate {
+    const char* what;
+    // Done to the pair and the name after the open; a second pair stands for a dongle plugged in
+    // again, which gets a new node.
+    std::function<void(PtyPair& pty, PtyPair& other, const std::string& name)> happen;
+    bool dead;
+};
+
+void PrintTo(const LineFate& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LineIsDead : public testing::TestWithParam<LineFate> {};
+
+TEST_P(LineIsDead, IsToldWithoutReadingOrWriting) {
+    TempDir dir("serial");
+    PtyPair pty;
+    PtyPair other;
+    const std::string name = dir.file("ttyACM-dongle");
+    ASSERT_EQ(::symlink(pty.slavePath().c_str(), name.c_str()), 0);
+    SerialPort port(name);
+    port.openPort();
+    port.configureForDongle();
+    pty.send(std::string("abc")); // input waiting, which the check must leave where it is
+    GetParam().happen(pty, other, name);
+    {
+        const ReadCounter reads(*port.fileDescriptor());
+        EXPECT_EQ(port.lineIsDead(), GetParam().dead);
+        EXPECT_EQ(port.lineIsDead(), GetParam().dead); // asking again changes nothing
+        EXPECT_EQ(reads.calls(), 0);
+    }
+    if (!GetParam().dead) {
+        EXPECT_EQ(port.readData(3), (std::vector<uint8_t>{'a', 'b', 'c'}));
+        EXPECT_TRUE(pty.receive(1, 50).empty()); // nothing was written
+    }
+    EXPECT_TRUE(port.isOpen()); // the check closes nothing
+}
+
+const LineFate lineFates[] = {
+    {"nothing happened", [](PtyPair&, PtyPair&, const std::string&) {}, false},
+    {"the line hung up", [](PtyPair& pty, PtyPair&, const std::string&) { pty.closeMaster(); }, true},
+    {"pulled out and plugged in again under the same name",
+     [](PtyPair& pty, PtyPair& other, const std::string& name) {
+         pty.closeMaster();
+         const std::string fresh = name + ".new";
+         ASSERT_EQ(::symlink(other.slavePath().c_str(), fresh.c_str()), 0);
+         ASSERT_EQ(::rename(fresh.c_str(), name.c_str()), 0);
+     },
+     true},
+    // The same name leading to another node although the first never hung up: what is open is
+    // no longer what the name means.
+    {"the name leads to another node",
+     [](PtyPair&, PtyPair& other, const std::string& name) {
+         const std::string fresh = name + ".new";
+         ASSERT_EQ(::symlink(other.slavePath().c_str(), fresh.c_str()), 0);
+         ASSERT_EQ(::rename(fresh.c_str(), name.c_str()), 0);
+     },
+     true},
+    {"the name is gone", [](PtyPair&, PtyPair&, const std::string& name) { ASSERT_EQ(::unlink(name.c_str()), 0); },
+     true},
+    {"the name leads nowhere",
+     [](PtyPair&, PtyPair&, const std::string& name) {
+         ASSERT_EQ(::unlink(name.c_str()), 0);
+         ASSERT_EQ(::symlink("/nonexistent-qv-node", name.c_str()), 0);
+     },
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(SerialPortPresence, LineIsDead, testing::ValuesIn(lineFates));
+
+TEST(SerialPortPresence, APortWithoutALineIsNotADeadLine) {
+    SerialPort closed("/nonexistent-qv-node");
+    EXPECT_FALSE(closed.lineIsDead());
+    try {
+        closed.openPort();
+    } catch (PortError) {
+    }
+    ASSERT_EQ(closed.fileDescriptor(), std::optional<int>(-1));
+    EXPECT_FALSE(closed.lineIsDead());
+
+    PtyPair pty;
+    SerialPort port(pty.slavePath());
+    port.openPort();
+    EXPECT_FALSE(port.lineIsDead());
+    port.closePort();
+    pty.closeMaster();
+    EXPECT_FALSE(port.lineIsDead());
+}
+
+// Another thread may ask while the port's owner reads from it and closes it.
+TEST(SerialPortPresence, TheLineMayBeCheckedWhileItsOwnerUsesIt) {
+    PtyPair pty;
+    SerialPort port(pty.slavePath());
+    port.openPort();
+    port.setSettings(BaudRate::baud115200, BaudRate::baud115200, 0, 1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> deadSeen{0};
+    std::thread checker([&] {
+        while (!stop.load())
+            if (port.lineIsDead())
+                deadSeen.fetch_add(1);
+    });
+    for (int i = 0; i < 20; ++i) {
+        pty.send(std::string("z"));
+        EXPECT_EQ(port.readData(1), std::vector<uint8_t>{'z'});
+    }
+    port.closePort();
+    stop.store(true);
+    checker.join();
+    EXPECT_EQ(deadSeen.load(), 0);
 }
 
 } // namespace

@@ -287,10 +287,53 @@ TEST_F(CalibrationPollingTest, UnpluggingDuringReadingsStopsThemAndSaysSo) {
     EXPECT_FALSE(c().connection().dongleIsLost());
     EXPECT_EQ(c().notice()->text(), ConnectionKeeper::reconnectedText());
     EXPECT_EQ(q().settings(), chosen);
-    EXPECT_EQ(receivedTypeLetters(), "vvs") << "nothing stored was read over the choices";
+    // The readings that ran start again by themselves (the stream's start may follow at once).
+    const std::string sent = receivedTypeLetters();
+    EXPECT_EQ(sent.substr(0, 3), "vvs");
+    EXPECT_EQ(sent.find_first_of("xpdhk"), std::string::npos) << sent << ": nothing stored was read";
 
-    cal->clarityButton()->click();
-    EXPECT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.7; })) << "readings work again";
+    EXPECT_TRUE(WizardDriver::waitFor(
+        [&] { return q().pollingState() == PollingState::clarity && q().detectedClarity() > 0.7; }))
+        << "readings work again";
+    EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Stop"));
     cal->clarityButton()->click();
     ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+}
+
+// Pulled out and put back at once while readings run: the node's name is there again before the
+// loss is noticed, and no event of the watch follows the loss. The wizard still connects again by
+// itself (at the latest at the slow rescan) and the readings start again.
+TEST_F(CalibrationPollingTest, AQuickReplugDuringReadingsConnectsAgainAndTheReadingsGoOn) {
+    device->setClarity(0.8f);
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedClarity() > 0.7; }));
+    const QuorvellaneSettings chosen = q().settings();
+    device->unplug();
+    device->replug();
+    device->clearReceived();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return log.contains("The dongle is back; connected again."); }, 30000));
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::reconnectedText());
+    EXPECT_EQ(q().settings(), chosen);
+    EXPECT_TRUE(WizardDriver::waitFor(
+        [&] { return q().pollingState() == PollingState::clarity && q().detectedClarity() > 0.7; }))
+        << "the readings go on";
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+}
+
+// Readings stopped before the dongle went away are not started again by its return.
+TEST_F(CalibrationPollingTest, ReadingsThatWereStoppedStayStoppedAfterAReconnect) {
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::clarity; }));
+    cal->clarityButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    device->unplug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
+    device->replug();
+    ASSERT_TRUE(waitUntilConnected());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return settled(); }));
+    EXPECT_EQ(q().pollingState(), PollingState::none);
+    EXPECT_EQ(q().runningBackgroundTasks(), 0);
+    EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
 }

@@ -11,6 +11,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 TEST_F(WizardTest, NoDongleRaisesConnectionFailedWithTheReason) {
     QTemporaryDir empty;
@@ -230,6 +235,37 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
     EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkw");
+}
+
+// The dongle's name, put in place anew, now leads to another node, and the watch hears only of the
+// new entry (no removal): the open line is checked and found dead, and the wizard connects again
+// through the name, with the choices kept.
+TEST_F(WizardTest, ANameThatNowLeadsToAnotherNodeIsALostDongleConnectedAgain) {
+    launch();
+    connectDevice();
+    forwardTo(wizardState::Mode);
+    const QuorvellaneSettings chosen = q().settings();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    FakeQuorvellane replugged(elsewhere.path().toStdString(), "ttyACM-new");
+    replugged.start();
+    const std::string fresh = device->linkPath() + ".new";
+    ASSERT_EQ(::symlink(replugged.slavePath().c_str(), fresh.c_str()), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), device->linkPath().c_str()), 0);
+
+    // At the watch's event, at the latest at the slow rescan.
+    ASSERT_TRUE(
+        WizardDriver::waitFor([&] { return log.contains("The dongle is back; connected again."); }, 20000));
+    EXPECT_TRUE(log.contains("The dongle's line is dead although its node is there."));
+    EXPECT_EQ(c().notice()->text(), ConnectionKeeper::reconnectedText());
+    EXPECT_EQ(q().connectionState(), ConnectionStatus::connected);
+    EXPECT_EQ(q().settings(), chosen);
+    std::string sent;
+    for (const auto& frame : replugged.receivedFrames())
+        sent += static_cast<char>(frame[2]);
+    EXPECT_EQ(sent, "vvs");
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+    shutDown(); // before the node it is connected to goes
 }
 
 // Pulled out at each of the seven steps of programming and put back, the dongle is connected

@@ -61,14 +61,16 @@ const std::vector<Case>& cases() {
          {.kind = Kind::noDongle},
          "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.",
          {}},
-        // Only nodes that could not be opened get a line; a missing or a silent one does not.
-        {"no dongle, a node in use",
+        // A node named that is not there takes the place of the advice to plug the dongle in; the
+        // nodes that could not be opened and those that stayed silent get a line each.
+        {"no dongle, a node in use, a silent one and one named that is not there",
          {.kind = Kind::noDongle,
           .nodes = {{"/dev/ttyACM7", Fate::silent}, {oddNode, Fate::busy}, {"/dev/ttyACM9", Fate::missing}}},
-         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.\n\n" + oddNode +
-             " is in use by another program. If it is the dongle, close that program and try again.",
-         QStringLiteral("Der Dongle des Quorvellane wurde nicht gefunden.\nBitte prüfen Sie, ob er in einem "
-                        "USB-Anschluss steckt.\n\n") +
+         "/dev/ttyACM9 does not exist. Check the name given with --port.\n\n/dev/ttyACM7 was asked for its "
+         "version but stayed silent.\n" +
+             oddNode + " is in use by another program. If it is the dongle, close that program and try again.",
+         QStringLiteral("/dev/ttyACM9 existiert nicht. Prüfen Sie den mit --port angegebenen Namen.\n\n"
+                        "/dev/ttyACM7 wurde nach seiner Version gefragt, blieb aber stumm.\n") +
              QString::fromStdString(oddNode) +
              QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
                             "dieses Programm und versuchen Sie es erneut.")},
@@ -83,25 +85,57 @@ const std::vector<Case>& cases() {
                     {"/dev/my dongle's", Fate::permissionDenied}},
           .group = "dialout",
           .user = "anna"},
-         "A node that may be the Quorvellane Dongle was found, but it may not be opened.\n\nPermission "
+         "/dev/ttyACM9 does not exist. Check the name given with --port.\n\nA node that may be the Quorvellane "
+         "Dongle was found, but it may not be opened.\n\nPermission "
          "to open /dev/ttyACM1 was denied. To give the dongle to the person at this computer, run: sudo "
          "quorvellane-cli setup-access --port /dev/ttyACM1 (or add your user to the group that owns it, "
          "usually dialout, and log in again).\n" +
              oddNode +
              " is in use by another program. If it is the dongle, close that program and try again.\n"
+             "/dev/ttyACM7 was asked for its version but stayed silent.\n"
              "Permission to open /dev/my dongle's was denied. To give the dongle to the person at this "
              "computer, run: sudo quorvellane-cli setup-access --port '/dev/my dongle'\\''s' (or add your user "
              "to the group that owns it, usually dialout, and log in again).",
-         QStringLiteral("/dev/ttyACM1 ist vielleicht der Dongle des Quorvellane, aber Sie haben kein "
+         QStringLiteral("/dev/ttyACM9 existiert nicht. Prüfen Sie den mit --port angegebenen Namen.\n\n"
+                        "/dev/ttyACM1 ist vielleicht der Dongle des Quorvellane, aber Sie haben kein "
                         "Zugriffsrecht, um ihn zu öffnen.\n") +
              QString::fromStdString(oddNode) +
              QStringLiteral(" ist von einem anderen Programm belegt. Wenn das der Dongle ist, schließen Sie "
-                            "dieses Programm und versuchen Sie es erneut.\n/dev/my dongle's ist vielleicht der "
+                            "dieses Programm und versuchen Sie es erneut.\n/dev/ttyACM7 wurde nach seiner "
+                            "Version gefragt, blieb aber stumm.\n/dev/my dongle's ist vielleicht der "
                             "Dongle des Quorvellane, aber Sie haben kein Zugriffsrecht, um ihn zu öffnen.\n\n"
                             "Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen "
                             "darf (dabei wird nach dem Passwort des Administrators gefragt), oder fügen Sie Ihren "
                             "Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden "
                             "Sie sich danach ab und wieder an.")},
+        {"no dongle, a node that stayed silent",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::silent}}},
+         "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.\n\n" + oddNode +
+             " was asked for its version but stayed silent.",
+         QStringLiteral("Der Dongle des Quorvellane wurde nicht gefunden.\nBitte prüfen Sie, ob er in einem "
+                        "USB-Anschluss steckt.\n\n") +
+             QString::fromStdString(oddNode) + QStringLiteral(" wurde nach seiner Version gefragt, blieb aber stumm.")},
+        {"no dongle, --port names nothing",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::missing}}},
+         oddNode + " does not exist. Check the name given with --port.",
+         QString::fromStdString(oddNode) + QStringLiteral(" existiert nicht. Prüfen Sie den mit --port angegebenen Namen.")},
+        {"no dongle, --port names a dangling link",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::danglingLink}}},
+         oddNode + " is a link that leads to nothing that exists. Check the name given with --port.",
+         QString::fromStdString(oddNode) +
+             QStringLiteral(" ist ein Verweis, der auf nichts Vorhandenes zeigt. Prüfen Sie den mit --port "
+                            "angegebenen Namen.")},
+        {"no dongle, --port names a link in a loop",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::linkLoop}}},
+         oddNode + " is a link that leads round in a loop and never to a node. Check the name given with --port.",
+         QString::fromStdString(oddNode) +
+             QStringLiteral(" ist ein Verweis, der im Kreis führt und nie zu einer Gerätedatei. Prüfen Sie den "
+                            "mit --port angegebenen Namen.")},
+        {"no dongle, --dev-dir names no folder",
+         {.kind = Kind::noDongle, .nodes = {{oddNode, Fate::noFolder}}},
+         "There is no folder " + oddNode + ". Check the name given with --dev-dir.",
+         QStringLiteral("Es gibt keinen Ordner ") + QString::fromStdString(oddNode) +
+             QStringLiteral(". Prüfen Sie den mit --dev-dir angegebenen Namen.")},
         {"not a serial device",
          {.kind = Kind::notSerialDevice, .path = oddFile, .example = "/dev/ttyACM0"},
          oddFile + " is not a serial device. Name the dongle's node instead, for example /dev/ttyACM0.",
@@ -316,8 +350,10 @@ const std::vector<Case>& cases() {
 const std::map<std::string, std::string>& wizardEnglish() {
     static const std::map<std::string, std::string> texts = {
         {"no dongle, a node that may not be opened and one in use",
-         "/dev/ttyACM1 may be the Quorvellane Dongle, but you may not open it.\n" + oddNode +
-             " is in use by another program. If it is the dongle, close that program and try again.\n/dev/my "
+         "/dev/ttyACM9 does not exist. Check the name given with --port.\n\n/dev/ttyACM1 may be the Quorvellane "
+         "Dongle, but you may not open it.\n" + oddNode +
+             " is in use by another program. If it is the dongle, close that program and try again.\n/dev/ttyACM7 "
+             "was asked for its version but stayed silent.\n/dev/my "
              "dongle's may be the Quorvellane Dongle, but you may not open it.\n\nPress "
              "\"Fix access…\" to let the person at this computer open it (it asks for the administrator's "
              "password), or add your user to the group that owns it (usually dialout) and log in again."},
@@ -423,10 +459,9 @@ TEST_F(ProblemTextsTest, ANodeThatMayNotBeOpenedIsNotADongleNotDetected) {
                           shown.contains(QStringLiteral("\"") + fixAccess + QStringLiteral("\"")),
                       row.denied)
                 << shown.toStdString();
-            for (const Problem::Node& node : row.problem.nodes) {
-                EXPECT_EQ(shown.contains(QString::fromStdString(node.path)), node.fate != Fate::silent)
-                    << node.path;
-            }
+            // Each node has its line: those that could not be opened and those that stayed silent.
+            for (const Problem::Node& node : row.problem.nodes)
+                EXPECT_TRUE(shown.contains(QString::fromStdString(node.path))) << node.path;
         }
     }
     EXPECT_EQ(ProblemTexts::shown(rows[0].problem).toStdString(),

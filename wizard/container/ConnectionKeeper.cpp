@@ -13,6 +13,10 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+
+using PollingState = QuorvellaneSwitch::PollingState;
+
 ConnectionKeeper::ConnectionKeeper(QuorvellaneSwitch& quorvellane, AlertQueue& alerts, MessageAlert& messages,
                                    std::function<bool()> programmingRunning, QObject* parent)
     : QObject(parent), _quorvellane(quorvellane), _alerts(alerts), _messages(messages),
@@ -45,6 +49,7 @@ ConnectionKeeper::~ConnectionKeeper() = default;
 void ConnectionKeeper::watchNodes() {
     _watcher = new DongleWatcher(this);
     connect(_watcher, &DongleWatcher::nodesChanged, this, [this] {
+        checkConnectedLine();
         // An alert about not being connected holds nothing back: it closes once connected.
         if (_messages.holdsBackAttempts() && !_dongleLost)
             _nodesChangedDuringAlert = true;
@@ -60,7 +65,11 @@ void ConnectionKeeper::watchNodes() {
             dongleLost();
     });
     connect(_watcher, &DongleWatcher::rescanned, this, [this] {
-        if (_quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::silentDongle)
+        checkConnectedLine();
+        // A dongle put back before its loss was noticed (a worker that used the line found it)
+        // brought no event of its own after the loss.
+        if (_quorvellane.connectProblem().kind == DeviceSession::ConnectProblem::Kind::silentDongle ||
+            (_dongleLost && lostNodeIsBack()))
             tryByItself();
     });
     _busyRetry = new QTimer(this);
@@ -123,7 +132,11 @@ void ConnectionKeeper::connectionAttemptEnded(bool ok, const std::optional<Probl
         } else if (wasLost) {
             DiagnosticLog::line("The dongle is back; connected again.");
             emit noticeRaised(reconnectedText());
+            const PollingState reading = std::exchange(_readingsWhenLost, PollingState::none);
+            if (reading != PollingState::none)
+                emit readingsToResume(reading);
         }
+        _readingsWhenLost = PollingState::none;
     } else if (_quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none) {
         waitForDongle();
     }
@@ -310,6 +323,8 @@ void ConnectionKeeper::dongleLost() {
     if (_dongleLost)
         return;
     _dongleLost = true;
+    // A polling worker that found the line gone says so before its readings end.
+    _readingsWhenLost = _quorvellane.pollingState();
     DiagnosticLog::line("The dongle went away; waiting for it to come back.");
     // The line is gone: its port is closed now (a polling worker that reported this no longer
     // uses it), so that programming and a new connection start from a closed port.
@@ -318,6 +333,24 @@ void ConnectionKeeper::dongleLost() {
     emit noticeRaised(unpluggedText());
     if (!_watcher->isRunning() && !_shuttingDown)
         startWatch();
+}
+
+void ConnectionKeeper::checkConnectedLine() {
+    // While a worker uses the line (readings, programming, an attempt) the look waits: the worker
+    // finds a dead line as it reads, or the next event or the rescan looks again.
+    if (_dongleLost || _shuttingDown || _attemptRunning || _programmingRunning() || _quorvellane.bgIsProcessing() ||
+        _quorvellane.connectionState() != QuorvellaneSwitch::ConnectionStatus::connected)
+        return;
+    if (!_quorvellane.lineIsDead())
+        return;
+    DiagnosticLog::line("The dongle's line is dead although its node is there.");
+    dongleLost();
+}
+
+bool ConnectionKeeper::lostNodeIsBack() const {
+    const std::optional<FoundDongle> lost = _quorvellane.connectedDongle();
+    struct stat node {};
+    return lost && ::stat(lost->path.c_str(), &node) == 0;
 }
 
 void ConnectionKeeper::tryByItself() {
@@ -371,11 +404,5 @@ void ConnectionKeeper::shutDownStarted() {
 }
 
 void ConnectionKeeper::checkPort() {
-    if (_shuttingDown || _dongleLost || _attemptRunning || _programmingRunning() ||
-        _quorvellane.bgIsProcessing())
-        return;
-    if (_quorvellane.connectionState() != QuorvellaneSwitch::ConnectionStatus::connected)
-        return;
-    if (_quorvellane.lineGone())
-        dongleLost();
+    checkConnectedLine();
 }

@@ -92,6 +92,9 @@ signals:
     // answered).
     void noticeRaised(const QString& text);
     void noticeWithdrawn();
+    // The dongle that went away while readings ran is connected again: the page that ran them
+    // starts `reading` again.
+    void readingsToResume(QuorvellaneSwitch::PollingState reading);
 
 private:
     // An attempt started by the user raises the "Connection Failed" alert when it fails; one
@@ -112,6 +115,11 @@ private:
     void takeFailure(bool automatic, const std::optional<Problem>& problem);
     void takeWarning(const std::optional<Problem>& problem);
     void askAboutOtherDevice();
+    // Whether the connection's line died although its node is there (pulled out and put back at
+    // once): a dead line is a dongle lost. Checked at each watch event and at the slow rescan.
+    void checkConnectedLine();
+    // Whether the node of the lost dongle is there again.
+    bool lostNodeIsBack() const;
     void accessFixFinished(int result, const QString& output);
 
     QuorvellaneSwitch& _quorvellane;
@@ -130,6 +138,8 @@ private:
     bool _nodesChangedDuringAlert = false;
     bool _waiting = false;    // after a failed connect, waiting for the dongle
     bool _dongleLost = false; // the connection's dongle went away
+    // The readings that ran when it went away, started again once it is back.
+    QuorvellaneSwitch::PollingState _readingsWhenLost = QuorvellaneSwitch::PollingState::none;
     bool _choosing = false;
     bool _askingAboutOtherDevice = false;
     bool _connectionShown = false;

@@ -196,8 +196,38 @@ QString deniedText(const QStringList& reasons) {
                             "dialout) and log in again.");
 }
 
-// The fixed text, then after a blank line one line per node that could not be opened.
+// What became of a node named for discovery that is not there: a line that replaces the advice
+// about plugging the dongle in. Empty for every other fate.
+QString namedPathLine(const Problem::Node& node) {
+    switch (node.fate) {
+    case Fate::missing:
+        //: %1 is the node named on the command line; --port is the command-line option (not translated).
+        return ProblemTexts::tr("%1 does not exist. Check the name given with --port.").arg(text(node.path));
+    case Fate::danglingLink:
+        //: %1 is the symbolic link named on the command line; --port is the command-line option (not
+        //: translated).
+        return ProblemTexts::tr("%1 is a link that leads to nothing that exists. Check the name given with --port.")
+            .arg(text(node.path));
+    case Fate::linkLoop:
+        //: %1 is the symbolic link named on the command line; --port is the command-line option (not
+        //: translated).
+        return ProblemTexts::tr("%1 is a link that leads round in a loop and never to a node. Check the name "
+                                "given with --port.")
+            .arg(text(node.path));
+    case Fate::noFolder:
+        //: %1 is the folder named on the command line; --dev-dir is the command-line option (not
+        //: translated).
+        return ProblemTexts::tr("There is no folder %1. Check the name given with --dev-dir.").arg(text(node.path));
+    default:
+        return {};
+    }
+}
+
+// The fixed text, or instead the lines of what was named and is not there; then after a blank
+// line one line per node that could not be opened or stayed silent (for a node this user may not
+// open, the words of deniedText).
 QString noDongleText(const Problem& p) {
+    QStringList named;
     QStringList reasons;
     bool denied = false;
     for (const Problem::Node& node : p.nodes) {
@@ -212,10 +242,18 @@ QString noDongleText(const Problem& p) {
             //: is the dongle).
             reasons << ProblemTexts::tr("%1 may be the Quorvellane Dongle, but you may not open it.")
                            .arg(text(node.path));
+        } else if (node.fate == Fate::silent) {
+            //: %1 is a device node such as /dev/ttyACM0, which was opened and asked for its version.
+            reasons << ProblemTexts::tr("%1 was asked for its version but stayed silent.").arg(text(node.path));
         }
+        if (const QString instead = namedPathLine(node); !instead.isEmpty())
+            named << instead;
     }
+    const QString namedLines = named.join(QLatin1Char('\n'));
     if (denied)
-        return deniedText(reasons);
+        return named.isEmpty() ? deniedText(reasons) : namedLines + QStringLiteral("\n\n") + deniedText(reasons);
+    if (!named.isEmpty())
+        return reasons.isEmpty() ? namedLines : namedLines + QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n'));
     if (reasons.isEmpty())
         return ProblemTexts::tr(
             "Could not detect Quorvellane Dongle.\nPlease ensure that it is plugged into a USB port.");

@@ -997,6 +997,31 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
         <translation>Drücken Sie „Zugriff einrichten…“, damit die Person an diesem Computer ihn öffnen darf (dabei wird nach dem Passwort des Administrators gefragt), oder fügen Sie Ihren Benutzer der Gruppe hinzu, der die Gerätedatei gehört (meist dialout), und melden Sie sich danach ab und wieder an.</translation>
     </message>
     <message>
+        <source>%1 does not exist. Check the name given with --port.</source>
+        <extracomment>%1 is the node named on the command line; --port is the command-line option (not translated).</extracomment>
+        <translation>%1 existiert nicht. Prüfen Sie den mit --port angegebenen Namen.</translation>
+    </message>
+    <message>
+        <source>%1 is a link that leads to nothing that exists. Check the name given with --port.</source>
+        <extracomment>%1 is the symbolic link named on the command line; --port is the command-line option (not translated).</extracomment>
+        <translation>%1 ist ein Verweis, der auf nichts Vorhandenes zeigt. Prüfen Sie den mit --port angegebenen Namen.</translation>
+    </message>
+    <message>
+        <source>%1 is a link that leads round in a loop and never to a node. Check the name given with --port.</source>
+        <extracomment>%1 is the symbolic link named on the command line; --port is the command-line option (not translated).</extracomment>
+        <translation>%1 ist ein Verweis, der im Kreis führt und nie zu einer Gerätedatei. Prüfen Sie den mit --port angegebenen Namen.</translation>
+    </message>
+    <message>
+        <source>There is no folder %1. Check the name given with --dev-dir.</source>
+        <extracomment>%1 is the folder named on the command line; --dev-dir is the command-line option (not translated).</extracomment>
+        <translation>Es gibt keinen Ordner %1. Prüfen Sie den mit --dev-dir angegebenen Namen.</translation>
+    </message>
+    <message>
+        <source>%1 was asked for its version but stayed silent.</source>
+        <extracomment>%1 is a device node such as /dev/ttyACM0, which was opened and asked for its version.</extracomment>
+        <translation>%1 wurde nach seiner Version gefragt, blieb aber stumm.</translation>
+    </message>
+    <message>
         <source>Could not detect Quorvellane Dongle.
 Please ensure that it is plugged into a USB port.</source>
         <translation>Der Dongle des Quorvellane wurde nicht gefunden.

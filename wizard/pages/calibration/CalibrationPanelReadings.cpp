@@ -54,6 +54,14 @@ void CalibrationPanelView::pollingButtonPressed(PollingState reading) {
         begin(reading);
 }
 
+void CalibrationPanelView::resumeReadings(PollingState reading) {
+    if (reading == PollingState::none || _quorvellane.pollingState() != PollingState::none ||
+        workerInTransition())
+        return;
+    DiagnosticLog::line(std::string("Starting the readings again: ") + QuorvellaneSwitch::name(reading));
+    begin(reading);
+}
+
 void CalibrationPanelView::begin(PollingState reading) {
     _starting = true;
     if (reading == PollingState::clarity)

@@ -61,6 +61,9 @@ public:
 
     // What "Show Clarity"/"Show Duration" (or their "Stop") do.
     void pollingButtonPressed(QuorvellaneSwitch::PollingState reading);
+    // The dongle is back after it went away while `reading` ran: those readings start again,
+    // unless others run or are starting or stopping by now.
+    void resumeReadings(QuorvellaneSwitch::PollingState reading);
     // True while a polling worker is starting or stopping: both buttons are then disabled, so two
     // workers never run at once.
     bool workerInTransition() const;
