@@ -1,7 +1,6 @@
 #include "ContainerView.h"
 
 #include "AlertQueue.h"
-#include "CalibrationPanelView.h"
 #include "ConnectionKeeper.h"
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
@@ -141,10 +140,8 @@ void ContainerView::buildFlows() {
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
     connect(&_quorvellane, &QuorvellaneSwitch::pollingNotStarted, _connection, &ConnectionKeeper::checkPort);
     // Readings that the dongle's loss ended start again on the page that ran them.
-    connect(_connection, &ConnectionKeeper::readingsToResume, this, [this](QuorvellaneSwitch::PollingState reading) {
-        if (auto* calibration = dynamic_cast<CalibrationPanelView*>(_panel))
-            calibration->resumeReadings(reading);
-    });
+    connect(_connection, &ConnectionKeeper::readingsToResume, this,
+            [this](QuorvellaneSwitch::PollingState reading) { _panel->resumeReadings(reading); });
     // The page may word the row's buttons after the attempt (e.g. "Connect" for a dongle picked).
     connect(_connection, &ConnectionKeeper::attemptEnded, this, [this] { _buttonRow->applyTexts(*_panel); });
     connect(_saveFlow, &SaveFlow::noticeRaised, this, &ContainerView::showNotice);

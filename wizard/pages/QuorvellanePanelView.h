@@ -2,6 +2,7 @@
 
 #include "ButtonOptions.h"
 #include "FoundDongle.h"
+#include "QuorvellaneSwitch.h"
 
 #include <QString>
 
@@ -56,4 +57,7 @@ public:
     // The dongle the user picked on the page, which "Try again" then connects to; none on a page
     // without a choice of dongles.
     virtual std::optional<FoundDongle> chosenDongle() const { return std::nullopt; }
+    // The dongle is back after it went away while `reading` ran on this page: a page that runs
+    // readings starts them again.
+    virtual void resumeReadings(QuorvellaneSwitch::PollingState /*reading*/) {}
 };

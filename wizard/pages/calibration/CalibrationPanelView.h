@@ -63,7 +63,7 @@ public:
     void pollingButtonPressed(QuorvellaneSwitch::PollingState reading);
     // The dongle is back after it went away while `reading` ran: those readings start again,
     // unless others run or are starting or stopping by now.
-    void resumeReadings(QuorvellaneSwitch::PollingState reading);
+    void resumeReadings(QuorvellaneSwitch::PollingState reading) override;
     // True while a polling worker is starting or stopping: both buttons are then disabled, so two
     // workers never run at once.
     bool workerInTransition() const;
