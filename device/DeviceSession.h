@@ -7,8 +7,10 @@
 #include "QuorvellaneSettings.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +55,8 @@ public:
         std::function<void(ConnectionStatus state, bool wait)> state;
         // The settings read so far; `step` names the values that have just arrived.
         std::function<void(ReadStep step, const QuorvellaneSettings& read)> settingRead;
+        // Programming has stored the settings and now reads them back (after progress 5).
+        std::function<void()> readingBack;
     };
 
     // How an operation ended: ok, or the failure that lastProblem now holds (none for the one
@@ -141,7 +145,9 @@ public:
     // clarity threshold and cutoff are brought into the wizard's ranges (see readAdjustments).
     // `shown` is the connection state its owner shows: the read belongs to a connect in progress.
     ReadOutcome readSettings(ConnectionStatus shown);
-    // Programs the device with `settings` and has it store them (progress 1 to 5).
+    // Programs the device with `settings` and has it store them (progress 1 to 5), then reads back
+    // every setting it sent that the device can be asked for (x, p, d, h, k; p only where it was
+    // sent): ok only when each reads back as sent.
     Outcome writeSettings(const QuorvellaneSettings& settings);
     // A device found still streaming clarity readings at connect is told to stop.
     void stopLeftoverStream();
@@ -174,6 +180,14 @@ public:
     DurationPass pollDuration();
     // True when there is no port or its dongle went away.
     bool lineGone() const;
+    // After a termination signal: every exchange from now on, the one under way included, ends
+    // within one read time-out of this call, however the device answers. Until
+    // clearExchangeLimit(). Any thread.
+    void limitExchangesToOneDeadline();
+    void clearExchangeLimit();
+    // True when the last exchange that failed for want of an answer ran into its deadline with the
+    // line still there (not a line that went away).
+    bool lastExchangeTimedOut() const { return _exchangeTimedOut.load(); }
 
     // --- The exchanges every operation is built from ---
     // A query for one stored value: the device's answer as a message (an error frame or a
@@ -214,10 +228,18 @@ public:
 private:
     void setPort(std::shared_ptr<SerialPort> port);
 
+    using Clock = std::chrono::steady_clock;
+    static constexpr int DefaultReadTimeoutSeconds = 2;
+    static constexpr Clock::rep NoLimit = std::numeric_limits<Clock::rep>::max();
+    static Clock::duration readTimeout(int portTimeout);
+    // The read time-out from now, or the limit of limitExchangesToOneDeadline when that is sooner.
+    Clock::time_point exchangeDeadline(const SerialPort& line) const;
+
     // The one way every exchange goes: writes `frame` and returns the device's answer, the first
-    // frame of the same type (frames of other types that come first are skipped). No value when the
-    // frame could not be written whole; throws NoConnectionError when no answer comes. The port's
-    // own write error passes through.
+    // frame of the same type and of kind 'r' or 'e' (frames of other types, and our own request
+    // echoed as a 'c' frame, are skipped). No value when the frame could not be written whole;
+    // throws NoConnectionError when no answer comes within one read time-out of the write. The
+    // port's own write error passes through.
     std::optional<Bytes> exchange(SerialPort& line, const Bytes& frame);
     // The one way every step fails: writes `logLine` (when given), leaves `problem`, shows the
     // error state and returns the failure.
@@ -237,6 +259,8 @@ private:
     Outcome readHumDuration(QuorvellaneSettings& read);
     Outcome readThresholdAndKeys(QuorvellaneSettings& read);
     Outcome sendStep(QuorvellaneCommand& command, const char* errorCode, const char* refusedCode);
+    Outcome storeStep(QuorvellaneCommand& command, const char* errorCode, const char* refusedCode);
+    Outcome readBackStep(QuorvellaneCommand& sent, const char* code);
     float intoRange(float fromDevice, float low, float high, float fallback, const char* attribute);
 
     Reporter _reporter;
@@ -246,6 +270,9 @@ private:
     std::atomic<bool> _sawStreamFrame{false};
     std::atomic<bool> _severalDongles{false};
     std::atomic<bool> _refuseSeveral{false};
+    std::atomic<bool> _exchangeTimedOut{false};
+    // The time (steady clock, since its epoch) by which every exchange ends; NoLimit for none.
+    std::atomic<Clock::rep> _exchangeLimit{NoLimit};
 
     mutable std::mutex _adjustmentsMutex;
     std::vector<std::string> _readAdjustments;

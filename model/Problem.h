@@ -37,7 +37,22 @@ struct Problem {
         attributeInvalid,  // `attribute` is in the file, but its text names no value of its kind
         numberOutOfRange,  // `attribute` is no usable number from `low` to `high`; `fileText` as quoted
         secondsOutOfRange, // the same for a number of seconds
+        // Programming, the settings read back after the store command; `code` names the query.
+        settingsNotKept, // the device reads back `setting` otherwise than it was sent
     };
+
+    // What happened, where the coded text alone would mislead: said in a line of its own after it.
+    enum class Detail : uint8_t {
+        none,
+        silentAfterVersion, // the dongle answered the version query, then not the status query
+        noAnswerInTime,     // no answer within the exchange's time-out (a later one is not taken)
+        storeUnanswered,    // every setting was taken, the store command got no answer
+        readBackUnanswered, // no answer to a query of the read-back after the store command
+        readBackRefused,    // the read-back's answer was a refusal or could not be read
+    };
+
+    // settingsNotKept: the setting that reads back otherwise.
+    enum class Setting : uint8_t { radio, outputPath, detection, cutoff, threshold, keys };
 
     // A node that discovery looked at and that gave no dongle, and why.
     struct Node {
@@ -71,6 +86,12 @@ struct Problem {
     std::string fileText{};
     float low = 0.0f;
     float high = 0.0f;
+    Detail detail = Detail::none;
+    // settingsNotKept: the setting, and for the threshold (on the file's scale) and the cutoff (in
+    // seconds) the value sent and the value the device reads back.
+    Setting setting = Setting::radio;
+    float sent = 0.0f;
+    float readBack = 0.0f;
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
@@ -122,6 +143,8 @@ constexpr const char* name(Problem::Kind kind) {
         return "numberOutOfRange";
     case K::secondsOutOfRange:
         return "secondsOutOfRange";
+    case K::settingsNotKept:
+        return "settingsNotKept";
     }
     return nullptr;
 }
@@ -136,6 +159,7 @@ inline constexpr std::array all{
     Problem::Kind::writeDisconnected,    Problem::Kind::writeRefused,      Problem::Kind::fileNotLoaded,
     Problem::Kind::fileNotParsed,        Problem::Kind::attributeMissing,  Problem::Kind::attributeInvalid,
     Problem::Kind::numberOutOfRange,     Problem::Kind::secondsOutOfRange,
+    Problem::Kind::settingsNotKept,
 };
 
 // The list holds each kind at its own place, and the value after the last one is no kind: a kind
