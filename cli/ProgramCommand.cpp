@@ -42,7 +42,8 @@ void ProgramCommand::program() {
     }
     QObject::connect(&_device, &QuorvellaneSwitch::readWriteProgressChanged, this,
                      &ProgramCommand::showProgress);
-    QObject::connect(&_device, &QuorvellaneSwitch::readingBackChanged, this, &ProgramCommand::showReadingBack);
+    QObject::connect(&_device, &QuorvellaneSwitch::readingBackChanged, this,
+                     &ProgramCommand::showReadingBack);
     _writing = true;
     _device.runInBackground([this] {
         const bool programmed = _device.commitSettingsToDevice();

@@ -191,10 +191,6 @@ void DeviceSession::limitExchangesToOneDeadline() {
     _exchangeLimit.store(limit.time_since_epoch().count());
 }
 
-void DeviceSession::clearExchangeLimit() {
-    _exchangeLimit.store(NoLimit);
-}
-
 DeviceSession::Clock::duration DeviceSession::readTimeout(int portTimeout) {
     // The port counts its time-out in whole seconds; a port without one still gets the dongle's.
     return std::chrono::seconds(portTimeout > 0 ? portTimeout : DefaultReadTimeoutSeconds);
@@ -223,8 +219,10 @@ std::optional<DeviceSession::Bytes> DeviceSession::exchange(SerialPort& line, co
     // so is a 'c' frame of the type: our own request echoed by the line.
     const uint8_t type = frame[2];
     for (;;) {
-        auto reply = readFrame([&line, deadline](int length) { return line.readDataBefore(length, deadline); },
-                               [this] { return port() != nullptr; });
+        const auto readBefore = [&line, deadline](int length) {
+            return line.readDataBefore(length, deadline);
+        };
+        auto reply = readFrame(readBefore, [this] { return port() != nullptr; });
         if (!reply || reply->size() < static_cast<size_t>(QuorvellaneCommandProtocol::HeaderSize)) {
             _exchangeTimedOut.store(Clock::now() >= deadline && line.isPresent());
             throw QuorvellaneError::NoConnectionError;

@@ -181,10 +181,9 @@ public:
     // True when there is no port or its dongle went away.
     bool lineGone() const;
     // After a termination signal: every exchange from now on, the one under way included, ends
-    // within one read time-out of this call, however the device answers. Until
-    // clearExchangeLimit(). Any thread.
+    // within one read time-out of this call, however the device answers. For the rest of the
+    // session's life. Any thread.
     void limitExchangesToOneDeadline();
-    void clearExchangeLimit();
     // True when the last exchange that failed for want of an answer ran into its deadline with the
     // line still there (not a line that went away).
     bool lastExchangeTimedOut() const { return _exchangeTimedOut.load(); }
@@ -193,11 +192,11 @@ public:
     // A query for one stored value: the device's answer as a message (an error frame or a
     // malformed answer still gives one, with valid() false), or null when the request could not be
     // written whole. Throws NoConnectionError without a port, on a write error and when no answer
-    // comes.
+    // comes within the read time-out.
     std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);
-    // A command: true when the device accepted it (only the answer's header is judged). Throws
-    // NoConnectionError without a port and when no answer comes; the port's own write error and
-    // the command's serialize error pass through.
+    // A command: true when the device accepted it (only the answer's header is judged: its payload
+    // is not read). Throws NoConnectionError without a port and when no answer comes within the
+    // read time-out; the port's own write error and the command's serialize error pass through.
     bool sendCommand(QuorvellaneCommand& command);
     // One whole frame of any type, or nothing after a short or failed read or without a port.
     std::optional<Bytes> readMessage();

@@ -227,8 +227,8 @@ DeviceSession::Outcome DeviceSession::readBackStep(QuorvellaneCommand& sent, con
         return {};
     Problem problem{.kind = Kind::settingsNotKept, .code = code};
     describeDifference(sent, *answer, problem);
-    DiagnosticLog::line("The device reads back " + std::string(1, static_cast<char>(rawValue(sent.messageType()))) +
-                        " otherwise than it was sent.");
+    const char type = static_cast<char>(rawValue(sent.messageType()));
+    DiagnosticLog::line("The device reads back " + std::string(1, type) + " otherwise than it was sent.");
     return failStep(nullptr, std::move(problem));
 }
 

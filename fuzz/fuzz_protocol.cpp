@@ -76,7 +76,8 @@ bool roundTrips(T type) {
 std::vector<uint64_t> fieldsOf(const QuorvellaneCommand& message) {
     const auto raw = [](auto value) { return static_cast<uint64_t>(value); };
     if (const auto* m = dynamic_cast<const QCHumDuration*>(&message))
-        return {raw(m->detect_mode), m->min_short, m->max_short, m->min_long, m->max_long, m->hold_on, m->hold_off};
+        return {raw(m->detect_mode), m->min_short, m->max_short, m->min_long,
+                m->max_long,         m->hold_on,   m->hold_off};
     if (const auto* m = dynamic_cast<const QCHumThresholds*>(&message))
         return {std::bit_cast<uint32_t>(m->apThreshold), std::bit_cast<uint32_t>(m->siThreshold)};
     if (const auto* m = dynamic_cast<const QCKeyboardConfig*>(&message))
@@ -142,7 +143,8 @@ void checkFrame(const std::vector<uint8_t>& buffer) {
         return;
     const auto again = QuorvellaneMessageFactory::createFromWire(frame);
     require(again && again->valid(), "what we encode decodes");
-    require(fieldsOf(*again) == fieldsOf(*message), "a decoded frame, encoded and decoded again, has the same fields");
+    require(fieldsOf(*again) == fieldsOf(*message),
+            "a decoded frame, encoded and decoded again, has the same fields");
     std::vector<uint8_t> frameAgain;
     require(!encode(*again, frameAgain) && frameAgain == frame, "decode and encode are stable");
     if (*type == T::MessageTypeHumThresholds || *type == T::MessageTypeKeyboardConfig)

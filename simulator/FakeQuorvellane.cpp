@@ -307,9 +307,10 @@ FakeQuorvellane::Clock::time_point FakeQuorvellane::queueFlood(Clock::time_point
         return Clock::time_point::max();
     if (now >= _nextBabble) {
         constexpr uint8_t TypeLastHum = 'l';
-        _writer.push(_babble == FakeFlood::ZeroBytes ? Frame(4, 0)
-                                                     : makeFrame('r', TypeLastHum, _state.unsolicitedPayload(TypeLastHum)),
-                     now, false);
+        Frame sent = _babble == FakeFlood::ZeroBytes
+                         ? Frame(4, 0)
+                         : makeFrame('r', TypeLastHum, _state.unsolicitedPayload(TypeLastHum));
+        _writer.push(std::move(sent), now, false);
         _nextBabble = now + FloodPeriod;
     }
     return _nextBabble;

@@ -108,7 +108,9 @@ void FakeQuorvellane::setFaultOnSet(QuorvellaneMessageType type, FakeFault fault
 }
 
 void FakeQuorvellane::setFaultOnQuery(QuorvellaneMessageType type, FakeFault fault, size_t keepBytes) {
-    locked([&] { _faults[static_cast<uint8_t>(type)] = FaultSetting{fault, keepBytes, FaultSetting::Scope::query}; });
+    locked([&] {
+        _faults[static_cast<uint8_t>(type)] = FaultSetting{fault, keepBytes, FaultSetting::Scope::query};
+    });
 }
 
 void FakeQuorvellane::startFlood(FakeFlood flood) {

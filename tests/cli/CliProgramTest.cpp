@@ -57,7 +57,8 @@ TEST_F(CliProgram, SendsTheFilesSettingsAndStoresThem) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.errText();
     EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), progressLines + readBackLine + "The device was programmed with the settings of \"" +
+    EXPECT_EQ(r.errText(), progressLines + readBackLine + "The device was programmed with the settings of "
+                                                          "\"" +
                                file.toStdString() + "\".\n");
     expectProgrammedFromTheFile(fake);
     // Connect (probe, version, status, the settings read), then the Bluetooth write sequence.
@@ -161,9 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         NotTaken{"keys echoed",
                  [](FakeQuorvellane& f) {
-                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeKeyboardConfig, FakeFault::EchoCommand);
+                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeKeyboardConfig,
+                                     FakeFault::EchoCommand);
                  },
-                 "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 of "
+                 "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 "
+                 "of "
                  "5\nProgramming the device: 3 of 5\nProgramming the device: 4 of 5\nDisconnection during "
                  "writing process. Your changes were not saved.\n\nError code: KC/TC\n",
                  0},
@@ -173,22 +176,27 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  progressLines +
                      "Disconnection during writing process. Your changes were not saved.\n\nError code: "
-                     "WS/TC\n\nThe device took every setting but did not answer the command to store them: it "
+                     "WS/TC\n\nThe device took every setting but did not answer the command to store them: "
+                     "it "
                      "may not keep them once it is switched off.\n",
                  0},
         NotTaken{"flood of foreign frames from the first command",
                  [](FakeQuorvellane& f) {
-                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeProtocolSelect, FakeFault::FloodForeign);
+                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeProtocolSelect,
+                                     FakeFault::FloodForeign);
                  },
-                 "Programming the device: 0 of 5\nDisconnection during writing process. Your changes were not "
+                 "Programming the device: 0 of 5\nDisconnection during writing process. Your changes were "
+                 "not "
                  "saved.\n\nError code: PS/TC\n",
                  0},
         NotTaken{"flood of zero bytes from the third command",
                  [](FakeQuorvellane& f) {
                      f.setFaultOnSet(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::FloodZeros);
                  },
-                 "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 of "
-                 "5\nDisconnection during writing process. Your changes were not saved.\n\nError code: RC/TC\n",
+                 "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 "
+                 "of "
+                 "5\nDisconnection during writing process. Your changes were not saved.\n\nError code: "
+                 "RC/TC\n",
                  0}));
 
 TEST_F(CliProgram, ABrokenFileIsReportedBeforeTheDeviceIsTouched) {

@@ -150,7 +150,9 @@ const ReadFailure readFailures[] = {
      "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave no answer within the "
      "time-out; an answer that comes later is not taken."},
     {"flood of zero bytes",
-     [](FakeQuorvellane& f) { f.setFault(QuorvellaneMessageType::MessageTypeHumThresholds, FakeFault::FloodZeros); },
+     [](FakeQuorvellane& f) {
+         f.setFault(QuorvellaneMessageType::MessageTypeHumThresholds, FakeFault::FloodZeros);
+     },
      "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave no answer within the "
      "time-out; an answer that comes later is not taken."},
     {"silent after its version",

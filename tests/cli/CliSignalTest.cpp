@@ -144,8 +144,10 @@ TEST_P(CliSignal, ProgramStoppedDuringAFloodEndsWithTheStepsCode) {
         ASSERT_TRUE(r.finished) << "killed by the signal or still running";
         EXPECT_EQ(r.exitCode, 1) << r.errText();
         EXPECT_EQ(r.errText(),
-                  "Programming the device: 0 of 5\nInterrupted: finishing the write that is under way, so that "
-                  "the device is not left half-programmed.\nDisconnection during writing process. Your changes "
+                  "Programming the device: 0 of 5\nInterrupted: finishing the write that is under way, so "
+                  "that "
+                  "the device is not left half-programmed.\nDisconnection during writing process. Your "
+                  "changes "
                   "were not saved.\n\nError code: PS/TC\n");
         EXPECT_EQ(fake.writeCount(), 0);
     }

@@ -15,7 +15,8 @@ using Kind = Problem::Kind;
 namespace {
 
 const std::string refused = "Failed to write instruction to device.\n\nError code: ";
-const std::string disconnected = "Disconnection during writing process. Your changes were not saved.\n\nError code: ";
+const std::string disconnected = "Disconnection during writing process. Your changes were not "
+                                 "saved.\n\nError code: ";
 const std::string notKept = "\n\nThe device did not keep the new settings: it reads back ";
 
 struct ReadBackCase {
@@ -58,10 +59,13 @@ const std::vector<ReadBackCase>& readBackCases() {
          [](S& s) { s.setOutputPath(S::OutputPath::Switch); }, Kind::settingsNotKept,
          refused + "OP/RB" + notKept + "another output path.", true},
         {"keys answered one byte short",
-         [](FakeQuorvellane& f) { f.setFaultOnSet(Type::MessageTypeKeyboardConfig, FakeFault::PayloadShort); },
+         [](FakeQuorvellane& f) {
+             f.setFaultOnSet(Type::MessageTypeKeyboardConfig, FakeFault::PayloadShort);
+         },
          [](S& s) {
              s.setOutputPath(S::OutputPath::USBKeyboard);
-             s.setOutputKeys({.directKey = S::OutputKey::F5, .shortKey = S::OutputKey::F2, .longKey = S::OutputKey::F3});
+             s.setOutputKeys(
+                 {.directKey = S::OutputKey::F5, .shortKey = S::OutputKey::F2, .longKey = S::OutputKey::F3});
          },
          Kind::settingsNotKept, refused + "KC/RB" + notKept + "other output keys.", true},
         // Our own frame echoed is no answer: the step times out.
@@ -76,19 +80,24 @@ const std::vector<ReadBackCase>& readBackCases() {
              "HT/RB\n\nThe device gave no usable answer when the settings were read back after storing them.",
          true},
         {"read-back answer cut short",
-         [](FakeQuorvellane& f) { f.setFaultOnQuery(Type::MessageTypeKeyboardConfig, FakeFault::ShortAnswer, 9); },
+         [](FakeQuorvellane& f) {
+             f.setFaultOnQuery(Type::MessageTypeKeyboardConfig, FakeFault::ShortAnswer, 9);
+         },
          [](S& s) { s.setOutputPath(S::OutputPath::USBKeyboard); }, Kind::writeDisconnected,
-         disconnected + "KC/RB\n\nThe device did not answer when the settings were read back after storing them.",
+         disconnected + "KC/RB\n\nThe device did not answer when the settings were read back after storing "
+                        "them.",
          true},
         {"read-back unanswered",
          [](FakeQuorvellane& f) { f.setFaultOnQuery(Type::MessageTypeHumDuration, FakeFault::Silent); },
          [](S&) {}, Kind::writeDisconnected,
-         disconnected + "HD/RB\n\nThe device did not answer when the settings were read back after storing them.",
+         disconnected + "HD/RB\n\nThe device did not answer when the settings were read back after storing "
+                        "them.",
          true},
         {"store command unanswered",
          [](FakeQuorvellane& f) { f.setFault(Type::MessageTypeWriteSettings, FakeFault::Silent); },
          [](S&) {}, Kind::writeDisconnected,
-         disconnected + "WS/TC\n\nThe device took every setting but did not answer the command to store them: "
+         disconnected + "WS/TC\n\nThe device took every setting but did not answer the command to store "
+                        "them: "
                         "it may not keep them once it is switched off.",
          false},
         // A device that only ever floods the line: the first exchange ends at its deadline.
@@ -231,7 +240,8 @@ TEST(DeviceReadBack, SilenceAfterTheVersionIsSaidAfterItsCode) {
     sw.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
     ASSERT_EQ(connectAndWait(sw, 30s), std::optional<bool>(false));
     EXPECT_EQ(sw.lastError().value_or(""),
-              "The device sent an unrecognized response.\n\n(Error code: VS/CC)\n\nThe dongle answered with its "
+              "The device sent an unrecognized response.\n\n(Error code: VS/CC)\n\nThe dongle answered with "
+              "its "
               "version, then gave no answer to the status query.");
     EXPECT_EQ(sw.connectProblem().kind, DeviceSession::ConnectProblem::Kind::noAnswer);
 }

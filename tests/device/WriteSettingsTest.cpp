@@ -171,8 +171,9 @@ TEST_P(DeviceWriteBytes, CommandsCarryTheSettings) {
             expected.push_back(frame(static_cast<char>(sent[2]), {}));
     EXPECT_EQ(fake.receivedFrames(), expected);
     EXPECT_EQ(recorder.events(),
-              (std::vector<std::string>{"connectionState=writing", "readWriteProgress=0.0", "readWriteProgress=1.0",
-                                        "readWriteProgress=2.0", "readWriteProgress=3.0", "readWriteProgress=4.0",
+              (std::vector<std::string>{"connectionState=writing", "readWriteProgress=0.0",
+                                        "readWriteProgress=1.0", "readWriteProgress=2.0",
+                                        "readWriteProgress=3.0", "readWriteProgress=4.0",
                                         "readWriteProgress=5.0", "readingBack=true", "readingBack=false",
                                         "readWriteProgress=5.0", "connectionState=connected"}));
     EXPECT_FALSE(sw.lastError().has_value());

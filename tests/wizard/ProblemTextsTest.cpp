@@ -147,64 +147,86 @@ const std::vector<Case>& cases() {
           .path = "/dev/ttyACM0",
           .code = "VS/CC",
           .detail = Problem::Detail::silentAfterVersion},
-         "The device sent an unrecognized response.\n\n(Error code: VS/CC)\n\nThe dongle answered with its version, "
+         "The device sent an unrecognized response.\n\n(Error code: VS/CC)\n\nThe dongle answered with its "
+         "version, "
          "then gave no answer to the status query.",
-         QStringLiteral("Das Gerät hat eine Antwort gesendet, die nicht erkannt wurde.\n\n(Fehlercode: VS/CC)\n\nDer "
-                        "Dongle hat seine Version gemeldet und danach auf die Statusabfrage nicht mehr geantwortet.")},
+         QStringLiteral("Das Gerät hat eine Antwort gesendet, die nicht erkannt wurde.\n\n(Fehlercode: "
+                        "VS/CC)\n\nDer "
+                        "Dongle hat seine Version gemeldet und danach auf die Statusabfrage nicht mehr "
+                        "geantwortet.")},
         {"read exchange failed, no answer in time",
          {.kind = Kind::readExchangeFailed, .code = "QC/TC", .detail = Problem::Detail::noAnswerInTime},
-         "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave no answer within the "
+         "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave no answer within "
+         "the "
          "time-out; an answer that comes later is not taken.",
-         QStringLiteral("Vom Gerät kam eine ungültige Nachricht.\n\n(Fehlercode: QC/TC)\n\nDas Gerät hat nicht "
+         QStringLiteral("Vom Gerät kam eine ungültige Nachricht.\n\n(Fehlercode: QC/TC)\n\nDas Gerät hat "
+                        "nicht "
                         "innerhalb der Wartezeit geantwortet; eine spätere Antwort wird nicht angenommen.")},
         {"store command unanswered",
          {.kind = Kind::writeDisconnected, .code = "WS/TC", .detail = Problem::Detail::storeUnanswered},
-         "Disconnection during writing process. Your changes were not saved.\n\nError code: WS/TC\n\nThe device "
+         "Disconnection during writing process. Your changes were not saved.\n\nError code: WS/TC\n\nThe "
+         "device "
          "took every setting but did not answer the command to store them: it may not keep them once it is "
          "switched off.",
          QStringLiteral("Die Verbindung ist abgebrochen, während die Einstellungen auf das Gerät geschrieben "
-                        "wurden. Ihre Änderungen wurden nicht gespeichert.\n\nFehlercode: WS/TC\n\nDas Gerät hat "
+                        "wurden. Ihre Änderungen wurden nicht gespeichert.\n\nFehlercode: WS/TC\n\nDas "
+                        "Gerät hat "
                         "jede Einstellung angenommen, aber nicht auf den Befehl zum Speichern geantwortet: "
                         "Möglicherweise behält es sie nicht, wenn es ausgeschaltet wird.")},
         {"read-back unanswered",
          {.kind = Kind::writeDisconnected, .code = "HD/RB", .detail = Problem::Detail::readBackUnanswered},
-         "Disconnection during writing process. Your changes were not saved.\n\nError code: HD/RB\n\nThe device "
+         "Disconnection during writing process. Your changes were not saved.\n\nError code: HD/RB\n\nThe "
+         "device "
          "did not answer when the settings were read back after storing them.",
          QStringLiteral("Die Verbindung ist abgebrochen, während die Einstellungen auf das Gerät geschrieben "
-                        "wurden. Ihre Änderungen wurden nicht gespeichert.\n\nFehlercode: HD/RB\n\nDas Gerät hat "
+                        "wurden. Ihre Änderungen wurden nicht gespeichert.\n\nFehlercode: HD/RB\n\nDas "
+                        "Gerät hat "
                         "nicht geantwortet, als die Einstellungen nach dem Speichern zurückgelesen wurden.")},
         {"read-back refused",
          {.kind = Kind::writeRefused, .code = "KC/RB", .detail = Problem::Detail::readBackRefused},
-         "Failed to write instruction to device.\n\nError code: KC/RB\n\nThe device gave no usable answer when the "
+         "Failed to write instruction to device.\n\nError code: KC/RB\n\nThe device gave no usable answer "
+         "when the "
          "settings were read back after storing them.",
-         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: KC/RB\n\nDas Gerät "
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "KC/RB\n\nDas Gerät "
                         "hat keine brauchbare Antwort gegeben, als die Einstellungen nach dem Speichern "
                         "zurückgelesen wurden.")},
         {"settings not kept: radio protocol",
          {.kind = Kind::settingsNotKept, .code = "PS/RB", .setting = Problem::Setting::radio},
-         "Failed to write instruction to device.\n\nError code: PS/RB\n\nThe device did not keep the new settings: "
+         "Failed to write instruction to device.\n\nError code: PS/RB\n\nThe device did not keep the new "
+         "settings: "
          "it reads back another radio protocol.",
-         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: PS/RB\n\nDas Gerät "
-                        "hat die neuen Einstellungen nicht behalten: Es meldet ein anderes Funkprotokoll zurück.")},
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "PS/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet ein anderes Funkprotokoll "
+                        "zurück.")},
         {"settings not kept: output path",
          {.kind = Kind::settingsNotKept, .code = "OP/RB", .setting = Problem::Setting::outputPath},
-         "Failed to write instruction to device.\n\nError code: OP/RB\n\nThe device did not keep the new settings: "
+         "Failed to write instruction to device.\n\nError code: OP/RB\n\nThe device did not keep the new "
+         "settings: "
          "it reads back another output path.",
-         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: OP/RB\n\nDas Gerät "
-                        "hat die neuen Einstellungen nicht behalten: Es meldet einen anderen Ausgang zurück.")},
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "OP/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet einen anderen Ausgang "
+                        "zurück.")},
         {"settings not kept: hum detection",
          {.kind = Kind::settingsNotKept, .code = "HD/RB", .setting = Problem::Setting::detection},
-         "Failed to write instruction to device.\n\nError code: HD/RB\n\nThe device did not keep the new settings: "
+         "Failed to write instruction to device.\n\nError code: HD/RB\n\nThe device did not keep the new "
+         "settings: "
          "it reads back other hum detection settings.",
-         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: HD/RB\n\nDas Gerät "
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "HD/RB\n\nDas Gerät "
                         "hat die neuen Einstellungen nicht behalten: Es meldet andere Einstellungen für das "
                         "Erkennen der Summtöne zurück.")},
         {"settings not kept: keys",
          {.kind = Kind::settingsNotKept, .code = "KC/RB", .setting = Problem::Setting::keys},
-         "Failed to write instruction to device.\n\nError code: KC/RB\n\nThe device did not keep the new settings: "
+         "Failed to write instruction to device.\n\nError code: KC/RB\n\nThe device did not keep the new "
+         "settings: "
          "it reads back other output keys.",
-         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: KC/RB\n\nDas Gerät "
-                        "hat die neuen Einstellungen nicht behalten: Es meldet andere Ausgabetasten zurück.")},
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "KC/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet andere Ausgabetasten "
+                        "zurück.")},
         {"file not loaded", {.kind = Kind::fileNotLoaded}, "Could not load contents of XML file", {}},
         {"file not parsed",
          {.kind = Kind::fileNotParsed},
@@ -385,12 +407,16 @@ const std::vector<SessionCase>& sessionCases() {
          true, "Failed to write instruction to device.\n\nError code: HT/SC",
          QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: HT/SC")},
         {"threshold not kept",
-         [](FakeQuorvellane& fake) { fake.setFaultOnSet(Type::MessageTypeHumThresholds, FakeFault::KeepOld); },
+         [](FakeQuorvellane& fake) {
+             fake.setFaultOnSet(Type::MessageTypeHumThresholds, FakeFault::KeepOld);
+         },
          true,
          "Failed to write instruction to device.\n\nError code: HT/RB\n\nThe device did not keep the new "
          "settings: it reads back threshold 0.50, not 0.25.",
-         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: HT/RB\n\nDas Gerät "
-                        "hat die neuen Einstellungen nicht behalten: Es meldet die Klarheitsschwelle 5,00 statt "
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "HT/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet die Klarheitsschwelle 5,00 "
+                        "statt "
                         "2,50 zurück.")},
     };
     return all;

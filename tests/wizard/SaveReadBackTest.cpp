@@ -53,7 +53,8 @@ TEST_F(WizardTest, AThresholdTheDeviceDidNotKeepFailsTheSaveOnThePagesScale) {
         << failed->informativeText().toStdString();
     EXPECT_FALSE(q().justSaved());
     ASSERT_TRUE(WizardDriver::answer(failed, QStringLiteral("OK")));
-    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")),
+    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration "
+                                                                                    "File?")),
                                      QStringLiteral("No")));
     EXPECT_FALSE(summary->readingBackLabel()->isVisibleTo(summary));
     EXPECT_EQ(device->writeCount(), 1);

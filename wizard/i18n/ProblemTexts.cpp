@@ -161,7 +161,8 @@ QString notKeptText(const Problem& p) {
         return ProblemTexts::tr("The device did not keep the new settings: it reads back another radio "
                                 "protocol.");
     case Setting::outputPath:
-        return ProblemTexts::tr("The device did not keep the new settings: it reads back another output path.");
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back another output "
+                                "path.");
     case Setting::detection:
         return ProblemTexts::tr("The device did not keep the new settings: it reads back other hum detection "
                                 "settings.");
@@ -171,7 +172,8 @@ QString notKeptText(const Problem& p) {
             .arg(ShownNumbers::seconds(p.readBack), ShownNumbers::seconds(p.sent));
     case Setting::threshold:
         //: %1 the clarity threshold that the device holds, %2 the one sent, as the pages show them.
-        return ProblemTexts::tr("The device did not keep the new settings: it reads back threshold %1, not %2.")
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back threshold %1, not "
+                                "%2.")
             .arg(ShownNumbers::clarity(p.readBack), ShownNumbers::clarity(p.sent));
     case Setting::keys:
         return ProblemTexts::tr("The device did not keep the new settings: it reads back other output keys.");
