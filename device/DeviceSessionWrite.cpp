@@ -215,15 +215,23 @@ DeviceSession::Outcome DeviceSession::readBackStep(QuorvellaneCommand& sent, con
     } catch (...) {
         answer = nullptr;
     }
+    // A line that went away is what the coded text says; a device that stays silent is not.
     if (!answer)
         return failStep(nullptr, Problem{.kind = Kind::writeDisconnected,
                                          .code = code,
-                                         .detail = Problem::Detail::readBackUnanswered});
-    if (!answer->valid() || typeid(*answer) != typeid(sent))
-        return failStep(nullptr, Problem{.kind = Kind::writeRefused,
-                                         .code = code,
-                                         .detail = Problem::Detail::readBackRefused});
-    if (payloadOf(*answer) == payloadOf(sent))
+                                         .detail = lastExchangeTimedOut() ? Problem::Detail::readBackUnanswered
+                                                                          : Problem::Detail::none});
+    const Problem unusable{.kind = Kind::writeRefused, .code = code, .detail = Problem::Detail::readBackRefused};
+    const QuorvellaneCommand& got = *answer;
+    if (!got.valid() || typeid(got) != typeid(sent))
+        return failStep(nullptr, unusable);
+    bool same = false;
+    try {
+        same = payloadOf(*answer) == payloadOf(sent);
+    } catch (QuorvellaneError) {
+        return failStep(nullptr, unusable); // an answer that does not encode is no setting
+    }
+    if (same)
         return {};
     Problem problem{.kind = Kind::settingsNotKept, .code = code};
     describeDifference(sent, *answer, problem);

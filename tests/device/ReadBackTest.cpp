@@ -93,6 +93,10 @@ const std::vector<ReadBackCase>& readBackCases() {
          disconnected + "HD/RB\n\nThe device did not answer when the settings were read back after storing "
                         "them.",
          true},
+        // Pulled out during the read-back: the coded text says it, no line about a silent device.
+        {"unplugged during the read-back", [](FakeQuorvellane& f) { f.unplugAfterFrames(9); },
+         [](S& s) { s.setOutputPath(S::OutputPath::USBKeyboard); }, Kind::writeDisconnected,
+         disconnected + "OP/RB", true},
         {"store command unanswered",
          [](FakeQuorvellane& f) { f.setFault(Type::MessageTypeWriteSettings, FakeFault::Silent); },
          [](S&) {}, Kind::writeDisconnected,
