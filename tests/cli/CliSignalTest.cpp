@@ -129,6 +129,25 @@ TEST_P(CliSignal, ProgramStoppedDuringTheWriteFinishesItAndReportsTheResult) {
     EXPECT_FLOAT_EQ(stored.apThreshold, 0.30f);
 }
 
+// A flood during the read of the settings: the read under way ends at its deadline, the signal
+// changes nothing about that, and no file is written.
+TEST_P(CliSignal, ReadStoppedDuringAFloodEndsWithTheReadsCode) {
+    const QString target = dir.filePath("device.xml");
+    FakeQuorvellane fake;
+    fake.setFault(QuorvellaneMessageType::MessageTypeProtocolSelect, FakeFault::FloodForeign);
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"read", target})));
+    ASSERT_TRUE(fake.waitForFrames(4, std::chrono::seconds(20))); // probe, version, status, 'x'
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 1) << r.errText();
+    EXPECT_EQ(r.errText(), "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave "
+                           "no answer within the time-out; an answer that comes later is not taken.\n");
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 // A dongle that floods the line and never answers: the signal's "finishing the write" does not
 // keep the program waiting; the write under way ends at its deadline with its step's code.
 TEST_P(CliSignal, ProgramStoppedDuringAFloodEndsWithTheStepsCode) {
