@@ -19,10 +19,14 @@ void ProgramCommand::start() {
 void ProgramCommand::interrupt(int signalNumber) {
     const bool first = !interrupted();
     CliCommand::interrupt(signalNumber);
-    if (_writing && first)
+    if (_writing && first) {
         ConsoleOutput::message(
             "Interrupted: finishing the write that is under way, so that the device is not "
             "left half-programmed.");
+        // However the device answers (slowly, or with a flood of other frames), the rest of the
+        // write gets one read time-out from now.
+        _device.limitExchangesToOneDeadline();
+    }
 }
 
 void ProgramCommand::program() {
@@ -38,6 +42,8 @@ void ProgramCommand::program() {
     }
     QObject::connect(&_device, &QuorvellaneSwitch::readWriteProgressChanged, this,
                      &ProgramCommand::showProgress);
+    QObject::connect(&_device, &QuorvellaneSwitch::readingBackChanged, this,
+                     &ProgramCommand::showReadingBack);
     _writing = true;
     _device.runInBackground([this] {
         const bool programmed = _device.commitSettingsToDevice();
@@ -46,6 +52,8 @@ void ProgramCommand::program() {
             _writing = false;
             QObject::disconnect(&_device, &QuorvellaneSwitch::readWriteProgressChanged, this,
                                 &ProgramCommand::showProgress);
+            QObject::disconnect(&_device, &QuorvellaneSwitch::readingBackChanged, this,
+                                &ProgramCommand::showReadingBack);
             if (!programmed) {
                 fail(text, "The device could not be programmed.");
                 return;
@@ -63,4 +71,10 @@ void ProgramCommand::showProgress(double step) {
         return;
     _lastStep = step;
     ConsoleOutput::message("Programming the device: " + std::to_string(static_cast<int>(step)) + " of 5");
+}
+
+void ProgramCommand::showReadingBack(bool reading) {
+    // The settings are stored; success is what the device then reads back.
+    if (_writing && reading)
+        ConsoleOutput::message("Reading the settings back from the device to check them");
 }

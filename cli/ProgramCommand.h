@@ -4,9 +4,11 @@
 
 // program FILE: checks the file before it touches the device, connects (which reads the device's
 // settings), loads the file over them and programs the device, with the progress on standard
-// error. An interrupt before the write starts ends the command without programming; an interrupt
-// during the write lets it finish (a write cut short would leave the device half-programmed, with
-// its stored settings and its working settings apart) and reports its outcome.
+// error: steps 0 to 5, then a line of its own while the stored settings are read back (the device
+// is programmed only when each reads back as sent). An interrupt before the write starts ends the
+// command without programming; an interrupt during the write lets it finish (a write cut short
+// would leave the device half-programmed, with its stored settings and its working settings apart)
+// within one read time-out, and reports its outcome.
 class ProgramCommand : public CliCommand {
     Q_OBJECT
 public:
@@ -17,6 +19,7 @@ public:
 private:
     void program();
     void showProgress(double step);
+    void showReadingBack(bool reading);
 
     bool _writing = false;
     double _lastStep = -1;

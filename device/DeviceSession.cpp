@@ -15,6 +15,8 @@
 #include "SerialPort.h"
 #include "UsbSysfs.h"
 
+#include <algorithm>
+
 DeviceSession::DeviceSession(Reporter reporter)
     : _reporter(std::move(reporter)), _discoveryDirectory(DongleDiscovery::defaultDirectory()),
       _discoveryPrefix(DongleDiscovery::defaultPrefix()) {}
@@ -183,20 +185,51 @@ void DeviceSession::noteSkippedFrame(const Bytes& frame) {
         _sawStreamFrame.store(true);
 }
 
+void DeviceSession::limitExchangesToOneDeadline() {
+    const std::shared_ptr<SerialPort> line = port();
+    const auto limit = Clock::now() + readTimeout(line ? line->timeout() : 0);
+    _exchangeLimit.store(limit.time_since_epoch().count());
+}
+
+DeviceSession::Clock::duration DeviceSession::readTimeout(int portTimeout) {
+    // The port counts its time-out in whole seconds; a port without one still gets the dongle's.
+    return std::chrono::seconds(portTimeout > 0 ? portTimeout : DefaultReadTimeoutSeconds);
+}
+
+DeviceSession::Clock::time_point DeviceSession::exchangeDeadline(const SerialPort& line) const {
+    const Clock::time_point own = Clock::now() + readTimeout(line.timeout());
+    const Clock::rep limit = _exchangeLimit.load();
+    if (limit == NoLimit)
+        return own;
+    return std::min(own, Clock::time_point(Clock::duration(limit)));
+}
+
 std::optional<DeviceSession::Bytes> DeviceSession::exchange(SerialPort& line, const Bytes& frame) {
+    _exchangeTimedOut.store(false);
     const int written = line.writeData(frame);
+    // One deadline for the whole exchange, counted from the write: frames of other types, our own
+    // echo and bytes that never make a frame do not make it last longer.
+    const Clock::time_point deadline = exchangeDeadline(line);
     if (!port() || written != static_cast<int>(frame.size())) {
         DiagnosticLog::line("Could not write my whole sequence.");
         return std::nullopt;
     }
-    // The device answers with a frame of the same type; frames of other types that come first
-    // (stream frames, answers to an earlier request) are skipped.
+    // The device answers with a frame of the same type, of kind 'r' (or 'e', a refusal); frames of
+    // other types that come first (stream frames, answers to an earlier request) are skipped, and
+    // so is a 'c' frame of the type: our own request echoed by the line.
     const uint8_t type = frame[2];
     for (;;) {
-        auto reply = readMessage();
-        if (!reply || reply->size() < static_cast<size_t>(QuorvellaneCommandProtocol::HeaderSize))
+        const auto readBefore = [&line, deadline](int length) {
+            return line.readDataBefore(length, deadline);
+        };
+        auto reply = readFrame(readBefore, [this] { return port() != nullptr; });
+        if (!reply || reply->size() < static_cast<size_t>(QuorvellaneCommandProtocol::HeaderSize)) {
+            _exchangeTimedOut.store(Clock::now() >= deadline && line.isPresent());
             throw QuorvellaneError::NoConnectionError;
-        if ((*reply)[2] == type)
+        }
+        const uint8_t kind = (*reply)[0];
+        if ((*reply)[2] == type && (kind == QuorvellaneCommandProtocol::ResponseByte ||
+                                    kind == QuorvellaneCommandProtocol::ErrorByte))
             return reply;
         noteSkippedFrame(*reply);
     }

@@ -7,8 +7,10 @@
 #include "QuorvellaneSettings.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +55,8 @@ public:
         std::function<void(ConnectionStatus state, bool wait)> state;
         // The settings read so far; `step` names the values that have just arrived.
         std::function<void(ReadStep step, const QuorvellaneSettings& read)> settingRead;
+        // Programming has stored the settings and now reads them back (after progress 5).
+        std::function<void()> readingBack;
     };
 
     // How an operation ended: ok, or the failure that lastProblem now holds (none for the one
@@ -144,7 +148,9 @@ public:
     // clarity threshold and cutoff are brought into the wizard's ranges (see readAdjustments).
     // `shown` is the connection state its owner shows: the read belongs to a connect in progress.
     ReadOutcome readSettings(ConnectionStatus shown);
-    // Programs the device with `settings` and has it store them (progress 1 to 5).
+    // Programs the device with `settings` and has it store them (progress 1 to 5), then reads back
+    // every setting it sent that the device can be asked for (x, p, d, h, k; p only where it was
+    // sent): ok only when each reads back as sent.
     Outcome writeSettings(const QuorvellaneSettings& settings);
     // A device found still streaming clarity readings at connect is told to stop.
     void stopLeftoverStream();
@@ -177,16 +183,23 @@ public:
     DurationPass pollDuration();
     // True when there is no port or its dongle went away.
     bool lineGone() const;
+    // After a termination signal: every exchange from now on, the one under way included, ends
+    // within one read time-out of this call, however the device answers. For the rest of the
+    // session's life. Any thread.
+    void limitExchangesToOneDeadline();
+    // True when the last exchange that failed for want of an answer ran into its deadline with the
+    // line still there (not a line that went away).
+    bool lastExchangeTimedOut() const { return _exchangeTimedOut.load(); }
 
     // --- The exchanges every operation is built from ---
     // A query for one stored value: the device's answer as a message (an error frame or a
     // malformed answer still gives one, with valid() false), or null when the request could not be
     // written whole. Throws NoConnectionError without a port, on a write error and when no answer
-    // comes.
+    // comes within the read time-out.
     std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);
-    // A command: true when the device accepted it (only the answer's header is judged). Throws
-    // NoConnectionError without a port and when no answer comes; the port's own write error and
-    // the command's serialize error pass through.
+    // A command: true when the device accepted it (only the answer's header is judged: its payload
+    // is not read). Throws NoConnectionError without a port and when no answer comes within the
+    // read time-out; the port's own write error and the command's serialize error pass through.
     bool sendCommand(QuorvellaneCommand& command);
     // One whole frame of any type, or nothing after a short or failed read or without a port.
     std::optional<Bytes> readMessage();
@@ -221,10 +234,18 @@ public:
 private:
     void setPort(std::shared_ptr<SerialPort> port);
 
+    using Clock = std::chrono::steady_clock;
+    static constexpr int DefaultReadTimeoutSeconds = 2;
+    static constexpr Clock::rep NoLimit = std::numeric_limits<Clock::rep>::max();
+    static Clock::duration readTimeout(int portTimeout);
+    // The read time-out from now, or the limit of limitExchangesToOneDeadline when that is sooner.
+    Clock::time_point exchangeDeadline(const SerialPort& line) const;
+
     // The one way every exchange goes: writes `frame` and returns the device's answer, the first
-    // frame of the same type (frames of other types that come first are skipped). No value when the
-    // frame could not be written whole; throws NoConnectionError when no answer comes. The port's
-    // own write error passes through.
+    // frame of the same type and of kind 'r' or 'e' (frames of other types, and our own request
+    // echoed as a 'c' frame, are skipped). No value when the frame could not be written whole;
+    // throws NoConnectionError when no answer comes within one read time-out of the write. The
+    // port's own write error passes through.
     std::optional<Bytes> exchange(SerialPort& line, const Bytes& frame);
     // The one way every step fails: writes `logLine` (when given), leaves `problem`, shows the
     // error state and returns the failure.
@@ -243,6 +264,8 @@ private:
     Outcome readHumDuration(QuorvellaneSettings& read);
     Outcome readThresholdAndKeys(QuorvellaneSettings& read);
     Outcome sendStep(QuorvellaneCommand& command, const char* errorCode, const char* refusedCode);
+    Outcome storeStep(QuorvellaneCommand& command, const char* errorCode, const char* refusedCode);
+    Outcome readBackStep(QuorvellaneCommand& sent, const char* code);
     float intoRange(float fromDevice, float low, float high, float fallback, const char* attribute);
 
     Reporter _reporter;
@@ -252,6 +275,9 @@ private:
     std::atomic<bool> _sawStreamFrame{false};
     std::atomic<bool> _severalDongles{false};
     std::atomic<bool> _refuseSeveral{false};
+    std::atomic<bool> _exchangeTimedOut{false};
+    // The time (steady clock, since its epoch) by which every exchange ends; NoLimit for none.
+    std::atomic<Clock::rep> _exchangeLimit{NoLimit};
 
     mutable std::mutex _adjustmentsMutex;
     std::vector<std::string> _readAdjustments;

@@ -248,7 +248,11 @@ DeviceSession::Outcome DeviceSession::checkStatus(const std::string& path) {
     try {
         status = queryDevice(rawValue(QuorvellaneMessageType::MessageTypeStatus));
     } catch (...) {
-        return failStep("Error; could not get a status from the device", unrecognized("VS/CC"));
+        // The dongle has just answered its version: a silence now is not what "unrecognized" says.
+        Problem problem = unrecognized("VS/CC");
+        if (lastExchangeTimedOut())
+            problem.happened = Problem::Happened::silentAfterVersion;
+        return failStep("Error; could not get a status from the device", std::move(problem));
     }
     if (!status)
         return failStep("Invalid status.", unrecognized("VS/IC"));

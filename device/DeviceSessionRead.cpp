@@ -61,7 +61,11 @@ std::shared_ptr<Answer> DeviceSession::querySetting(QuorvellaneMessageType type,
     try {
         answer = queryDevice(rawValue(type));
     } catch (...) {
-        outcome = refuse(Problem{.kind = Kind::readExchangeFailed, .code = "QC/TC"});
+        // "Invalid message" says too little when the device merely did not answer in time.
+        outcome = refuse(Problem{.kind = Kind::readExchangeFailed,
+                                 .code = "QC/TC",
+                                 .happened = lastExchangeTimedOut() ? Problem::Happened::noAnswerInTime
+                                                                  : Problem::Happened::none});
         _reporter.state(ConnectionStatus::error, true);
         return nullptr;
     }

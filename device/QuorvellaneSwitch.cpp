@@ -50,6 +50,7 @@ QV_PUBLISHED_SETTER(bool, setShortEnabled, _settings.shortEnabled, shortEnabledC
 QV_PUBLISHED_SETTER(bool, setLongEnabled, _settings.longEnabled, longEnabledChanged)
 QV_PUBLISHED_SETTER(bool, setJustSaved, _justSaved, justSavedChanged)
 QV_PUBLISHED_SETTER(double, setReadWriteProgress, _readWriteProgress, readWriteProgressChanged)
+QV_PUBLISHED_SETTER(bool, setReadingBack, _readingBack, readingBackChanged)
 QV_PUBLISHED_SETTER(double, setDetectedClarity, _detectedClarity, detectedClarityChanged)
 QV_PUBLISHED_SETTER(double, setDetectedDuration, _detectedDuration, detectedDurationChanged)
 #undef QV_PUBLISHED_SETTER

@@ -81,6 +81,9 @@ public:
     void setJustSaved(bool value);
     double readWriteProgress() const { return _readWriteProgress; }
     void setReadWriteProgress(double value);
+    // True while a programming run reads the stored settings back to check them (after step 5).
+    bool readingBack() const { return _readingBack; }
+    void setReadingBack(bool value);
     PollingState pollingState() const { return _pollingState; }
     void setPollingState(PollingState value);
     double detectedClarity() const { return _detectedClarity; }
@@ -140,6 +143,9 @@ public:
     std::vector<FoundDongle> identify(const DiscoveryResult& found) const { return _session.identify(found); }
     bool readSettingsFromDevice();
     bool commitSettingsToDevice();
+    // After a termination signal: the exchange under way and every one after it end within one
+    // read time-out from now (see DeviceSession::limitExchangesToOneDeadline). Any thread.
+    void limitExchangesToOneDeadline() { _session.limitExchangesToOneDeadline(); }
     std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);
     bool sendCommand(QuorvellaneCommand& command);
     void beginClarityPolling();
@@ -215,6 +221,7 @@ signals:
     void longEnabledChanged(bool value);
     void justSavedChanged(bool value);
     void readWriteProgressChanged(double value);
+    void readingBackChanged(bool value);
     void pollingStateChanged(QuorvellaneSwitch::PollingState value);
     void detectedClarityChanged(double value);
     void detectedDurationChanged(double value);
@@ -262,6 +269,7 @@ private:
     std::optional<QuorvellaneSettings> _writtenSettings; // what the last successful write stored
     bool _justSaved = false;
     double _readWriteProgress = 0.0;
+    bool _readingBack = false;
     PollingState _pollingState = PollingState::none;
     double _detectedClarity = 0.0;
     double _detectedDuration = 0.0;

@@ -36,6 +36,7 @@ DeviceSession::Reporter QuorvellaneSwitch::sessionReporter() {
             },
         .settingRead = [this](DeviceSession::ReadStep step,
                               const QuorvellaneSettings& read) { publishSettingRead(step, read); },
+        .readingBack = [this] { _mainQueue.post([this] { setReadingBack(true); }); },
     };
 }
 
@@ -169,10 +170,16 @@ bool QuorvellaneSwitch::commitSettingsToDevice() {
         setReadWriteProgress(0);
         settings = _settings;
     });
-    if (!_session.writeSettings(settings))
+    if (!_session.writeSettings(settings)) {
+        _mainQueue.post([this] {
+            if (_readingBack)
+                setReadingBack(false);
+        });
         return false;
+    }
     _mainQueue.post([this, settings] {
         _writtenSettings = settings;
+        setReadingBack(false);
         setReadWriteProgress(5);
         setConnectionState(ConnectionStatus::connected);
     });

@@ -1,6 +1,7 @@
 // Fuzz target for the device protocol: decoding a frame (createFromWire) and reading frames off a
 // byte stream that arrives in arbitrary pieces (readFrame). Besides the sanitizers it checks the
-// promises the protocol makes and stops at the first broken one.
+// promises the protocol makes and stops at the first broken one, meaning included: a frame that
+// decodes, encoded and decoded again, gives the same fields, for every message that encodes.
 //
 // Input layout for the stream part: byte 0 = number of piece sizes k (0..7), bytes 1..k = the
 // sizes of the pieces in which the rest arrives (used in turn); size 0 means the read fails
@@ -9,6 +10,13 @@
 #include "DiagnosticLog.h"
 #include "FrameReader.h"
 #include "QCAutoTune.h"
+#include "QCHumDuration.h"
+#include "QCHumThresholds.h"
+#include "QCKeyboardConfig.h"
+#include "QCLastHumDuration.h"
+#include "QCOutputPath.h"
+#include "QCProtocolSelect.h"
+#include "QCRelayConfig.h"
 #include "QCVersion.h"
 #include "QuorvellaneCommandProtocol.h"
 #include "QuorvellaneError.h"
@@ -17,6 +25,7 @@
 #include "Utf8Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +69,31 @@ bool checksValidity(T type) {
 // differ; 's' and 'v' have no encoder).
 bool roundTrips(T type) {
     return type != T::MessageTypeAutoTune && type != T::MessageTypeStatus && type != T::MessageTypeVersion;
+}
+
+// The decoded fields of a message that encodes, each as a number (floats by their bits, so that a
+// NaN equals itself), read from the fields themselves rather than from what the message encodes.
+std::vector<uint64_t> fieldsOf(const QuorvellaneCommand& message) {
+    const auto raw = [](auto value) { return static_cast<uint64_t>(value); };
+    if (const auto* m = dynamic_cast<const QCHumDuration*>(&message))
+        return {raw(m->detect_mode), m->min_short, m->max_short, m->min_long,
+                m->max_long,         m->hold_on,   m->hold_off};
+    if (const auto* m = dynamic_cast<const QCHumThresholds*>(&message))
+        return {std::bit_cast<uint32_t>(m->apThreshold), std::bit_cast<uint32_t>(m->siThreshold)};
+    if (const auto* m = dynamic_cast<const QCKeyboardConfig*>(&message))
+        return {m->shortKey0Modifier, m->shortKey0, m->shortKey1Modifier, m->shortKey1,
+                m->longKey0Modifier,  m->longKey0,  m->longKey1Modifier,  m->longKey1};
+    if (const auto* m = dynamic_cast<const QCLastHumDuration*>(&message))
+        return {std::bit_cast<uint64_t>(m->duration()), raw(m->sourceIsSI())};
+    if (const auto* m = dynamic_cast<const QCOutputPath*>(&message))
+        return {raw(m->path)};
+    if (const auto* m = dynamic_cast<const QCProtocolSelect*>(&message))
+        return {raw(m->proto)};
+    if (const auto* m = dynamic_cast<const QCRelayConfig*>(&message))
+        return {raw(m->config_modeShort), raw(m->config_modeLong), raw(m->config_typeShort),
+                raw(m->config_typeLong),  m->min_pulse_short,      m->min_pulse_long,
+                m->max_pulse_short,       m->max_pulse_long};
+    broken("every message that round-trips has its fields listed");
 }
 
 void checkFrame(const std::vector<uint8_t>& buffer) {
@@ -109,6 +143,8 @@ void checkFrame(const std::vector<uint8_t>& buffer) {
         return;
     const auto again = QuorvellaneMessageFactory::createFromWire(frame);
     require(again && again->valid(), "what we encode decodes");
+    require(fieldsOf(*again) == fieldsOf(*message),
+            "a decoded frame, encoded and decoded again, has the same fields");
     std::vector<uint8_t> frameAgain;
     require(!encode(*again, frameAgain) && frameAgain == frame, "decode and encode are stable");
     if (*type == T::MessageTypeHumThresholds || *type == T::MessageTypeKeyboardConfig)

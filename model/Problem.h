@@ -48,6 +48,8 @@ struct Problem {
         numberMissing,  // `attribute`'s text (`fileText`) holds no number at all
         decimalComma,   // `attribute`'s number (`fileText`) has a decimal comma; `detail` is it with a point
         fileNotSaved,   // the settings file `path` was not written; `fileFault` (and `error`) say why
+        // Programming, the settings read back after the store command; `code` names the query.
+        settingsNotKept, // the device reads back `setting` otherwise than it was sent
     };
 
     // Why a settings file could not be read, parsed or written.
@@ -62,6 +64,19 @@ struct Problem {
         protectedLink, // a symbolic link (`path`) in a shared sticky folder, owned by neither the
                        // folder's owner nor this user: not followed
     };
+
+    // What happened, where the coded text alone would mislead: said in a line of its own after it.
+    enum class Happened : uint8_t {
+        none,
+        silentAfterVersion, // the dongle answered the version query, then not the status query
+        noAnswerInTime,     // no answer within the exchange's time-out (a later one is not taken)
+        storeUnanswered,    // every setting was taken, the store command got no answer
+        readBackUnanswered, // no answer to a query of the read-back after the store command
+        readBackRefused,    // the read-back's answer was a refusal or could not be read
+    };
+
+    // settingsNotKept: the setting that reads back otherwise.
+    enum class Setting : uint8_t { radio, outputPath, detection, cutoff, threshold, keys };
 
     // A node that discovery looked at and that gave no dongle, and why.
     struct Node {
@@ -107,6 +122,13 @@ struct Problem {
     long long line = 0;
     long long column = 0;
     std::string detail{};
+    // What happened, where the coded text alone would mislead (see Happened).
+    Happened happened = Happened::none;
+    // settingsNotKept: the setting, and for the threshold (on the file's scale) and the cutoff (in
+    // seconds) the value sent and the value the device reads back.
+    Setting setting = Setting::radio;
+    float sent = 0.0f;
+    float readBack = 0.0f;
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
@@ -170,6 +192,8 @@ constexpr const char* name(Problem::Kind kind) {
         return "decimalComma";
     case K::fileNotSaved:
         return "fileNotSaved";
+    case K::settingsNotKept:
+        return "settingsNotKept";
     }
     return nullptr;
 }
@@ -190,6 +214,7 @@ inline constexpr std::array all{
     Problem::Kind::numberMissing,
     Problem::Kind::decimalComma,
     Problem::Kind::fileNotSaved,
+    Problem::Kind::settingsNotKept,
 };
 
 // The list holds each kind at its own place, and the value after the last one is no kind: a kind

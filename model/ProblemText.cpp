@@ -2,6 +2,7 @@
 
 #include "QuorvellaneModelTypes.h"
 #include "SettingsAttributes.h"
+#include "SettingsTextConversion.h"
 
 #include <cerrno>
 #include <charconv>
@@ -188,9 +189,62 @@ std::string connectText(const Problem& p) {
     }
 }
 
+// What the device reads back instead of the setting sent.
+std::string readBackText(const Problem& p) {
+    using Setting = Problem::Setting;
+    const auto number = [](float value) { return SettingsTextConversion::formatNumber(value); };
+    switch (p.setting) {
+    case Setting::radio:
+        return "another radio protocol";
+    case Setting::outputPath:
+        return "another output path";
+    case Setting::detection:
+        return "other hum detection settings";
+    case Setting::cutoff:
+        return "cutoff " + number(p.readBack) + "s, not " + number(p.sent) + "s";
+    case Setting::threshold:
+        return "threshold " + number(p.readBack) + ", not " + number(p.sent);
+    case Setting::keys:
+        return "other output keys";
+    }
+    return {};
+}
+
+// The line after a coded text that says what happened; empty where the coded text says it all.
+std::string detailText(const Problem& p) {
+    using Happened = Problem::Happened;
+    switch (p.happened) {
+    case Happened::none:
+        return {};
+    case Happened::silentAfterVersion:
+        return "The dongle answered with its version, then gave no answer to the status query.";
+    case Happened::noAnswerInTime:
+        return "The device gave no answer within the time-out; an answer that comes later is not taken.";
+    case Happened::storeUnanswered:
+        return "The device took every setting but did not answer the command to store them: it may not "
+               "keep them once it is switched off.";
+    case Happened::readBackUnanswered:
+        return "The device did not answer when the settings were read back after storing them.";
+    case Happened::readBackRefused:
+        return "The device gave no usable answer when the settings were read back after storing them.";
+    }
+    return {};
+}
+
+// The text of the kind itself, without the line of what happened.
+std::string codedText(const Problem& p);
+
 } // namespace
 
 std::string ProblemText::english(const Problem& p) {
+    const std::string coded = codedText(p);
+    const std::string detail = detailText(p);
+    return detail.empty() ? coded : coded + "\n\n" + detail;
+}
+
+namespace {
+
+std::string codedText(const Problem& p) {
     switch (p.kind) {
     case Kind::alreadyConnected:
     case Kind::noDongle:
@@ -208,15 +262,15 @@ std::string ProblemText::english(const Problem& p) {
     case Kind::readInvalid:
         return "Invalid response from dongle (Error code: " + p.code + ")";
     case Kind::lostConnection:
-        return lostConnection;
+        return ProblemText::lostConnection;
     case Kind::writeDisconnected:
         return "Disconnection during writing process. Your changes were not saved.\n\nError code: " + p.code;
     case Kind::writeRefused:
         return "Failed to write instruction to device.\n\nError code: " + p.code;
     case Kind::fileNotLoaded:
-        return withReasonLine(fileNotLoaded, p);
+        return withReasonLine(ProblemText::fileNotLoaded, p);
     case Kind::fileNotParsed:
-        return withReasonLine(fileNotParsed, p);
+        return withReasonLine(ProblemText::fileNotParsed, p);
     case Kind::attributeMissing:
     case Kind::attributeInvalid:
         return attributeText(p, false);
@@ -233,10 +287,15 @@ std::string ProblemText::english(const Problem& p) {
     case Kind::decimalComma:
         return textRefusal(p);
     case Kind::fileNotSaved:
-        return "Could not write the settings file \"" + shownName(p.path) + "\": " + fileReason(p) + ".";
+        return "Could not write the settings file \"" + ProblemText::shownName(p.path) + "\": " + ProblemText::fileReason(p) + ".";
+    case Kind::settingsNotKept:
+        return "Failed to write instruction to device.\n\nError code: " + p.code +
+               "\n\nThe device did not keep the new settings: it reads back " + readBackText(p) + ".";
     }
     return {};
 }
+
+} // namespace
 
 std::string ProblemText::logged(const Problem& p) {
     return p.kind == Kind::attributeMissing ? attributeText(p, true) : english(p);

@@ -181,6 +181,7 @@ void FakeQuorvellane::serve() {
             // A client that died holding the port: free it within a wake-up (0.1 s at most).
             _line.releaseAbandonedExclusiveMode();
             next = std::min(next, queueStreamFrames(now));
+            next = std::min(next, queueFlood(now));
             next = std::min(next, _writer.pump(master, now, wantWritable));
             if (_flood && _state.streaming)
                 wantWritable = true; // wake as soon as the line takes more
@@ -231,8 +232,12 @@ void FakeQuorvellane::handleFrame(const Frame& frame, Clock::time_point now) {
     }
     if (frame[0] != 'c')
         return; // the device takes commands only; an echoed or foreign answer gets no reply
+    if (_babble != FakeFlood::None)
+        return; // a flooding device answers nothing
     const uint8_t type = frame[2];
-    const FaultSetting fault = _faults[type].fault != FakeFault::None ? _faults[type] : _faultForAll;
+    const FaultSetting fault = faultFor(frame);
+    if (refuseSetting(frame, fault.fault, now))
+        return;
     switch (fault.fault) {
     case FakeFault::Unplug:
         performAction(Action::Unplug);
@@ -242,9 +247,17 @@ void FakeQuorvellane::handleFrame(const Frame& frame, Clock::time_point now) {
     case FakeFault::ErrorFrame:
         queueAnswer(type, makeFrame('e', type, {}), fault, now); // refused before being carried out
         return;
+    case FakeFault::FloodForeign:
+    case FakeFault::FloodZeros:
+        _babble = fault.fault == FakeFault::FloodZeros ? FakeFlood::ZeroBytes : FakeFlood::ForeignFrames;
+        _nextBabble = now;
+        return;
     case FakeFault::None:
     case FakeFault::HeaderOnly:
     case FakeFault::ShortAnswer:
+    case FakeFault::KeepOld:
+    case FakeFault::PayloadShort:
+    case FakeFault::EchoCommand:
         break; // carried out; the answer is spoilt on its way out
     }
     Frame payload;
@@ -256,6 +269,51 @@ void FakeQuorvellane::handleFrame(const Frame& frame, Clock::time_point now) {
         _writer.dropUnsentStream(); // the answer below is the last 't' frame the program gets
     }
     queueAnswer(type, accepted ? makeFrame('r', type, payload) : makeFrame('e', type, {}), fault, now);
+}
+
+FakeQuorvellane::FaultSetting FakeQuorvellane::faultFor(const Frame& frame) const {
+    const uint8_t type = frame[2];
+    const FaultSetting& own = _faults[type];
+    const auto scope = frame.size() > 4 ? FaultSetting::Scope::set : FaultSetting::Scope::query;
+    if (own.fault != FakeFault::None && (own.scope == FaultSetting::Scope::every || own.scope == scope))
+        return own;
+    return _faultForAll;
+}
+
+bool FakeQuorvellane::refuseSetting(const Frame& frame, FakeFault fault, Clock::time_point now) {
+    const uint8_t type = frame[2];
+    if (frame.size() <= 4 || !DeviceSettings::isSetting(type))
+        return false;
+    Frame held = _state.settings.encode(type);
+    switch (fault) {
+    case FakeFault::KeepOld:
+        break;
+    case FakeFault::PayloadShort:
+        if (!held.empty())
+            held.pop_back();
+        break;
+    case FakeFault::EchoCommand:
+        _writer.push(frame, now + _answerDelay, false);
+        return true;
+    default:
+        return false;
+    }
+    _writer.push(makeFrame('r', type, held), now + _answerDelay, false);
+    return true;
+}
+
+FakeQuorvellane::Clock::time_point FakeQuorvellane::queueFlood(Clock::time_point now) {
+    if (_babble == FakeFlood::None)
+        return Clock::time_point::max();
+    if (now >= _nextBabble) {
+        constexpr uint8_t TypeLastHum = 'l';
+        Frame sent = _babble == FakeFlood::ZeroBytes
+                         ? Frame(4, 0)
+                         : makeFrame('r', TypeLastHum, _state.unsolicitedPayload(TypeLastHum));
+        _writer.push(std::move(sent), now, false);
+        _nextBabble = now + FloodPeriod;
+    }
+    return _nextBabble;
 }
 
 void FakeQuorvellane::queueAnswer(uint8_t type, Frame answer, FaultSetting fault, Clock::time_point now) {

@@ -30,7 +30,18 @@ enum class FakeFault : uint8_t {
                  // and never the payload
     ShortAnswer, // applied; send only the first `keepBytes` bytes of the answer frame
     Unplug,      // pull the dongle out instead of answering
+    // Ways of not taking a setting: the command is not applied, and
+    KeepOld,      // answered as if it were, with the values the device still holds
+    PayloadShort, // answered with the values still held, the payload one byte short (the length
+                  // byte says so)
+    EchoCommand,  // answered with the command frame itself, kind 'c', as a line that echoes
+    // From this frame on the device answers nothing and floods the line (see startFlood).
+    FloodForeign, // a frame of a type nobody asks for ('l') every 50 ms
+    FloodZeros,   // four zero bytes every 50 ms
 };
+
+// How the fake floods the line when it answers nothing (see startFlood).
+enum class FakeFlood : uint8_t { None, ForeignFrames, ZeroBytes };
 
 // The Quorvellane and its dongle as seen from the serial line: a pseudo-terminal whose slave node
 // a client opens like the dongle's node, and a thread that plays the device's end of the line.
@@ -120,8 +131,17 @@ public:
     // --- Faults -----------------------------------------------------------------------------
     // A fault for one type wins over the fault for all types.
     void setFault(QuorvellaneMessageType type, FakeFault fault, size_t keepBytes = 0);
+    // The same for the commands of the type that carry a payload (that set a value) only, or for
+    // its queries (empty payload) only: the others are answered as usual.
+    void setFaultOnSet(QuorvellaneMessageType type, FakeFault fault);
+    void setFaultOnQuery(QuorvellaneMessageType type, FakeFault fault, size_t keepBytes = 0);
+    // From now on every command goes unanswered while the line gets something else every
+    // FloodPeriod: a frame of another type, or zero bytes. None (or clearFaults) ends it.
+    void startFlood(FakeFlood flood);
+    static constexpr std::chrono::milliseconds FloodPeriod{50};
     void setFaultForAll(FakeFault fault, size_t keepBytes = 0);
-    // also clears the foreign frames, the delay, pacing, a pending unplug count and a pending cut
+    // also clears the foreign frames, the delay, pacing, a pending unplug count, a pending cut and
+    // a flood
     void clearFaults();
     void setSilent(bool silent);                         // shorthand for setFaultForAll(Silent or None)
     void setForeignFrames(int count);                    // frames of other types before each answer
@@ -158,6 +178,8 @@ private:
     struct FaultSetting {
         FakeFault fault = FakeFault::None;
         size_t keepBytes = 0;
+        enum class Scope : uint8_t { every, set, query };
+        Scope scope = Scope::every; // commands with a payload, or without one, only
     };
     enum class Action { None, Unplug, Replug };
 
@@ -176,6 +198,12 @@ private:
     void handleFrame(const Frame& frame, Clock::time_point now);
     void queueAnswer(uint8_t type, Frame answer, FaultSetting fault, Clock::time_point now);
     Frame foreignFrame(uint8_t avoidType, int index) const;
+    // The fault that applies to this command frame.
+    FaultSetting faultFor(const Frame& frame) const;
+    // Answers a set command that the device does not take, as `fault` says; false for other faults.
+    bool refuseSetting(const Frame& frame, FakeFault fault, Clock::time_point now);
+    // Queues what a flood sends when it is due and returns when the next will be.
+    Clock::time_point queueFlood(Clock::time_point now);
     // Queues the stream frames that are due and returns when the next one will be.
     Clock::time_point queueStreamFrames(Clock::time_point now);
     std::chrono::nanoseconds streamPeriod() const;
@@ -208,6 +236,8 @@ private:
     std::array<FaultSetting, 256> _faults{};
     FaultSetting _faultForAll;
     int _foreignFrames = 0;
+    FakeFlood _babble = FakeFlood::None;
+    Clock::time_point _nextBabble{};
     std::chrono::nanoseconds _answerDelay{0};
     size_t _unplugCountdown = 0;
     struct StreamCut {

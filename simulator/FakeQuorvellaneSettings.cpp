@@ -103,6 +103,24 @@ void FakeQuorvellane::setFault(QuorvellaneMessageType type, FakeFault fault, siz
     locked([&] { _faults[static_cast<uint8_t>(type)] = FaultSetting{fault, keepBytes}; });
 }
 
+void FakeQuorvellane::setFaultOnSet(QuorvellaneMessageType type, FakeFault fault) {
+    locked([&] { _faults[static_cast<uint8_t>(type)] = FaultSetting{fault, 0, FaultSetting::Scope::set}; });
+}
+
+void FakeQuorvellane::setFaultOnQuery(QuorvellaneMessageType type, FakeFault fault, size_t keepBytes) {
+    locked([&] {
+        _faults[static_cast<uint8_t>(type)] = FaultSetting{fault, keepBytes, FaultSetting::Scope::query};
+    });
+}
+
+void FakeQuorvellane::startFlood(FakeFlood flood) {
+    locked([&] {
+        _babble = flood;
+        _nextBabble = Clock::now();
+    });
+    wake();
+}
+
 void FakeQuorvellane::setFaultForAll(FakeFault fault, size_t keepBytes) {
     locked([&] { _faultForAll = FaultSetting{fault, keepBytes}; });
 }
@@ -116,6 +134,7 @@ void FakeQuorvellane::clearFaults() {
         _writer.setByteTime(std::chrono::nanoseconds{0});
         _unplugCountdown = 0;
         _streamCut.reset();
+        _babble = FakeFlood::None;
     });
 }
 

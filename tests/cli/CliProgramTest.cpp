@@ -21,6 +21,8 @@ const std::string progressLines = "Programming the device: 0 of 5\n"
                                   "Programming the device: 3 of 5\n"
                                   "Programming the device: 4 of 5\n"
                                   "Programming the device: 5 of 5\n";
+// Once the device stored them, the settings are read back.
+const std::string readBackLine = "Reading the settings back from the device to check them\n";
 
 class CliProgram : public ::testing::Test {
 protected:
@@ -55,11 +57,12 @@ TEST_F(CliProgram, SendsTheFilesSettingsAndStoresThem) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.errText();
     EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), progressLines + "The device was programmed with the settings of \"" +
+    EXPECT_EQ(r.errText(), progressLines + readBackLine + "The device was programmed with the settings of "
+                                                          "\"" +
                                file.toStdString() + "\".\n");
     expectProgrammedFromTheFile(fake);
     // Connect (probe, version, status, the settings read), then the Bluetooth write sequence.
-    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkw");
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkwxdhk");
 }
 
 struct WriteFailure {
@@ -109,6 +112,92 @@ INSTANTIATE_TEST_SUITE_P(
                               "Error code: RC/TC",
                      .progress = "Programming the device: 0 of 5\nProgramming the device: 1 of 5\n"
                                  "Programming the device: 2 of 5\n"}));
+
+// A device that does not take the settings is not reported as programmed: each way fails with its
+// step's coded text and a line that says what happened.
+struct NotTaken {
+    const char* name;
+    void (*setUp)(FakeQuorvellane&);
+    std::string output; // standard error, whole
+    int stores;         // store commands obeyed
+};
+
+void PrintTo(const NotTaken& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliProgramNotTaken : public CliProgram, public ::testing::WithParamInterface<NotTaken> {};
+
+TEST_P(CliProgramNotTaken, ExitsOneAndSaysWhatHappened) {
+    const NotTaken& c = GetParam();
+    FakeQuorvellane fake;
+    c.setUp(fake);
+    fake.start();
+    const CliResult r = CliProcess::run(at(fake, {"program", file}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.outText(), "");
+    EXPECT_EQ(r.errText(), c.output);
+    EXPECT_EQ(fake.writeCount(), c.stores);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Device, CliProgramNotTaken,
+    ::testing::Values(
+        NotTaken{"threshold answered with the old values",
+                 [](FakeQuorvellane& f) {
+                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeHumThresholds, FakeFault::KeepOld);
+                 },
+                 progressLines + readBackLine +
+                     "Failed to write instruction to device.\n\nError code: HT/RB\n\nThe device did not keep "
+                     "the new settings: it reads back threshold 0.50, not 0.30.\n",
+                 1},
+        NotTaken{"cutoff answered one byte short",
+                 [](FakeQuorvellane& f) {
+                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeHumDuration, FakeFault::PayloadShort);
+                 },
+                 progressLines + readBackLine +
+                     "Failed to write instruction to device.\n\nError code: HD/RB\n\nThe device did not keep "
+                     "the new settings: it reads back cutoff 1.48s, not 1.00s.\n",
+                 1},
+        NotTaken{"keys echoed",
+                 [](FakeQuorvellane& f) {
+                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeKeyboardConfig,
+                                     FakeFault::EchoCommand);
+                 },
+                 "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 "
+                 "of "
+                 "5\nProgramming the device: 3 of 5\nProgramming the device: 4 of 5\nDisconnection during "
+                 "writing process. Your changes were not saved.\n\nError code: KC/TC\n",
+                 0},
+        NotTaken{"store command unanswered",
+                 [](FakeQuorvellane& f) {
+                     f.setFault(QuorvellaneMessageType::MessageTypeWriteSettings, FakeFault::Silent);
+                 },
+                 progressLines +
+                     "Disconnection during writing process. Your changes were not saved.\n\nError code: "
+                     "WS/TC\n\nThe device took every setting but did not answer the command to store them: "
+                     "it "
+                     "may not keep them once it is switched off.\n",
+                 0},
+        NotTaken{"flood of foreign frames from the first command",
+                 [](FakeQuorvellane& f) {
+                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeProtocolSelect,
+                                     FakeFault::FloodForeign);
+                 },
+                 "Programming the device: 0 of 5\nDisconnection during writing process. Your changes were "
+                 "not "
+                 "saved.\n\nError code: PS/TC\n",
+                 0},
+        NotTaken{"flood of zero bytes from the third command",
+                 [](FakeQuorvellane& f) {
+                     f.setFaultOnSet(QuorvellaneMessageType::MessageTypeRelayConfig, FakeFault::FloodZeros);
+                 },
+                 "Programming the device: 0 of 5\nProgramming the device: 1 of 5\nProgramming the device: 2 "
+                 "of "
+                 "5\nDisconnection during writing process. Your changes were not saved.\n\nError code: "
+                 "RC/TC\n",
+                 0}));
 
 TEST_F(CliProgram, ABrokenFileIsReportedBeforeTheDeviceIsTouched) {
     struct Case {
@@ -163,8 +252,9 @@ TEST_F(CliProgram, WithoutADongleExitsOne) {
 
 TEST_F(CliProgram, AnInterruptDuringTheWriteLetsItFinishAndReportsIt) {
     FakeQuorvellane fake;
-    // Slow answers keep the write under way long enough to interrupt it.
-    fake.setAnswerDelay(std::chrono::milliseconds(150));
+    // Slow answers keep the write under way long enough to interrupt it; the rest of the write then
+    // gets one read time-out, which nine answers of 0.1 s leave room for.
+    fake.setAnswerDelay(std::chrono::milliseconds(100));
     fake.start();
     CliProcess cli;
     ASSERT_TRUE(cli.start(at(fake, {"program", file})));

@@ -150,6 +150,24 @@ const ReadFailure readFailures[] = {
          f.setFault(QuorvellaneMessageType::MessageTypeKeyboardConfig, FakeFault::ErrorFrame);
      },
      "Invalid response from dongle (Error code: QCKC/IV)"},
+    // A dongle that floods the line with other frames, or with zero bytes, and never answers: the
+    // query ends at its one deadline, with what happened after the coded text.
+    {"flood of foreign frames",
+     [](FakeQuorvellane& f) {
+         f.setFault(QuorvellaneMessageType::MessageTypeProtocolSelect, FakeFault::FloodForeign);
+     },
+     "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave no answer within the "
+     "time-out; an answer that comes later is not taken."},
+    {"flood of zero bytes",
+     [](FakeQuorvellane& f) {
+         f.setFault(QuorvellaneMessageType::MessageTypeHumThresholds, FakeFault::FloodZeros);
+     },
+     "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave no answer within the "
+     "time-out; an answer that comes later is not taken."},
+    {"silent after its version",
+     [](FakeQuorvellane& f) { f.setFault(QuorvellaneMessageType::MessageTypeStatus, FakeFault::Silent); },
+     "The device sent an unrecognized response.\n\n(Error code: VS/CC)\n\nThe dongle answered with its "
+     "version, then gave no answer to the status query."},
 };
 
 TEST(CliRead, ADeviceFailureExitsOneWithTheWizardsText) {

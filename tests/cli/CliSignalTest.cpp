@@ -100,7 +100,9 @@ TEST_P(CliSignal, ProgramStoppedBeforeTheWriteProgramsNothing) {
 
 TEST_P(CliSignal, ProgramStoppedDuringTheWriteFinishesItAndReportsTheResult) {
     FakeQuorvellane fake;
-    fake.setAnswerDelay(std::chrono::milliseconds(150)); // keeps the write under way
+    // Keeps the write under way; the rest of it then gets one read time-out, which nine answers of
+    // 0.1 s leave room for.
+    fake.setAnswerDelay(std::chrono::milliseconds(100));
     fake.start();
     CliProcess cli;
     ASSERT_TRUE(cli.start(at(fake, {"program", file})));
@@ -117,7 +119,7 @@ TEST_P(CliSignal, ProgramStoppedDuringTheWriteFinishesItAndReportsTheResult) {
         << r.errText();
     // The whole Bluetooth write sequence went out, ending with the store command, and the device
     // keeps the file's values.
-    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkw");
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkwxdhk");
     EXPECT_EQ(fake.writeCount(), 1);
     const DeviceSettings stored = fake.storedSettings();
     EXPECT_EQ(stored, fake.settings());
@@ -125,6 +127,68 @@ TEST_P(CliSignal, ProgramStoppedDuringTheWriteFinishesItAndReportsTheResult) {
     EXPECT_EQ(stored.hum.detect_mode, 3); // short and long hums
     EXPECT_EQ(stored.hum.max_short, 25);  // 1.00 s in counts of 40 ms
     EXPECT_FLOAT_EQ(stored.apThreshold, 0.30f);
+}
+
+// A flood during the read of the settings: the read under way ends at its deadline, the signal
+// changes nothing about that, and no file is written.
+TEST_P(CliSignal, ReadStoppedDuringAFloodEndsWithTheReadsCode) {
+    const QString target = dir.filePath("device.xml");
+    FakeQuorvellane fake;
+    fake.setFault(QuorvellaneMessageType::MessageTypeProtocolSelect, FakeFault::FloodForeign);
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"read", target})));
+    ASSERT_TRUE(fake.waitForFrames(4, std::chrono::seconds(20))); // probe, version, status, 'x'
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 1) << r.errText();
+    EXPECT_EQ(r.errText(), "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave "
+                           "no answer within the time-out; an answer that comes later is not taken.\n");
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// A dongle that floods the line and never answers: the signal's "finishing the write" does not
+// keep the program waiting; the write under way ends at its deadline with its step's code.
+TEST_P(CliSignal, ProgramStoppedDuringAFloodEndsWithTheStepsCode) {
+    for (FakeFault flood : {FakeFault::FloodForeign, FakeFault::FloodZeros}) {
+        FakeQuorvellane fake;
+        fake.setFaultOnSet(QuorvellaneMessageType::MessageTypeProtocolSelect, flood);
+        fake.start();
+        CliProcess cli;
+        ASSERT_TRUE(cli.start(at(fake, {"program", file})));
+        ASSERT_TRUE(cli.waitForErrorText("Programming the device: 0 of 5", 30000));
+        cli.sendSignal(signalNumber());
+        const CliResult r = cli.finish();
+        ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+        EXPECT_EQ(r.exitCode, 1) << r.errText();
+        EXPECT_EQ(r.errText(),
+                  "Programming the device: 0 of 5\nInterrupted: finishing the write that is under way, so "
+                  "that "
+                  "the device is not left half-programmed.\nDisconnection during writing process. Your "
+                  "changes "
+                  "were not saved.\n\nError code: PS/TC\n");
+        EXPECT_EQ(fake.writeCount(), 0);
+    }
+}
+
+// A device that answers every command, each slowly though within the time-out: after the signal
+// the rest of the write gets one read time-out, not one per command.
+TEST_P(CliSignal, ProgramStoppedWhileASlowDeviceAnswersGetsOneTimeOut) {
+    FakeQuorvellane fake;
+    fake.setAnswerDelay(std::chrono::milliseconds(600)); // twelve exchanges would take 7.2 s
+    fake.start();
+    CliProcess cli;
+    ASSERT_TRUE(cli.start(at(fake, {"program", file})));
+    ASSERT_TRUE(cli.waitForErrorText("Programming the device: 0 of 5", 60000));
+    cli.sendSignal(signalNumber());
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished) << "killed by the signal or still running";
+    EXPECT_EQ(r.exitCode, 1) << r.errText();
+    EXPECT_NE(r.errText().find("Interrupted: finishing the write that is under way"), std::string::npos)
+        << r.errText();
+    EXPECT_NE(r.errText().find("Disconnection during writing process."), std::string::npos) << r.errText();
+    EXPECT_EQ(fake.writeCount(), 0);
 }
 
 // check does its work in one step; a signal that comes while it waits to print does not cut the

@@ -73,6 +73,8 @@ SignalRecorder::SignalRecorder(QuorvellaneSwitch& sw) {
                      [add](bool v) { add("longEnabled", v ? "true" : "false"); });
     QObject::connect(&sw, &S::justSavedChanged, &_context,
                      [add](bool v) { add("justSaved", v ? "true" : "false"); });
+    QObject::connect(&sw, &S::readingBackChanged, &_context,
+                     [add](bool v) { add("readingBack", v ? "true" : "false"); });
     QObject::connect(&sw, &S::readWriteProgressChanged, &_context,
                      [add](double v) { add("readWriteProgress", DecimalText::of(v)); });
     QObject::connect(&sw, &S::pollingStateChanged, &_context,

@@ -268,7 +268,10 @@ TEST_F(DeviceReadSettings, ShortWriteOfAQueryGivesTheStepsTimeoutCode) {
 TEST_F(DeviceReadSettings, ThresholdsWithoutAnswerTimeOutWithQcTc) {
     fake.setFault(Type::MessageTypeHumThresholds, FakeFault::Silent);
     EXPECT_FALSE(connectNow());
-    EXPECT_EQ(lastErrorText(), "Invalid message received from server.\n\n(Error code: QC/TC)");
+    // The coded text speaks of an invalid message; the line after it says what happened.
+    EXPECT_EQ(lastErrorText(), "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device "
+                               "gave no answer within the time-out; an answer that comes later is not "
+                               "taken.");
     EXPECT_EQ(sw.connectionState(), S::ConnectionStatus::error);
     EXPECT_EQ(typesOf(fake.receivedFrames()), "vvsxpdh");
     EXPECT_EQ(recorder.valuesOf("readWriteProgress").back(), "5.0");

@@ -63,6 +63,7 @@ protected:
                     events.push_back(stepName(step));
                     reads.push_back(read);
                 },
+            .readingBack = [this] { events.push_back("reading back"); },
         };
     }
 
@@ -101,7 +102,7 @@ TEST_F(DeviceSessionTest, SettingsWrittenAreReadBackStepByStep) {
     events.clear();
     ASSERT_TRUE(session.writeSettings(written));
     EXPECT_EQ(events, (std::vector<std::string>{"progress 1", "progress 2", "progress 3", "progress 4",
-                                                "progress 5"}));
+                                                "progress 5", "reading back"}));
     session.close(false);
 
     events.clear();
@@ -255,7 +256,8 @@ TEST(DeviceSessionChoice, ThePreferredDongleIsFoundByItsSerialNumber) {
     }
     DeviceSession session(DeviceSession::Reporter{.progress = [](double) {},
                                                   .state = [](Status, bool) {},
-                                                  .settingRead = [](Step, const QuorvellaneSettings&) {}});
+                                                  .settingRead = [](Step, const QuorvellaneSettings&) {},
+                                                  .readingBack = [] {}});
     session.setDiscoveryDirectory(nodes.path(), FakeQuorvellane::defaultPrefix());
     session.setSysfsRoots(trees.sys.string(), trees.dev.string());
     session.setRefuseSeveralDongles(true);

@@ -163,12 +163,19 @@ TEST_P(DeviceWriteBytes, CommandsCarryTheSettings) {
     connectAndClear();
     apply(row.settings);
     ASSERT_TRUE(commitNow()) << lastErrorText();
-    EXPECT_EQ(fake.receivedFrames(), row.frames);
-    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"connectionState=writing", "readWriteProgress=0.0",
-                                                           "readWriteProgress=1.0", "readWriteProgress=2.0",
-                                                           "readWriteProgress=3.0", "readWriteProgress=4.0",
-                                                           "readWriteProgress=5.0", "readWriteProgress=5.0",
-                                                           "connectionState=connected"}));
+    // After the store command every setting sent that the device can be asked for is asked for
+    // again, in the order it was sent: the relay configuration cannot be.
+    std::vector<Bytes> expected = row.frames;
+    for (const Bytes& sent : row.frames)
+        if (std::string("xpdhk").find(static_cast<char>(sent[2])) != std::string::npos)
+            expected.push_back(frame(static_cast<char>(sent[2]), {}));
+    EXPECT_EQ(fake.receivedFrames(), expected);
+    EXPECT_EQ(recorder.events(),
+              (std::vector<std::string>{"connectionState=writing", "readWriteProgress=0.0",
+                                        "readWriteProgress=1.0", "readWriteProgress=2.0",
+                                        "readWriteProgress=3.0", "readWriteProgress=4.0",
+                                        "readWriteProgress=5.0", "readingBack=true", "readingBack=false",
+                                        "readWriteProgress=5.0", "connectionState=connected"}));
     EXPECT_FALSE(sw.lastError().has_value());
     EXPECT_TRUE(log.contains("Save completed."));
     EXPECT_EQ(fake.writeCount(), 1);
@@ -323,7 +330,7 @@ TEST_F(DeviceWrite, SettingsAreTakenWhenTheWriteBegins) {
     });
     ASSERT_TRUE(commitNow()) << lastErrorText();
     const auto frames = fake.receivedFrames();
-    ASSERT_EQ(frames.size(), 7u);
+    ASSERT_EQ(frames.size(), 12u) << "seven commands, then five queries of the read-back";
     EXPECT_EQ(frames[4], thresholds(0.25f));
     // The keys read from the device (short Space, long F1) on the USB path, not the switch's zeros.
     EXPECT_EQ(frames[5], frame('k', {0x00, 0x2C, 0x00, 0x00, 0x00, 0x3A, 0x00, 0x00}));

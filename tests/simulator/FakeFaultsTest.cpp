@@ -245,3 +245,81 @@ TEST(FakeFaultKnobs, SettersAreSafeWhileTheDeviceServes) {
     done = true;
     knobs.join();
 }
+
+// Three ways of not taking a set command, each leaving the settings as they were; a query of the
+// same type is answered as usual.
+TEST_F(FakeFaults, SetCommandsNotTakenLeaveTheSettingsAndAnswerAsTheyAreAsked) {
+    const Bytes threshold = LineClient::command('h', {0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F}); // 1.0, 1.0
+    Bytes held{'r', 'b', 'h', 8};
+    for (uint8_t byte : {0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x3F}) // 0.5, 0.5
+        held.push_back(byte);
+    struct Way {
+        FakeFault fault;
+        Bytes answer;
+    };
+    const Way ways[] = {
+        {FakeFault::KeepOld, held},
+        {FakeFault::PayloadShort, Bytes{'r', 'b', 'h', 7, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00}},
+        {FakeFault::EchoCommand, threshold},
+    };
+    LineClient client(fake.linkPath());
+    for (const Way& way : ways) {
+        SCOPED_TRACE(static_cast<int>(way.fault));
+        fake.setFaultOnSet(Type::MessageTypeHumThresholds, way.fault);
+        auto answer = client.exchange(threshold);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, way.answer);
+        EXPECT_EQ(fake.settings().apThreshold, 0.5f) << "not taken";
+        answer = client.exchange(LineClient::query('h'));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, held) << "the query is answered as usual";
+    }
+    fake.clearFaults();
+    ASSERT_TRUE(client.exchange(threshold));
+    EXPECT_EQ(fake.settings().apThreshold, 1.0f);
+}
+
+// A fault for a type's queries leaves its set commands alone.
+TEST_F(FakeFaults, AFaultOnQueriesLeavesTheSetCommands) {
+    fake.setFaultOnQuery(Type::MessageTypeOutputPath, FakeFault::ErrorFrame);
+    LineClient client(fake.linkPath());
+    auto answer = client.exchange(LineClient::command('p', {1}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (Bytes{'r', 'b', 'p', 1, 1}));
+    EXPECT_EQ(fake.settings().output, 1);
+    answer = client.exchange(LineClient::query('p'));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (Bytes{'e', 'b', 'p', 0}));
+}
+
+// A flood: something else on the line again and again, and no answer to anything, until the
+// faults are cleared.
+TEST_F(FakeFaults, AFloodNeverAnswersUntilItIsCleared) {
+    LineClient client(fake.linkPath());
+    fake.startFlood(FakeFlood::ForeignFrames);
+    ASSERT_EQ(client.send(LineClient::query('v')), 4);
+    for (int i = 0; i < 3; ++i) {
+        const auto frame = client.readFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(*frame, (Bytes{'r', 'b', 'l', 3, 0, 0, 0})) << "a frame nobody asked for, never the answer";
+    }
+    fake.startFlood(FakeFlood::ZeroBytes);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(client.port().readData(4), Bytes(4, 0));
+    fake.clearFaults();
+    client.port().discardPendingInput();
+    const auto answer = client.exchange(LineClient::query('s'));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (Bytes{'r', 'b', 's', 1, 1}));
+}
+
+// The flood can begin with a chosen command: what came before is answered.
+TEST_F(FakeFaults, AFloodFromAChosenCommand) {
+    fake.setFaultOnSet(Type::MessageTypeRelayConfig, FakeFault::FloodZeros);
+    LineClient client(fake.linkPath());
+    ASSERT_TRUE(client.exchange(LineClient::query('y')));
+    ASSERT_EQ(client.send(LineClient::command('y', Bytes(12, 0))), 16);
+    EXPECT_EQ(client.port().readData(4), Bytes(4, 0));
+    ASSERT_EQ(client.send(LineClient::query('s')), 4);
+    EXPECT_EQ(client.port().readData(4), Bytes(4, 0)) << "no answer once the flood runs";
+}

@@ -234,7 +234,7 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
-    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkw");
+    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkwxpdhk");
 }
 
 // The dongle's name, put in place anew, now leads to another node, and the watch hears only of the
@@ -304,7 +304,7 @@ TEST_F(WizardTest, UnpluggedAtEachStepOfProgrammingThenSaveAgainStoresTheChoices
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
-    EXPECT_EQ(receivedTypeLetters(), sequence);
+    EXPECT_EQ(receivedTypeLetters(), sequence + "xpdhk") << "the commands, then the read-back";
     EXPECT_FLOAT_EQ(device->storedSettings().apThreshold, chosen.clarity);
     EXPECT_EQ(device->storedSettings().output, 0) << "USB";
     EXPECT_EQ(q().settings(), chosen);
@@ -481,7 +481,9 @@ TEST_F(WizardTest, ASecondSavePressWhileARunStartsNeitherAsksNorProgramsAgain) {
     EXPECT_EQ(lineCount("Starting save"), 1);
     EXPECT_EQ(device->writeCount(), 1);
     const std::vector<uint8_t> types = commandTypesOf(*device);
-    EXPECT_EQ(std::count(types.begin(), types.end(), 'x'), 1);
+    // One run: one store command, and 'x' once as a command and once read back.
+    EXPECT_EQ(std::count(types.begin(), types.end(), 'w'), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 'x'), 2);
 }
 
 // After a failed run Save is offered again: the dongle is found and opened again (the settings
@@ -525,8 +527,9 @@ TEST_F(WizardTest, SaveAgainAfterAFailedRunReconnectsAndProgramsTheSettingsShown
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
     EXPECT_EQ(q().settings(), shown);
-    // The probe, version and status, then the whole write; no stored setting was asked for.
-    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkw");
+    // The probe, version and status, then the whole write; no stored setting was asked for before
+    // the store command, and each was read back after it.
+    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkwxpdhk");
 }
 
 TEST_F(WizardTest, AlertTextsAreShownAsWrittenEvenWhenTheyLookLikeMarkup) {

@@ -194,6 +194,92 @@ const std::vector<Case>& cases() {
          {.kind = Kind::writeRefused, .code = "HT/SC"},
          "Failed to write instruction to device.\n\nError code: HT/SC",
          QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: HT/SC")},
+        // The coded texts with the line that says what happened.
+        {"unrecognized response, silent after the version",
+         {.kind = Kind::unrecognizedResponse,
+          .path = "/dev/ttyACM0",
+          .code = "VS/CC",
+          .happened = Problem::Happened::silentAfterVersion},
+         "The device sent an unrecognized response.\n\n(Error code: VS/CC)\n\nThe dongle answered with its "
+         "version, "
+         "then gave no answer to the status query.",
+         QStringLiteral("Das Gerät hat eine Antwort gesendet, die nicht erkannt wurde.\n\n(Fehlercode: "
+                        "VS/CC)\n\nDer "
+                        "Dongle hat seine Version gemeldet und danach auf die Statusabfrage nicht mehr "
+                        "geantwortet.")},
+        {"read exchange failed, no answer in time",
+         {.kind = Kind::readExchangeFailed, .code = "QC/TC", .happened = Problem::Happened::noAnswerInTime},
+         "Invalid message received from server.\n\n(Error code: QC/TC)\n\nThe device gave no answer within "
+         "the "
+         "time-out; an answer that comes later is not taken.",
+         QStringLiteral("Vom Gerät kam eine ungültige Nachricht.\n\n(Fehlercode: QC/TC)\n\nDas Gerät hat "
+                        "nicht "
+                        "innerhalb der Wartezeit geantwortet; eine spätere Antwort wird nicht angenommen.")},
+        {"store command unanswered",
+         {.kind = Kind::writeDisconnected, .code = "WS/TC", .happened = Problem::Happened::storeUnanswered},
+         "Disconnection during writing process. Your changes were not saved.\n\nError code: WS/TC\n\nThe "
+         "device "
+         "took every setting but did not answer the command to store them: it may not keep them once it is "
+         "switched off.",
+         QStringLiteral("Die Verbindung ist abgebrochen, während die Einstellungen auf das Gerät geschrieben "
+                        "wurden. Ihre Änderungen wurden nicht gespeichert.\n\nFehlercode: WS/TC\n\nDas "
+                        "Gerät hat "
+                        "jede Einstellung angenommen, aber nicht auf den Befehl zum Speichern geantwortet: "
+                        "Möglicherweise behält es sie nicht, wenn es ausgeschaltet wird.")},
+        {"read-back unanswered",
+         {.kind = Kind::writeDisconnected, .code = "HD/RB", .happened = Problem::Happened::readBackUnanswered},
+         "Disconnection during writing process. Your changes were not saved.\n\nError code: HD/RB\n\nThe "
+         "device "
+         "did not answer when the settings were read back after storing them.",
+         QStringLiteral("Die Verbindung ist abgebrochen, während die Einstellungen auf das Gerät geschrieben "
+                        "wurden. Ihre Änderungen wurden nicht gespeichert.\n\nFehlercode: HD/RB\n\nDas "
+                        "Gerät hat "
+                        "nicht geantwortet, als die Einstellungen nach dem Speichern zurückgelesen wurden.")},
+        {"read-back refused",
+         {.kind = Kind::writeRefused, .code = "KC/RB", .happened = Problem::Happened::readBackRefused},
+         "Failed to write instruction to device.\n\nError code: KC/RB\n\nThe device gave no usable answer "
+         "when the "
+         "settings were read back after storing them.",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "KC/RB\n\nDas Gerät "
+                        "hat keine brauchbare Antwort gegeben, als die Einstellungen nach dem Speichern "
+                        "zurückgelesen wurden.")},
+        {"settings not kept: radio protocol",
+         {.kind = Kind::settingsNotKept, .code = "PS/RB", .setting = Problem::Setting::radio},
+         "Failed to write instruction to device.\n\nError code: PS/RB\n\nThe device did not keep the new "
+         "settings: "
+         "it reads back another radio protocol.",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "PS/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet ein anderes Funkprotokoll "
+                        "zurück.")},
+        {"settings not kept: output path",
+         {.kind = Kind::settingsNotKept, .code = "OP/RB", .setting = Problem::Setting::outputPath},
+         "Failed to write instruction to device.\n\nError code: OP/RB\n\nThe device did not keep the new "
+         "settings: "
+         "it reads back another output path.",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "OP/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet einen anderen Ausgang "
+                        "zurück.")},
+        {"settings not kept: hum detection",
+         {.kind = Kind::settingsNotKept, .code = "HD/RB", .setting = Problem::Setting::detection},
+         "Failed to write instruction to device.\n\nError code: HD/RB\n\nThe device did not keep the new "
+         "settings: "
+         "it reads back other hum detection settings.",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "HD/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet andere Einstellungen für das "
+                        "Erkennen der Summtöne zurück.")},
+        {"settings not kept: keys",
+         {.kind = Kind::settingsNotKept, .code = "KC/RB", .setting = Problem::Setting::keys},
+         "Failed to write instruction to device.\n\nError code: KC/RB\n\nThe device did not keep the new "
+         "settings: "
+         "it reads back other output keys.",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "KC/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet andere Ausgabetasten "
+                        "zurück.")},
         {"file not loaded", {.kind = Kind::fileNotLoaded}, "Could not load contents of XML file", {}},
         {"file not parsed",
          {.kind = Kind::fileNotParsed},
@@ -485,6 +571,49 @@ TEST_F(ProblemTextsTest, EveryTextHasItsGermanWithItsPartsKept) {
     }
 }
 
+// A setting read back otherwise names both values: the command line on the settings file's scale,
+// the wizard as its pages show them (the threshold times ten, numbers in the shown language).
+TEST_F(ProblemTextsTest, ANumberReadBackOtherwiseIsShownOnEachOnesScale) {
+    struct NumberCase {
+        Problem problem;
+        std::string english;
+        std::string wizardEnglish;
+        std::string german;
+    };
+    const std::string coded = "Failed to write instruction to device.\n\nError code: ";
+    const std::string lead = "\n\nThe device did not keep the new settings: it reads back ";
+    const std::string germanCoded = "Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: ";
+    const std::string germanLead = "\n\nDas Gerät hat die neuen Einstellungen nicht behalten: Es meldet ";
+    const std::vector<NumberCase> numberCases = {
+        {{.kind = Kind::settingsNotKept,
+          .code = "HT/RB",
+          .setting = Problem::Setting::threshold,
+          .sent = 0.7f,
+          .readBack = 0.2f},
+         coded + "HT/RB" + lead + "threshold 0.20, not 0.70.",
+         coded + "HT/RB" + lead + "threshold 2.00, not 7.00.",
+         germanCoded + "HT/RB" + germanLead + "die Klarheitsschwelle 2,00 statt 7,00 zurück."},
+        {{.kind = Kind::settingsNotKept,
+          .code = "HD/RB",
+          .setting = Problem::Setting::cutoff,
+          .sent = 1.5f,
+          .readBack = 1.0f},
+         coded + "HD/RB" + lead + "cutoff 1.00s, not 1.50s.",
+         coded + "HD/RB" + lead + "cutoff 1.00s, not 1.50s.",
+         germanCoded + "HD/RB" + germanLead + "die Kurz-/Lang-Grenze 1,00 s statt 1,50 s zurück."},
+    };
+    for (const NumberCase& c : numberCases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(ProblemText::english(c.problem), c.english);
+        EXPECT_EQ(ProblemTexts::shown(c.problem).toStdString(), c.wizardEnglish);
+    }
+    speakGerman();
+    for (const NumberCase& c : numberCases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(ProblemTexts::shown(c.problem).toStdString(), c.german);
+    }
+}
+
 // The problems a session leaves when the device fails while connecting, reading and programming,
 // taken from a session that talks to the simulated device, in both languages.
 namespace {
@@ -514,6 +643,18 @@ const std::vector<SessionCase>& sessionCases() {
          [](FakeQuorvellane& fake) { fake.setFault(Type::MessageTypeHumThresholds, FakeFault::ErrorFrame); },
          true, "Failed to write instruction to device.\n\nError code: HT/SC",
          QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: HT/SC")},
+        {"threshold not kept",
+         [](FakeQuorvellane& fake) {
+             fake.setFaultOnSet(Type::MessageTypeHumThresholds, FakeFault::KeepOld);
+         },
+         true,
+         "Failed to write instruction to device.\n\nError code: HT/RB\n\nThe device did not keep the new "
+         "settings: it reads back threshold 0.50, not 0.25.",
+         QStringLiteral("Ein Befehl konnte nicht an das Gerät übertragen werden.\n\nFehlercode: "
+                        "HT/RB\n\nDas Gerät "
+                        "hat die neuen Einstellungen nicht behalten: Es meldet die Klarheitsschwelle 5,00 "
+                        "statt "
+                        "2,50 zurück.")},
     };
     return all;
 }
@@ -543,6 +684,8 @@ TEST_F(ProblemTextsTest, ASessionsFailuresReadTheSameInTheLogAndInTheWizard) {
             ASSERT_TRUE(runAndWait(sw, [&] { return sw.connect(); })) << sw.lastError().value_or("");
         }
         c.arrange(fake);
+        if (c.program)
+            sw.setClarity(0.25f);
         EXPECT_FALSE(runAndWait(sw, [&] { return c.program ? sw.commitSettingsToDevice() : sw.connect(); }));
         const std::optional<Problem> problem = sw.lastProblem();
         ASSERT_TRUE(problem.has_value());

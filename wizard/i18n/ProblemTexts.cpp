@@ -2,6 +2,7 @@
 
 #include "ProblemText.h"
 #include "SettingsAttributes.h"
+#include "ShownNumbers.h"
 
 #include <QStringList>
 #include <cerrno>
@@ -320,9 +321,69 @@ QString rangeText(const Problem& p) {
         .arg(text(p.attribute), low, high, text(p.fileText));
 }
 
+// What the device reads back instead of the setting sent, with the numbers as the pages show
+// them (the threshold on their 0-10 scale).
+QString notKeptText(const Problem& p) {
+    using Setting = Problem::Setting;
+    switch (p.setting) {
+    case Setting::radio:
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back another radio "
+                                "protocol.");
+    case Setting::outputPath:
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back another output "
+                                "path.");
+    case Setting::detection:
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back other hum detection "
+                                "settings.");
+    case Setting::cutoff:
+        //: %1 the cutoff between short and long hums that the device holds, %2 the one sent, e.g. "1.50s".
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back cutoff %1, not %2.")
+            .arg(ShownNumbers::seconds(p.readBack), ShownNumbers::seconds(p.sent));
+    case Setting::threshold:
+        //: %1 the clarity threshold that the device holds, %2 the one sent, as the pages show them.
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back threshold %1, not "
+                                "%2.")
+            .arg(ShownNumbers::clarity(p.readBack), ShownNumbers::clarity(p.sent));
+    case Setting::keys:
+        return ProblemTexts::tr("The device did not keep the new settings: it reads back other output keys.");
+    }
+    return {};
+}
+
+// The line after a coded text that says what happened; empty where the coded text says it all.
+QString detailText(const Problem& p) {
+    using Happened = Problem::Happened;
+    switch (p.happened) {
+    case Happened::none:
+        return {};
+    case Happened::silentAfterVersion:
+        return ProblemTexts::tr(
+            "The dongle answered with its version, then gave no answer to the status query.");
+    case Happened::noAnswerInTime:
+        return ProblemTexts::tr(
+            "The device gave no answer within the time-out; an answer that comes later is not taken.");
+    case Happened::storeUnanswered:
+        return ProblemTexts::tr("The device took every setting but did not answer the command to store them: "
+                                "it may not keep them once it is switched off.");
+    case Happened::readBackUnanswered:
+        return ProblemTexts::tr(
+            "The device did not answer when the settings were read back after storing them.");
+    case Happened::readBackRefused:
+        return ProblemTexts::tr(
+            "The device gave no usable answer when the settings were read back after storing them.");
+    }
+    return {};
+}
+
 } // namespace
 
 QString ProblemTexts::shown(const Problem& p) {
+    const QString coded = codedText(p);
+    const QString detail = detailText(p);
+    return detail.isEmpty() ? coded : coded + QStringLiteral("\n\n") + detail;
+}
+
+QString ProblemTexts::codedText(const Problem& p) {
     switch (p.kind) {
     case Kind::alreadyConnected:
     case Kind::noDongle:
@@ -377,6 +438,11 @@ QString ProblemTexts::shown(const Problem& p) {
         //: device").
         return tr("Could not write the settings file \"%1\": %2.")
             .arg(text(ProblemText::shownName(p.path)), fileReason(p));
+    case Kind::settingsNotKept:
+        //: Programming the device: a setting read back after storing differs. %1 is an error code
+        //: such as HT/RB, %2 the sentence that says which setting the device did not keep.
+        return tr("Failed to write instruction to device.\n\nError code: %1\n\n%2")
+            .arg(text(p.code), notKeptText(p));
     }
     return text(ProblemText::english(p));
 }

@@ -13,5 +13,9 @@ class ProblemTexts {
     Q_DECLARE_TR_FUNCTIONS(ProblemTexts)
 
 public:
+    // The kind's text, then, where the problem says what happened, that line after a blank line.
     static QString shown(const Problem& problem);
+
+private:
+    static QString codedText(const Problem& problem);
 };

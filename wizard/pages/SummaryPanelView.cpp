@@ -80,6 +80,10 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     _bar->setValueFormatter(ProgressBar::stepText);
     barBox->addWidget(_bar);
     writingLayout->addLayout(barBox);
+    // After the fifth step, the line of its own while the device is asked what it now holds.
+    _readingBack = TextStyles::label(tr("Reading the settings back to check them..."), font(), _writing);
+    _readingBack->setObjectName(QStringLiteral("readingBack"));
+    writingLayout->addWidget(_readingBack);
     column->addWidget(_writing);
 
     _success =
@@ -98,6 +102,7 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     connect(q, &QuorvellaneSwitch::cutoffChanged, this, &SummaryPanelView::refresh);
     connect(q, &QuorvellaneSwitch::connectionStateChanged, this, &SummaryPanelView::refresh);
     connect(q, &QuorvellaneSwitch::justSavedChanged, this, &SummaryPanelView::refresh);
+    connect(q, &QuorvellaneSwitch::readingBackChanged, this, &SummaryPanelView::refresh);
     connect(q, &QuorvellaneSwitch::readWriteProgressChanged, _bar, &ProgressBar::setValue);
     refresh();
 }
@@ -217,5 +222,6 @@ void SummaryPanelView::refresh() {
     }
     _writing->setVisible(_quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::writing);
     _bar->setValue(_quorvellane.readWriteProgress());
+    _readingBack->setVisible(_quorvellane.readingBack());
     _success->setVisible(_quorvellane.justSaved());
 }

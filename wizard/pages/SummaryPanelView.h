@@ -41,6 +41,8 @@ public:
 
     QWidget* writingBox() const { return _writing; }
     ProgressBar* writeBar() const { return _bar; }
+    // The line shown while the stored settings are read back, after the bar's last step.
+    QLabel* readingBackLabel() const { return _readingBack; }
     QLabel* successLabel() const { return _success; }
 
 private:
@@ -51,5 +53,6 @@ private:
     std::vector<std::pair<QLabel*, QLabel*>> _rows;
     QWidget* _writing;
     ProgressBar* _bar;
+    QLabel* _readingBack;
     QLabel* _success;
 };

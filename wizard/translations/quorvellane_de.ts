@@ -1271,6 +1271,65 @@ Fehlercode: %1</translation>
         <extracomment>%1 is the settings file&apos;s name, %2 why it could not be written (such as &quot;No space left on device&quot;).</extracomment>
         <translation>Die Einstellungsdatei „%1“ konnte nicht geschrieben werden: %2.</translation>
     </message>
+    <message>
+        <source>The device did not keep the new settings: it reads back another radio protocol.</source>
+        <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet ein anderes Funkprotokoll zurück.</translation>
+    </message>
+    <message>
+        <source>The device did not keep the new settings: it reads back another output path.</source>
+        <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet einen anderen Ausgang zurück.</translation>
+    </message>
+    <message>
+        <source>The device did not keep the new settings: it reads back other hum detection settings.</source>
+        <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet andere Einstellungen für das Erkennen der Summtöne zurück.</translation>
+    </message>
+    <message>
+        <source>The device did not keep the new settings: it reads back cutoff %1, not %2.</source>
+        <extracomment>%1 the cutoff between short and long hums that the device holds, %2 the one sent, e.g. &quot;1.50s&quot;.</extracomment>
+        <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet die Kurz-/Lang-Grenze %1 statt %2 zurück.</translation>
+    </message>
+    <message>
+        <source>The device did not keep the new settings: it reads back threshold %1, not %2.</source>
+        <extracomment>%1 the clarity threshold that the device holds, %2 the one sent, as the pages show them.</extracomment>
+        <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet die Klarheitsschwelle %1 statt %2 zurück.</translation>
+    </message>
+    <message>
+        <source>The device did not keep the new settings: it reads back other output keys.</source>
+        <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet andere Ausgabetasten zurück.</translation>
+    </message>
+    <message>
+        <source>The dongle answered with its version, then gave no answer to the status query.</source>
+        <translation>Der Dongle hat seine Version gemeldet und danach auf die Statusabfrage nicht mehr geantwortet.</translation>
+    </message>
+    <message>
+        <source>The device gave no answer within the time-out; an answer that comes later is not taken.</source>
+        <translation>Das Gerät hat nicht innerhalb der Wartezeit geantwortet; eine spätere Antwort wird nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>The device took every setting but did not answer the command to store them: it may not keep them once it is switched off.</source>
+        <translation>Das Gerät hat jede Einstellung angenommen, aber nicht auf den Befehl zum Speichern geantwortet: Möglicherweise behält es sie nicht, wenn es ausgeschaltet wird.</translation>
+    </message>
+    <message>
+        <source>The device did not answer when the settings were read back after storing them.</source>
+        <translation>Das Gerät hat nicht geantwortet, als die Einstellungen nach dem Speichern zurückgelesen wurden.</translation>
+    </message>
+    <message>
+        <source>The device gave no usable answer when the settings were read back after storing them.</source>
+        <translation>Das Gerät hat keine brauchbare Antwort gegeben, als die Einstellungen nach dem Speichern zurückgelesen wurden.</translation>
+    </message>
+    <message>
+        <source>Failed to write instruction to device.
+
+Error code: %1
+
+%2</source>
+        <extracomment>Programming the device: a setting read back after storing differs. %1 is an error code such as HT/RB, %2 the sentence that says which setting the device did not keep.</extracomment>
+        <translation>Ein Befehl konnte nicht an das Gerät übertragen werden.
+
+Fehlercode: %1
+
+%2</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBar</name>
@@ -1435,6 +1494,10 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
     <message>
         <source>Write progress</source>
         <translation>Fortschritt beim Schreiben</translation>
+    </message>
+    <message>
+        <source>Reading the settings back to check them...</source>
+        <translation>Die Einstellungen werden zur Kontrolle vom Gerät zurückgelesen ...</translation>
     </message>
     <message>
         <source>Settings successfully written. Please restart your Quorvellane.</source>
