@@ -449,6 +449,9 @@ TEST_F(WizardTest, ASettingsFileThatCannotBeWrittenIsReported) {
     QMessageBox* box = WizardDriver::waitForAlert(c(), QStringLiteral("Could Not Write File"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->informativeText().contains(QStringLiteral("no/such/folder/settings.xml")));
+    // The alert says why: the folder the file was to go into is not there.
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("\n\nNo such folder.\n\n")))
+        << box->informativeText().toStdString();
 }
 
 TEST_F(WizardTest, ASecondSavePressWhileARunStartsNeitherAsksNorProgramsAgain) {

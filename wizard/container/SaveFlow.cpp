@@ -163,6 +163,18 @@ QString SaveFlow::savedText(const QString& file) {
     return tr("Settings saved to %1.").arg(QDir::toNativeSeparators(file));
 }
 
+QString SaveFlow::writeFailedText(const QString& file) const {
+    const std::optional<Problem> problem = _quorvellane.lastProblem();
+    const QString reason = problem ? ProblemTexts::fileReason(*problem) : QString();
+    if (reason.isEmpty())
+        //: %1 is the path of the settings file, on a line of its own.
+        return tr("The settings could not be written to the file\n%1\n\nPlease choose another location.").arg(file);
+    //: %1 is the path of the settings file, on a line of its own; %2 why it could not be written, such
+    //: as "No space left on device".
+    return tr("The settings could not be written to the file\n%1\n\n%2.\n\nPlease choose another location.")
+        .arg(file, reason);
+}
+
 void SaveFlow::saveXMLButtonPressed() {
     QPointer<SaveFlow> self(this);
     _files.chooseFileToSave(
@@ -176,11 +188,7 @@ void SaveFlow::saveXMLButtonPressed() {
             } else {
                 // A file the user believes saved but that is not there would be found missing only
                 // when it is needed; say so now.
-                //: %1 is the path of the settings file, on a line of its own.
-                const QString advice =
-                    tr("The settings could not be written to the file\n%1\n\nPlease choose another location.")
-                        .arg(*filename);
-                self->_messages.show(tr("Could Not Write File"), advice);
+                self->_messages.show(tr("Could Not Write File"), self->writeFailedText(*filename));
             }
         });
 }

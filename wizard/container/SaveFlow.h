@@ -51,6 +51,8 @@ public:
 
     // The notice after a settings file was written, naming the file.
     static QString savedText(const QString& file);
+    // The alert's text for a settings file that could not be written: the file, why, what to do.
+    QString writeFailedText(const QString& file) const;
 
 signals:
     // The program is to end ("Yes" to "Close Program?", or Cancel when nothing can be lost).

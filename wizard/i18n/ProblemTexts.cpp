@@ -377,6 +377,10 @@ QString detailText(const Problem& p) {
 
 } // namespace
 
+QString ProblemTexts::fileReason(const Problem& p) {
+    return p.fileFault == Problem::FileFault::none ? QString() : ::fileReason(p);
+}
+
 QString ProblemTexts::shown(const Problem& p) {
     const QString coded = codedText(p);
     const QString detail = detailText(p);

@@ -15,6 +15,9 @@ class ProblemTexts {
 public:
     // The kind's text, then, where the problem says what happened, that line after a blank line.
     static QString shown(const Problem& problem);
+    // Why a settings file could not be read, parsed or written, as a phrase without a full stop
+    // ("No space left on device"); empty where the problem does not say.
+    static QString fileReason(const Problem& problem);
 
 private:
     static QString codedText(const Problem& problem);

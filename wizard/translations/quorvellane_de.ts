@@ -1439,6 +1439,22 @@ geschrieben werden.
 Bitte wählen Sie einen anderen Speicherort.</translation>
     </message>
     <message>
+        <source>The settings could not be written to the file
+%1
+
+%2.
+
+Please choose another location.</source>
+        <extracomment>%1 is the path of the settings file, on a line of its own; %2 why it could not be written, such as &quot;No space left on device&quot;.</extracomment>
+        <translation>Die Einstellungen konnten nicht in die Datei
+%1
+geschrieben werden.
+
+%2.
+
+Bitte wählen Sie einen anderen Speicherort.</translation>
+    </message>
+    <message>
         <source>Could Not Write File</source>
         <translation>Datei konnte nicht geschrieben werden</translation>
     </message>
