@@ -85,6 +85,7 @@ public:
             linkDown,       // the dongle answered, the device is off or not in configuration mode
             readFailed,     // reading the settings failed
             severalDongles, // several dongles answered and the owner does not let one be picked
+            noFolder,       // the folder named to look in (--dev-dir) does not exist
         };
         ConnectProblem() = default;
         ConnectProblem(Kind kind, std::string path = {}, std::string groupCommand = {})

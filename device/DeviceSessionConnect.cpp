@@ -68,6 +68,8 @@ DeviceSession::ConnectProblem noDongleMeaning(const Problem& problem) {
     for (const Fate named : {Fate::missing, Fate::danglingLink, Fate::linkLoop})
         if (const Problem::Node* missing = firstNode(problem, named))
             return {Meaning::Kind::noSuchPath, missing->path};
+    if (const Problem::Node* folder = firstNode(problem, Fate::noFolder))
+        return {Meaning::Kind::noFolder, folder->path};
     if (const Problem::Node* busy = firstNode(problem, Fate::busy))
         return {Meaning::Kind::busy, busy->path};
     if (const Problem::Node* denied = firstNode(problem, Fate::permissionDenied)) {

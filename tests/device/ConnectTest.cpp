@@ -544,3 +544,35 @@ TEST_F(DeviceConnect, DeviceLeftStreamingIsFoundReadAndStopped) {
     EXPECT_EQ(sw.outputPath(), S::OutputPath::USBKeyboard);
     EXPECT_EQ(sw.clarity(), fake.settings().apThreshold);
 }
+
+// What a discovery that found no dongle means for the user: what the user named and is not there
+// first (a node, a link to nothing, a folder), then what stopped a dongle from being asked, then a
+// node that stayed silent.
+TEST(ConnectProblemOf, NamesWhatWasNamedFirst) {
+    using Fate = Problem::Node::Fate;
+    using Meaning = DeviceSession::ConnectProblem::Kind;
+    const struct {
+        const char* name;
+        std::vector<Problem::Node> nodes;
+        Meaning meaning;
+        std::string path;
+    } rows[] = {
+        {"nothing found", {}, Meaning::noDongle, ""},
+        {"a silent node", {{"/dev/ttyACM0", Fate::silent}}, Meaning::silentDongle, "/dev/ttyACM0"},
+        {"in use before silent", {{"/dev/ttyACM0", Fate::silent}, {"/dev/ttyACM1", Fate::busy}}, Meaning::busy,
+         "/dev/ttyACM1"},
+        {"denied", {{"/dev/ttyACM2", Fate::permissionDenied}}, Meaning::permission, "/dev/ttyACM2"},
+        {"--port names nothing", {{"/dev/ttyACM1", Fate::busy}, {"/dev/gone", Fate::missing}}, Meaning::noSuchPath,
+         "/dev/gone"},
+        {"--port names a link to nothing", {{"/dev/link", Fate::danglingLink}}, Meaning::noSuchPath, "/dev/link"},
+        {"--port names a link loop", {{"/dev/loop", Fate::linkLoop}}, Meaning::noSuchPath, "/dev/loop"},
+        {"--dev-dir names no folder", {{"/no/such/dir", Fate::noFolder}}, Meaning::noFolder, "/no/such/dir"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DeviceSession::ConnectProblem meaning =
+            DeviceSession::connectProblemOf(Problem{.kind = Problem::Kind::noDongle, .nodes = row.nodes});
+        EXPECT_EQ(meaning.kind, row.meaning);
+        EXPECT_EQ(meaning.path, row.path);
+    }
+}

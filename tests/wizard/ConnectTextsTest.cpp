@@ -97,6 +97,7 @@ TEST(ConnectTextsTest, EveryProblemAndStatusIsOneWholeText) {
         {"linkDown", ConnectProblem(Kind::linkDown)},
         {"readFailed", ConnectProblem(Kind::readFailed)},
         {"severalDongles", ConnectProblem(Kind::severalDongles)},
+        {"noFolder", ConnectProblem(Kind::noFolder, "/tmp/no-such-folder")},
     };
     for (const auto& [name, problem] : problems) {
         expectOneWholeText(name, [&] { return ConnectPanelView::problemText(problem); });

@@ -267,6 +267,12 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
         return tr(
             "The Quorvellane's settings could not be read. Keep it switched on and close to the dongle. "
             "Then press \"Try again\".");
+    case Kind::noFolder:
+        //: %1 is the folder named on the command line; --dev-dir is the command-line option (not
+        //: translated).
+        return tr("There is no folder %1. Check the name given with --dev-dir, or start the program without "
+                  "--dev-dir to look for the dongle.")
+            .arg(path);
     }
     return {};
 }

@@ -502,6 +502,11 @@ Die Einstellungen aus der Datei wurden NICHT geladen.</translation>
         <source>An unknown error occurred</source>
         <translation>Ein unbekannter Fehler ist aufgetreten</translation>
     </message>
+    <message>
+        <source>There is no folder %1. Check the name given with --dev-dir, or start the program without --dev-dir to look for the dongle.</source>
+        <extracomment>%1 is the folder named on the command line; --dev-dir is the command-line option (not translated).</extracomment>
+        <translation>Es gibt keinen Ordner %1. Prüfen Sie den Namen, der mit --dev-dir angegeben wurde, oder starten Sie das Programm ohne --dev-dir, damit es den Dongle selbst sucht.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionKeeper</name>
