@@ -1,5 +1,6 @@
 // The same whole run by keyboard alone: Tab, arrows, Space and Enter, sent to whatever has the
 // focus, as a keyboard or switch user would.
+#include "ButtonRow.h"
 #include "CalibrationPanelView.h"
 #include "ConnectPanelView.h"
 #include "ModePanelView.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <algorithm>
 
 namespace {
 
@@ -314,10 +316,39 @@ TEST_F(WizardTest, AKeyHeldDownCountsAsOnePress) {
 // again.
 class EscapeDuringReadings : public CalibrationPageTest, public ::testing::WithParamInterface<bool> {};
 
+// Counts the moments the row shows its note and a button together, as it must never do: the row
+// then asks the window for the width of both, and a window that grows to its minimum stays wider
+// (wider than a small screen, in German at scale 2).
+class NoteAndButtonsApart : public QObject {
+public:
+    explicit NoteAndButtonsApart(ButtonRow& row) : _row(row) {
+        _row.note()->installEventFilter(this);
+        for (QPushButton* b : _row.buttons())
+            b->installEventFilter(this);
+    }
+    int together() const { return _together; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            const bool anyButton = std::any_of(_row.buttons().begin(), _row.buttons().end(),
+                                               [](QPushButton* b) { return b->isVisibleTo(b->parentWidget()); });
+            if (anyButton && _row.note()->isVisibleTo(&_row))
+                ++_together;
+        }
+        return false;
+    }
+
+private:
+    ButtonRow& _row;
+    int _together = 0;
+};
+
 TEST_P(EscapeDuringReadings, EscStopsTheReadingsAndTheRowSaysWhereItsButtonsWent) {
     const bool clarity = GetParam();
     QPushButton* start = clarity ? cal->clarityButton() : cal->durationButton();
     QLabel* note = c().buttonRow()->note();
+    const NoteAndButtonsApart apart(*c().buttonRow());
     EXPECT_FALSE(note->isVisible());
     start->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
@@ -342,6 +373,7 @@ TEST_P(EscapeDuringReadings, EscStopsTheReadingsAndTheRowSaysWhereItsButtonsWent
     ASSERT_NE(box, nullptr);
     QTest::keyClick(WizardDriver::alertButton(box, QStringLiteral("No")), Qt::Key_Space);
     ASSERT_TRUE(WizardDriver::waitFor([&] { return WizardDriver::alert(c()) == nullptr; }));
+    EXPECT_EQ(apart.together(), 0) << "the note and a button were shown together";
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, EscapeDuringReadings, ::testing::Values(true, false),

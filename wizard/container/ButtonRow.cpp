@@ -53,8 +53,16 @@ QPushButton* ButtonRow::button(ButtonOptions member) const {
 bool ButtonRow::showMembers(ButtonOptions members) {
     const bool changed = members != _shown;
     _shown = members;
+    // What goes is hidden before what comes is shown: the row never holds both at once, so it
+    // never asks the window for more width than either (a top-level window grows to its minimum
+    // and does not shrink back).
     for (ButtonOptions member : ButtonOptions::rowOrder())
-        button(member)->setVisible(members.contains(member));
+        if (!members.contains(member))
+            button(member)->hide();
+    for (ButtonOptions member : ButtonOptions::rowOrder())
+        if (members.contains(member))
+            button(member)->show();
+    _note->setVisible(!_note->text().isEmpty());
     return changed;
 }
 
@@ -67,10 +75,13 @@ void ButtonRow::applyTexts(const QuorvellanePanelView& page) {
         if (b->accessibleDescription() != description)
             b->setAccessibleDescription(description);
     }
+    // A note that goes is hidden at once; one that comes is shown by showMembers, once the buttons
+    // it stands in for are gone.
     const QString note = page.rowNote();
+    if (note.isEmpty())
+        _note->hide();
     if (_note->text() != note)
         _note->setText(note);
-    _note->setVisible(!note.isEmpty());
 }
 
 QPushButton* ButtonRow::firstShownOf(ButtonOptions members) const {

@@ -23,11 +23,12 @@ public:
     // Every button of the row in row order, shown or not.
     const std::vector<QPushButton*>& buttons() const { return _buttons; }
 
-    // Shows the buttons of `members` and hides the others; true when the set changed.
+    // Shows the buttons of `members` and hides the others, then the note if it has a text; true
+    // when the set changed.
     bool showMembers(ButtonOptions members);
     ButtonOptions shownMembers() const { return _shown; }
     // Each button's label and description as `page` gives them (its member's own label where the
-    // page gives none).
+    // page gives none), and the page's note (shown by the next showMembers).
     void applyTexts(const QuorvellanePanelView& page);
     // The page's line before the buttons (QuorvellanePanelView::rowNote); hidden while it has none.
     QLabel* note() const { return _note; }

@@ -143,7 +143,10 @@ void ContainerView::buildFlows() {
     connect(_connection, &ConnectionKeeper::readingsToResume, this,
             [this](QuorvellaneSwitch::PollingState reading) { _panel->resumeReadings(reading); });
     // The page may word the row's buttons after the attempt (e.g. "Connect" for a dongle picked).
-    connect(_connection, &ConnectionKeeper::attemptEnded, this, [this] { _buttonRow->applyTexts(*_panel); });
+    connect(_connection, &ConnectionKeeper::attemptEnded, this, [this] {
+        _buttonRow->applyTexts(*_panel);
+        _buttonRow->showMembers(_buttonRow->shownMembers());
+    });
     connect(_saveFlow, &SaveFlow::noticeRaised, this, &ContainerView::showNotice);
     connect(_saveFlow, &SaveFlow::quitConfirmed, this, &ContainerView::terminateRequested);
     // What is left to do once the device is programmed is to close: the focus goes there (Back
