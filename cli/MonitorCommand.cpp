@@ -2,6 +2,7 @@
 
 #include "ConsoleOutput.h"
 #include "MonitorDeadline.h"
+#include "ProblemText.h"
 #include "QuorvellaneSwitch.h"
 #include "ReadingText.h"
 
@@ -87,15 +88,20 @@ void MonitorCommand::beginPolling() {
     _outputWatch->start();
 }
 
+// The readings did not start: the words the wizard also shows for it.
+std::string MonitorCommand::notStartedText(CliOptions::Reading reading) {
+    return ProblemText::english(Problem{.kind = reading == CliOptions::Reading::clarity
+                                                    ? Problem::Kind::clarityReadingsNotStarted
+                                                    : Problem::Kind::durationReadingsNotStarted});
+}
+
 void MonitorCommand::watchStart() {
     if (_pollingRunning || _device.runningBackgroundTasks() > 0)
         return;
     _startWatch->stop();
     if (_stopping)
         return;
-    endWithFailure(_options.reading == CliOptions::Reading::clarity
-                       ? "The device did not start sending clarity readings."
-                       : "The device did not answer the hum duration query.");
+    endWithFailure(notStartedText(_options.reading));
 }
 
 void MonitorCommand::watchOutput() {
@@ -117,8 +123,7 @@ void MonitorCommand::onPollingStateChanged() {
     // The duration worker gives up by itself when its first query fails; a lost dongle is
     // reported (and the stop under way) before the state changes.
     if (state == PollingState::none && _pollingRunning && !_stopping)
-        endWithFailure(clarity ? "The device stopped sending clarity readings."
-                               : "The device did not answer the hum duration query.");
+        endWithFailure(clarity ? "The device stopped sending clarity readings." : notStartedText(_options.reading));
 }
 
 void MonitorCommand::onClarity() {

@@ -44,6 +44,7 @@ private:
     void print(const std::string& lines);
     void requestStop();
     void endWithFailure(const std::string& text);
+    static std::string notStartedText(CliOptions::Reading reading);
 
     QTimer* _startWatch = nullptr;
     QTimer* _outputWatch = nullptr;
