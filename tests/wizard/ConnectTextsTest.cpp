@@ -1,6 +1,7 @@
 // The texts of the connect page, the notices and the alerts go through the translator whole: a
 // translator that marks every text of these classes shows each of them as one marked text (no
 // English fragment glued on beside it), and without the mark the text is the English one.
+#include "AccessFixer.h"
 #include "AlertQueue.h"
 #include "ConnectPanelView.h"
 #include "ConnectionKeeper.h"
@@ -111,7 +112,9 @@ TEST(ConnectTextsTest, EveryProblemAndStatusIsOneWholeText) {
         if (!problem.groupCommand.empty()) {
             const Marked marking;
             EXPECT_TRUE(ConnectPanelView::problemText(problem).contains(
-                QStringLiteral("\n") + QString::fromStdString(problem.groupCommand)))
+                QStringLiteral("\n") +
+                ConnectPanelView::commandForThisComputer(QString::fromStdString(problem.groupCommand),
+                                                         !AccessFixer::systemSudo().isEmpty())))
                 << name;
         }
         EXPECT_FALSE(text.contains(QStringLiteral("%1")) || text.contains(QStringLiteral("%2"))) << name;
@@ -334,4 +337,23 @@ TEST(ConnectTextsTest, FixAccessIsOfferedForANodeThatMayNotBeOpened) {
         page.fixAccessButton()->click();
         EXPECT_EQ(asked, row.asked ? QStringList{QString::fromLatin1(row.asked)} : QStringList()) << status.toStdString();
     }
+}
+
+// The command to copy is one this computer runs: through sudo where there is sudo, else through
+// su, the command one word for root's shell.
+TEST(ConnectTextsTest, ACommandToCopyUsesSuWithoutSudo) {
+    const struct {
+        const char* command;
+        bool haveSudo;
+        const char* shown;
+    } rows[] = {
+        {"sudo usermod -a -G dialout anna", true, "sudo usermod -a -G dialout anna"},
+        {"sudo usermod -a -G dialout anna", false, "su -c 'usermod -a -G dialout anna'"},
+        {"sudo usermod -a -G dialout o'brien", false, "su -c 'usermod -a -G dialout o'\\''brien'"},
+        {"usermod -a -G dialout anna", false, "usermod -a -G dialout anna"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ConnectPanelView::commandForThisComputer(QString::fromUtf8(row.command), row.haveSudo),
+                  QString::fromUtf8(row.shown))
+            << row.command;
 }

@@ -1,5 +1,6 @@
 #include "ConnectPanelView.h"
 
+#include "AccessFixer.h"
 #include "AlertQueue.h"
 #include "ConnectionKeeper.h"
 #include "DiagnosticLog.h"
@@ -234,7 +235,8 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
                   "again\".")
             .arg(path);
     case Kind::permission:
-        return permissionText(path, QString::fromLocal8Bit(problem.groupCommand));
+        return permissionText(path, commandForThisComputer(QString::fromLocal8Bit(problem.groupCommand),
+                                                           !AccessFixer::systemSudo().isEmpty()));
     case Kind::noSuchPath:
         //: %1 is the node named on the command line; --port is the command-line option (not translated).
         return tr("%1 does not exist. Check the name given with --port, or start the program without --port "
@@ -275,6 +277,14 @@ QString ConnectPanelView::problemText(const DeviceSession::ConnectProblem& probl
             .arg(path);
     }
     return {};
+}
+
+QString ConnectPanelView::commandForThisComputer(const QString& command, bool haveSudo) {
+    const QString sudo = QStringLiteral("sudo ");
+    if (haveSudo || !command.startsWith(sudo))
+        return command;
+    // su runs its command through root's shell: the whole command is one word of its own.
+    return QStringLiteral("su -c ") + AccessFixer::shellWord(command.mid(sudo.size()));
 }
 
 QString ConnectPanelView::waitingText() {

@@ -42,6 +42,9 @@ public:
     static QString statusText(QuorvellaneSwitch::ConnectionStatus state);
     // What the page advises in the error state: what is wrong and what to do.
     static QString problemText(const DeviceSession::ConnectProblem& problem);
+    // A command to copy that starts with sudo, as this computer runs it: without sudo (a root
+    // password instead, as on many Debian installs) the same through `su -c '…'`.
+    static QString commandForThisComputer(const QString& command, bool haveSudo);
     // Said below the problem while the wizard waits for the dongle by itself.
     static QString waitingText();
     // The page's text after a failure (also the Try again button's description): the failure in
