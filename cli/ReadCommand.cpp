@@ -41,5 +41,7 @@ void ReadCommand::writeSettings() {
         finish(1);
         return;
     }
+    // Standard output stays empty; the line on standard error says where the settings went.
+    ConsoleOutput::message("The device's settings were written to \"" + _options.file + "\".");
     finish(0);
 }

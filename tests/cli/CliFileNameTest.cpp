@@ -101,7 +101,8 @@ TEST_F(NonUtf8Names, ReadWritesTheFileNamed) {
     const CliResult r = CliProcess::runBytes(atBytes(fake, {"read", target}));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.errText();
-    EXPECT_EQ(r.errText(), "");
+    // The file written is named as it was given, byte for byte.
+    EXPECT_EQ(r.errText(), "The device's settings were written to \"" + target + "\".\n");
     const std::optional<QByteArray> written = readBytes(target);
     ASSERT_TRUE(written.has_value()) << "no file by the name given";
     const QuorvellaneXMLLoadResult loaded = QuorvellaneXMLLoader::loadFromBytes(*written);

@@ -96,7 +96,8 @@ TEST(CliRead, WritesTheFileWholeAndLeavesNothingElse) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.errText();
     EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), "");
+    // Standard error names the file written, and nothing else.
+    EXPECT_EQ(r.errText(), "The device's settings were written to \"" + target.toStdString() + "\".\n");
     expectDocumentHoldsTheDevicesSettings(readFile(target));
     // Written through a temporary file renamed over the target: no leftovers.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"device.xml"});
@@ -348,8 +349,7 @@ TEST(CliRead, NamesTheValuesItBroughtIntoRangeAndWritesAFileThatPrograms) {
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("first.xml");
 
-    auto expectAdjustments = [](const CliResult& r) {
-        const std::vector<std::string> notes = lines(r.err);
+    auto expectAdjustments = [](const CliResult& r, const std::vector<std::string>& notes) {
         ASSERT_EQ(notes.size(), 2u) << r.errText();
         const std::string cutoff = "Cutoff read from the device is ";
         const std::string sensitivity = "Sensitivity read from the device is nan";
@@ -368,12 +368,17 @@ TEST(CliRead, NamesTheValuesItBroughtIntoRangeAndWritesAFileThatPrograms) {
     ASSERT_TRUE(toFile.finished);
     EXPECT_EQ(toFile.exitCode, 0) << toFile.errText();
     EXPECT_EQ(toFile.outText(), "");
-    expectAdjustments(toFile);
+    // The notes come first; the line that names the file written comes last.
+    std::vector<std::string> fileNotes = lines(toFile.err);
+    ASSERT_FALSE(fileNotes.empty());
+    EXPECT_EQ(fileNotes.back(), "The device's settings were written to \"" + file.toStdString() + "\".");
+    fileNotes.pop_back();
+    expectAdjustments(toFile, fileNotes);
 
     // The same notes when the document goes to standard output, which carries nothing else.
     const CliResult toScreen = CliProcess::run(at(first, {"read"}));
     EXPECT_EQ(toScreen.exitCode, 0) << toScreen.errText();
-    expectAdjustments(toScreen);
+    expectAdjustments(toScreen, lines(toScreen.err));
     QByteArray document = readFile(file);
     if (!document.endsWith('\n'))
         document += '\n';
