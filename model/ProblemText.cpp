@@ -67,6 +67,8 @@ std::string textRefusal(const Problem& p) {
     case Kind::numberMissing:
         return invalid + ": " + quotedText + " is not a number.";
     default:
+        if (p.detail.empty())
+            return invalid + ": " + quotedText + " \u2014 write the number with a point and without a comma.";
         return invalid + ": " + quotedText + " \u2014 write the number with a point: " + p.detail;
     }
 }

@@ -71,7 +71,7 @@ public:
     static Problem sensitivityRangeProblem(const std::string& fileText);
     static Problem cutoffRangeProblem(const std::string& fileText);
     // The refusal of a number written with a decimal comma; `withPoint` is the same number as the
-    // file has to write it.
+    // file has to write it, empty where there is none to suggest ("1.50,5").
     static Problem decimalCommaProblem(const char* attribute, const std::string& fileText,
                                        const std::string& withPoint);
     // The file's text as a message quotes it: at most 24 characters (then "..."), each one that is

@@ -108,7 +108,8 @@ constexpr SettingsAttribute numberAttribute(const char* name,
 
 // A number the device can be given: a finite decimal number inside the range. The leading part
 // of a text is enough ("1.5s" is 1.5), as files written by hand may rely on it; but a decimal
-// comma ("0,50") is refused before, as its leading part is another number.
+// comma ("0,50") is refused before, as its leading part is another number; so is a comma right
+// after the number read ("1.50,5"), for which there is no number to suggest.
 bool usable(float value, const std::string& fileText, float low, float high) {
     return std::isfinite(value) && !SettingsTextConversion::startsHexadecimal(fileText) && value >= low &&
            value <= high;
@@ -118,6 +119,9 @@ std::optional<Problem> sensitivityRefusal(const QuorvellaneXML& reader) {
     if (const auto withPoint = SettingsTextConversion::withDecimalPoint(reader.sensitivityText))
         return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::sensitivity,
                                                          reader.sensitivityText, *withPoint);
+    if (SettingsTextConversion::numberGoesOnWithComma(reader.sensitivityText))
+        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::sensitivity,
+                                                         reader.sensitivityText, {});
     if (usable(*reader.sensitivity, reader.sensitivityText, Types::minClarity, Types::maxClarity))
         return std::nullopt;
     return QuorvellaneXMLLoader::sensitivityRangeProblem(reader.sensitivityText);
@@ -127,6 +131,8 @@ std::optional<Problem> cutoffRefusal(const QuorvellaneXML& reader) {
     if (const auto withPoint = SettingsTextConversion::withDecimalPoint(reader.cutoffText))
         return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::cutoff, reader.cutoffText,
                                                          *withPoint);
+    if (SettingsTextConversion::numberGoesOnWithComma(reader.cutoffText))
+        return QuorvellaneXMLLoader::decimalCommaProblem(SettingsAttributes::cutoff, reader.cutoffText, {});
     if (usable(*reader.cutoff, reader.cutoffText, Types::minCutoff, Types::maxCutoff))
         return std::nullopt;
     return QuorvellaneXMLLoader::cutoffRangeProblem(reader.cutoffText);

@@ -89,6 +89,19 @@ std::optional<std::string> SettingsTextConversion::withDecimalPoint(std::string_
     return number;
 }
 
+bool SettingsTextConversion::numberGoesOnWithComma(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    const std::string rest(text.substr(i));
+    char* end = nullptr;
+    (void)strtof_l(rest.c_str(), &end, cLocale());
+    if (end == rest.c_str())
+        return false;
+    const size_t after = static_cast<size_t>(end - rest.c_str());
+    return after + 1 < rest.size() && rest[after] == ',' && rest[after + 1] >= '0' && rest[after + 1] <= '9';
+}
+
 bool SettingsTextConversion::startsHexadecimal(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && isSpace(text[i]))

@@ -29,6 +29,11 @@ struct SettingsTextConversion {
     // comma; none for any other text ("1,x", "1.5,5", "2,").
     static std::optional<std::string> withDecimalPoint(std::string_view text);
 
+    // True when the number numericValue reads at the start of the text goes on with a comma and a
+    // digit ("1.5,5", "0,50"): the text holds a decimal comma, and the number read is not the one
+    // meant.
+    static bool numberGoesOnWithComma(std::string_view text);
+
     // True when the text, after leading white space and an optional sign, begins with "0x" or
     // "0X": the form in which numericValue reads a hexadecimal number.
     static bool startsHexadecimal(std::string_view text);

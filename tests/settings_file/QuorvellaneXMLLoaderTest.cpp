@@ -164,7 +164,7 @@ TEST(QuorvellaneXMLLoader, ADecimalCommaIsRefusedWithTheNumberWrittenWithAPoint)
     const std::pair<const char*, const char*> cases[] = {
         {"0,50", "0.50"}, {"1,5", "1.5"},        {" 0,25 ", "0.25"}, {"+0,5s", "+0.5"},
         {"-1,5", "-1.5"}, {"1.000,5", "1000.5"}, {"0,5,5", "0.5"},   {"2,", nullptr},
-        {"1,x", nullptr}, {"1.50,5", nullptr},   {"0.5", nullptr},   {",5", nullptr},
+        {"1,x", nullptr}, {"0.5", nullptr},      {",5", nullptr},
     };
     for (const auto& [text, withPoint] : cases) {
         SCOPED_TRACE(text);
@@ -186,6 +186,20 @@ TEST(QuorvellaneXMLLoader, ADecimalCommaIsRefusedWithTheNumberWrittenWithAPoint)
                                   "\" \u2014 write the number with a point: " + withPoint);
         ASSERT_TRUE(cutoff.problem.has_value());
         EXPECT_EQ(*cutoff.problem, QuorvellaneXMLLoader::decimalCommaProblem("Cutoff", text, withPoint));
+    }
+}
+
+// A comma right after a number with a point ("1.50,5") is a decimal comma too: the number read
+// before it is not the one meant, and there is no number to suggest.
+TEST(QuorvellaneXMLLoader, ACommaAfterANumberWithAPointIsRefused) {
+    for (const char* text : {"1.50,5", "0.5,3", " 2.,5"}) {
+        SCOPED_TRACE(text);
+        expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("Sensitivity", text)),
+                      "Invalid sensitivity: \"" + std::string(text) +
+                          "\" \u2014 write the number with a point and without a comma.");
+        expectFailure(QuorvellaneXMLLoader::loadFromBytes(withAttribute("Cutoff", text)),
+                      "Invalid cutoff: \"" + std::string(text) +
+                          "\" \u2014 write the number with a point and without a comma.");
     }
 }
 

@@ -378,6 +378,11 @@ const std::vector<Case>& cases() {
          QStringLiteral(
              "Die Grenze zwischen kurz und lang in der Datei ist ungültig. „1,5“ \u2013 schreiben Sie die "
              "Zahl mit Punkt: 1.5")},
+        {"decimal comma after a point",
+         {.kind = Kind::decimalComma, .attribute = SettingsAttributes::sensitivity, .fileText = "1.50,5"},
+         "Invalid sensitivity: \"1.50,5\" \u2014 write the number with a point and without a comma.",
+         QStringLiteral("Die Klarheitsschwelle in der Datei ist ungültig. „1.50,5“ \u2013 schreiben Sie die Zahl "
+                        "mit Punkt und ohne Komma.")},
         {"file not saved: no space",
          {.kind = Kind::fileNotSaved,
           .path = oddFile,

@@ -94,6 +94,11 @@ QString textRefusal(const Problem& p) {
         return ProblemTexts::tr("%1: \"%2\" is not a number.").arg(invalid, text(p.fileText));
     //: Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is the
     //: file's text with a decimal comma, %3 the same number with a decimal point, as the file needs it.
+    if (p.detail.empty())
+        //: Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is
+        //: the file's text, a number with a point that goes on with a comma.
+        return ProblemTexts::tr("%1: \"%2\" \u2014 write the number with a point and without a comma.")
+            .arg(invalid, text(p.fileText));
     return ProblemTexts::tr("%1: \"%2\" \u2014 write the number with a point: %3")
         .arg(invalid, text(p.fileText), text(p.detail));
 }

@@ -1166,6 +1166,11 @@ Fehlercode: %1</translation>
         <translation>%1 „%2“ ist keine Zahl.</translation>
     </message>
     <message>
+        <source>%1: &quot;%2&quot; — write the number with a point and without a comma.</source>
+        <extracomment>Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is the file&apos;s text, a number with a point that goes on with a comma.</extracomment>
+        <translation>%1 „%2“ – schreiben Sie die Zahl mit Punkt und ohne Komma.</translation>
+    </message>
+    <message>
         <source>%1: &quot;%2&quot; — write the number with a point: %3</source>
         <extracomment>Loading a settings file. %1 says which attribute is invalid (a sentence of its own), %2 is the file&apos;s text with a decimal comma, %3 the same number with a decimal point, as the file needs it.</extracomment>
         <translation>%1 „%2“ – schreiben Sie die Zahl mit Punkt: %3</translation>
