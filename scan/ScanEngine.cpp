@@ -41,6 +41,7 @@ ScanEngine::Decisions ScanEngine::setItems(std::vector<ScanItemId> items, ScanIt
     advance(now);
     const std::optional<std::size_t> before = _highlight;
     const ScanItemId beforeId = before ? _items[*before] : 0;
+    const std::size_t countBefore = _items.size();
     _items = std::move(items);
     if (_pause != ScanPause::none || _settings.method == ScanMethod::off)
         return take();
@@ -55,8 +56,14 @@ ScanEngine::Decisions ScanEngine::setItems(std::vector<ScanItemId> items, ScanIt
     }
     const auto found = std::find(_items.begin(), _items.end(), beforeId);
     if (found != _items.end()) {
-        // The same item, perhaps at another place: its time runs on.
+        // The same item, perhaps at another place: its time runs on, and the rounds left before
+        // the pause stay rounds of the items there are now.
         highlight(static_cast<std::size_t>(found - _items.begin()), _now, false);
+        if (countBefore > 0 && countBefore != _items.size()) {
+            const int roundsLeft =
+                (_periodsLeft + static_cast<int>(countBefore) - 1) / static_cast<int>(countBefore);
+            _periodsLeft = roundsLeft * static_cast<int>(_items.size());
+        }
         return take();
     }
     highlight(std::min(*before, _items.size() - 1), _now, true);
@@ -180,6 +187,12 @@ void ScanEngine::countPress(std::size_t which, ScanTime at) {
         _trialEnds.reset();
         _final = _settings;
         report(ScanDecision::Kind::settingsKept, at);
+        if (_pause != ScanPause::none && _settings.method != ScanMethod::off) {
+            // Nothing is selected either way: the same press goes on after a pause.
+            _pause = ScanPause::none;
+            report(ScanDecision::Kind::resumed, at);
+            startAtFirst(at);
+        }
         return;
     }
     if (_settings.method == ScanMethod::off)

@@ -55,7 +55,7 @@
 //
 // Settings on trial: a change made by scanning (`trySettings`) applies at once, but becomes final
 // only when a press counts under the new settings within `confirmationTime`; that press only
-// confirms (it neither selects nor moves). Without one the settings of before come back and the
+// confirms (it neither selects nor moves; scanning paused meanwhile goes on). Without one the settings of before come back and the
 // engine reports it, so that the wizard can say so. A trial may also stand for a change the engine
 // does not hold (which key is which switch): the wizard starts one with unchanged settings and
 // keeps or takes back its part by the outcome. Off is a method too, so turning scanning off by
@@ -66,6 +66,8 @@
 // Items are the wizard's ids of what is scanned, in scan order. An empty list has nothing to
 // scan: nothing is highlighted and a press selects nothing (it still confirms a trial and ends a
 // pause).
+//
+// An engine belongs to one thread (the wizard's GUI thread): it has no lock.
 
 using ScanTime = std::chrono::milliseconds;
 using ScanItemId = std::uint64_t;

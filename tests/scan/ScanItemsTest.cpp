@@ -56,6 +56,20 @@ TEST(ScanItems, TheSamePageWithOtherItemsKeepsTheHighlightedItemWhereItCan) {
     }
 }
 
+TEST(ScanItems, ItemsAddedToThePageAreScannedForTheRoundsLeft) {
+    ScanSettings s = oneSwitch();
+    s.loops = 2;
+    ScanRun run(s);
+    run.page(1, 0ms);
+    run.items(ids(4), ScanItemsChange::samePage, 1000ms);
+    run.runUntil(60000ms);
+    EXPECT_EQ(run.take(), (Lines{"0 highlight 0 (#10)", "2250 highlight 1 (#11)",
+                                 "3750 highlight 2 (#12)", "5250 highlight 3 (#13)",
+                                 "6750 highlight 0 (#10)", "8250 highlight 1 (#11)",
+                                 "9750 highlight 2 (#12)", "11250 highlight 3 (#13)",
+                                 "12750 highlight none", "12750 paused after loops"}));
+}
+
 TEST(ScanItems, WithNothingToScanNothingIsHighlightedDueOrSelected) {
     for (const ScanSettings& s : {oneSwitch(), twoSwitches()}) {
         ScanRun run(s);

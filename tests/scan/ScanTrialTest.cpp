@@ -85,6 +85,22 @@ TEST(ScanTrial, WhatDoesNotCountUnderTheNewSettingsDoesNotConfirm) {
     }
 }
 
+TEST(ScanTrial, ThePressThatConfirmsGoesOnAfterAPauseWithoutSelecting) {
+    ScanRun run(oneSwitch());
+    run.page(2, 0ms);
+    ScanSettings quick = oneSwitch();
+    quick.interval = 500ms;
+    quick.loops = 1;
+    quick.firstItemExtraPercent = 0;
+    run.trySettings(quick, 1000ms);
+    run.runUntil(5000ms);
+    EXPECT_EQ(run.take(), (Lines{"0 highlight 0 (#10)", "1500 highlight 1 (#11)",
+                                 "2000 highlight none", "2000 paused after loops"}));
+    run.press(5000ms);
+    EXPECT_EQ(run.take(), (Lines{"5100 settings kept", "5100 resumed", "5100 highlight 0 (#10)"}));
+    EXPECT_EQ(run.engine.settings(), quick.bounded());
+}
+
 TEST(ScanTrial, APressBegunUnderTheOldSettingsConfirmsNothing) {
     ScanSettings s = twoSwitches();
     s.acceptance = 300ms;
