@@ -13,7 +13,10 @@ ScanTime ScanEngine::steadyNow() {
 
 ScanEngine::Decisions ScanEngine::switchDown(ScanSwitch which, ScanTime now) {
     advance(now);
-    Held& held = _held[static_cast<std::size_t>(which)];
+    const std::size_t index = static_cast<std::size_t>(which);
+    if (index >= _held.size())
+        return take(); // no switch of ours
+    Held& held = _held[index];
     if (held.down)
         return take(); // still held: the same press
     held.down = true;
@@ -25,7 +28,10 @@ ScanEngine::Decisions ScanEngine::switchDown(ScanSwitch which, ScanTime now) {
 
 ScanEngine::Decisions ScanEngine::switchUp(ScanSwitch which, ScanTime now) {
     advance(now); // a press held for the acceptance time has counted by now
-    Held& held = _held[static_cast<std::size_t>(which)];
+    const std::size_t index = static_cast<std::size_t>(which);
+    if (index >= _held.size())
+        return take();
+    Held& held = _held[index];
     if (!held.down)
         return take();
     const bool waited = highlightWaits();

@@ -129,12 +129,13 @@ TEST(ScanPress, AHeldSwitchThatHasCountedDoesNotHoldTheHighlight) {
     EXPECT_TRUE(run.take().empty());
 }
 
-TEST(ScanPress, AnUpWithoutADownIsNothing) {
+TEST(ScanPress, AnUpWithoutADownAndASwitchThatIsNoneOfOursAreNothing) {
     ScanRun run(twoSwitches());
     run.page(3, 0ms);
     run.take();
     run.up(ScanSwitch::second, 1000ms);
     run.up(ScanSwitch::first, 1000ms);
+    run.press(static_cast<ScanSwitch>(2), 1500ms, 300ms);
     EXPECT_TRUE(run.take().empty());
     EXPECT_FALSE(run.engine.nextDeadline().has_value());
 }
