@@ -96,11 +96,23 @@ std::string nameOf(const QWidget* w) {
     return w->metaObject()->className();
 }
 
+// The test palettes, and each with a highlight colour that is too close to its page to be a mark
+// there as it is (a desktop's accent colour may be anything).
+QPalette paletteNamed(const std::string& name) {
+    const bool dark = name.rfind("dark", 0) == 0;
+    QPalette palette = dark ? TestPalettes::dark() : TestPalettes::light();
+    if (name.find("faint") != std::string::npos) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Highlight, QColor(dark ? "#1d3b52" : "#a8d2f0"));
+    }
+    return palette;
+}
+
 class ScanFramePalettes : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         _before = QApplication::palette();
-        QApplication::setPalette(std::string(GetParam()) == "dark" ? TestPalettes::dark() : TestPalettes::light());
+        QApplication::setPalette(paletteNamed(GetParam()));
     }
     void TearDown() override { QApplication::setPalette(_before); }
     QPalette _before;
@@ -147,7 +159,8 @@ TEST_P(ScanFramePalettes, TheBandIsThickAndStandsOutFromThePage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, ScanFramePalettes, ::testing::Values("light", "dark"),
+INSTANTIATE_TEST_SUITE_P(Palettes, ScanFramePalettes,
+                         ::testing::Values("light", "dark", "light_faint_highlight", "dark_faint_highlight"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The band lies round the item's place in the window and goes with it: the item moved, resized,
