@@ -1,5 +1,7 @@
 #include "AtomicFileReplace.h"
 
+#include "UniqueDescriptor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -34,21 +36,6 @@ constexpr int inspectFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 #else
 constexpr int inspectFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
 #endif
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
-
-private:
-    int _fd;
-};
 
 // Removes the temporary file unless it has been renamed into place.
 class TemporaryEntry {
@@ -205,7 +192,7 @@ bool syncDescriptor(AtomicFileReplace::SystemCalls& calls, int fd) {
 // The permission bits of the regular file `base` in the directory; none for a name that does not
 // exist. A refusal (in `outcome`) for anything that is not a regular file or cannot be looked at.
 std::optional<mode_t> existingRegularFileMode(int directory, const std::string& base, Outcome& outcome) {
-    const Descriptor existing(::openat(directory, base.c_str(), inspectFlags));
+    const UniqueDescriptor existing(::openat(directory, base.c_str(), inspectFlags));
     if (existing.get() < 0) {
         if (errno != ENOENT)
             outcome = refused(errno);
@@ -240,7 +227,7 @@ void removeStaleTemporaries(int directory, const std::string& base) {
         const std::string name = entry->d_name;
         if (!AtomicFileReplace::isTemporaryName(name, base))
             continue;
-        const Descriptor file(
+        const UniqueDescriptor file(
             ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat info {};
         if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -388,7 +375,7 @@ Outcome AtomicFileReplace::replace(const std::string& path, std::string_view con
 
     // From here on every step works inside this one directory, even if a name on the way to it
     // is changed meanwhile.
-    const Descriptor dir(openDirectory(directory));
+    const UniqueDescriptor dir(openDirectory(directory));
     if (dir.get() < 0)
         return refused(errno);
 
@@ -410,7 +397,7 @@ Outcome AtomicFileReplace::replace(const std::string& path, std::string_view con
     if (!outcome.ok())
         return outcome;
     // Closed after the rename: its lock keeps the next writer's clean-up away until then.
-    Descriptor file(created.fd);
+    UniqueDescriptor file(created.fd);
     if (existingMode && ::fchmod(file.get(), *existingMode) != 0)
         return refused(errno);
     if (!writeAll(calls, file.get(), contents) || !syncDescriptor(calls, file.get()))

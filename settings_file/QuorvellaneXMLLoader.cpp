@@ -4,6 +4,7 @@
 #include "QuorvellaneXML.h"
 #include "SettingsAttributeTable.h"
 #include "SettingsAttributes.h"
+#include "UniqueDescriptor.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -14,22 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes the descriptor when the read is over, whichever way it ends.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : _fd(fd) {}
-    ~FileDescriptor() {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return _fd; }
-
-private:
-    int _fd;
-};
 
 // The stream reader finds bad bytes anywhere but at the very end: a multi-byte sequence cut
 // off there stays in its decoder unseen. A document read as UTF-8 is therefore checked whole.
@@ -134,7 +119,7 @@ std::optional<QByteArray> QuorvellaneXMLLoader::readContents(const std::string& 
     }
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. The type is
     // checked on the open descriptor, so the file cannot be swapped after the check.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         tell(why, Fault::system, errno);
         return std::nullopt;

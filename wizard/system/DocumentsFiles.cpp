@@ -1,5 +1,7 @@
 #include "DocumentsFiles.h"
 
+#include "UniqueDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -17,22 +19,6 @@
 namespace {
 
 const QString xmlSuffix = QStringLiteral(".xml");
-
-// A descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
-
-private:
-    int _fd;
-};
 
 bool isFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -105,7 +91,7 @@ DocumentsFiles::Reservation DocumentsFiles::reserveFreeName(const QString& name,
         result.problem = notSaved(first, error);
         return result;
     }
-    const Descriptor dir(::open(folderBytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueDescriptor dir(::open(folderBytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) {
         result.problem = notSaved(first, errno);
         return result;
@@ -113,7 +99,7 @@ DocumentsFiles::Reservation DocumentsFiles::reserveFreeName(const QString& name,
     for (int number = 1; number <= numbersTried; ++number) {
         const QString candidate = numberedName(name, number);
         const QByteArray bytes = QFile::encodeName(candidate);
-        const Descriptor file(create(dir.get(), bytes.constData()));
+        const UniqueDescriptor file(create(dir.get(), bytes.constData()));
         if (file.get() < 0) {
             if (errno == EEXIST)
                 continue;
@@ -145,7 +131,7 @@ bool DocumentsFiles::abandon(const Reservation& reservation) {
 
 QList<DocumentsFiles::SettingsFile> DocumentsFiles::settingsFiles(int atMost) {
     const QDir where(folder());
-    const Descriptor dir(::open(QFile::encodeName(where.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueDescriptor dir(::open(QFile::encodeName(where.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || atMost <= 0)
         return {};
     // The stream gets a descriptor of its own, which closedir() closes.
