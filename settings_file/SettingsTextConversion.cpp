@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <locale.h>
 #if defined(__APPLE__)
 #include <xlocale.h>
@@ -16,6 +18,33 @@ locale_t cLocale() {
     return loc;
 }
 
+// Where the text begins after its leading white space.
+size_t firstNonSpace(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && SettingsTextConversion::isSpace(text[i]))
+        ++i;
+    return i;
+}
+
+// The number that strtof reads at the start of the text (after leading white space) in the C
+// locale, and where in the text it ends; none when no number is there.
+struct LeadingNumber {
+    float value;
+    size_t end;
+};
+
+std::optional<LeadingNumber> leadingNumber(std::string_view text) {
+    const size_t start = firstNonSpace(text);
+    // strtof needs a terminated text; an attribute cannot hold a NUL, and one would end the
+    // number there just as it ends strtof's reading.
+    const std::string rest(text.substr(start));
+    char* end = nullptr;
+    const float value = strtof_l(rest.c_str(), &end, cLocale());
+    if (end == rest.c_str())
+        return std::nullopt;
+    return LeadingNumber{value, start + static_cast<size_t>(end - rest.c_str())};
+}
+
 } // namespace
 
 bool SettingsTextConversion::isSpace(char c) {
@@ -23,9 +52,7 @@ bool SettingsTextConversion::isSpace(char c) {
 }
 
 bool SettingsTextConversion::truthValue(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
+    size_t i = firstNonSpace(text);
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     while (i < text.size() && text[i] == '0')
@@ -37,34 +64,17 @@ bool SettingsTextConversion::truthValue(std::string_view text) {
 }
 
 float SettingsTextConversion::numericValue(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    // strtof needs a terminated text; an attribute cannot hold a NUL, and one would end the
-    // number there just as it ends strtof's reading.
-    const std::string rest(text.substr(i));
-    char* end = nullptr;
-    const float value = strtof_l(rest.c_str(), &end, cLocale());
-    if (end == rest.c_str())
-        return 0.0f;
-    return value;
+    const std::optional<LeadingNumber> number = leadingNumber(text);
+    return number ? number->value : 0.0f;
 }
 
 bool SettingsTextConversion::hasNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    const std::string rest(text.substr(i));
-    char* end = nullptr;
-    (void)strtof_l(rest.c_str(), &end, cLocale());
-    return end != rest.c_str();
+    return leadingNumber(text).has_value();
 }
 
 std::optional<std::string> SettingsTextConversion::withDecimalPoint(std::string_view text) {
     const auto digitAt = [text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
+    size_t i = firstNonSpace(text);
     std::string number;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         number += text[i++];
@@ -90,22 +100,15 @@ std::optional<std::string> SettingsTextConversion::withDecimalPoint(std::string_
 }
 
 bool SettingsTextConversion::numberGoesOnWithComma(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    const std::string rest(text.substr(i));
-    char* end = nullptr;
-    (void)strtof_l(rest.c_str(), &end, cLocale());
-    if (end == rest.c_str())
+    const std::optional<LeadingNumber> number = leadingNumber(text);
+    if (!number)
         return false;
-    const size_t after = static_cast<size_t>(end - rest.c_str());
-    return after + 1 < rest.size() && rest[after] == ',' && rest[after + 1] >= '0' && rest[after + 1] <= '9';
+    const size_t after = number->end;
+    return after + 1 < text.size() && text[after] == ',' && text[after + 1] >= '0' && text[after + 1] <= '9';
 }
 
 bool SettingsTextConversion::startsHexadecimal(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
+    size_t i = firstNonSpace(text);
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     return text.size() - i >= 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
