@@ -5,6 +5,7 @@
 #include "DiagnosticLog.h"
 #include "QuorvellaneSwitch.h"
 #include "SaveFlow.h"
+#include "ScreenFit.h"
 #include "WizardWaits.h"
 
 #include <QApplication>
@@ -95,20 +96,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 QRect AppDelegate::fitted(const QRect& geometry, const QRect& available, const QMargins& decoration,
                           const QSize& minimum) {
-    const QRect room = available.marginsRemoved(decoration);
-    const QSize size = geometry.size().boundedTo(room.size()).expandedTo(minimum);
-    QRect result(geometry.topLeft(), size);
-    // Moved in from the right and bottom first, so that when it cannot fit the top left (the
-    // title bar) stays on the screen.
-    if (result.right() > room.right())
-        result.moveRight(room.right());
-    if (result.bottom() > room.bottom())
-        result.moveBottom(room.bottom());
-    if (result.left() < room.left())
-        result.moveLeft(room.left());
-    if (result.top() < room.top())
-        result.moveTop(room.top());
-    return result;
+    return fittedIntoScreen(geometry, available, decoration, minimum);
 }
 
 QMargins AppDelegate::expectedDecoration() const {

@@ -1,5 +1,7 @@
 #include "DialogFileChooser.h"
 
+#include "ScreenFit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -27,18 +29,7 @@ QMargins frameOf(const QWidget* dialog, const QWidget* parent) {
 } // namespace
 
 QRect DialogFileChooser::fitted(const QRect& geometry, const QRect& freeArea, const QMargins& frame) {
-    const QRect room = freeArea.marginsRemoved(frame);
-    QRect result(geometry.topLeft(), geometry.size().boundedTo(room.size()));
-    // Moved in from the right and bottom first, so that the title bar stays on the screen.
-    if (result.right() > room.right())
-        result.moveRight(room.right());
-    if (result.bottom() > room.bottom())
-        result.moveBottom(room.bottom());
-    if (result.left() < room.left())
-        result.moveLeft(room.left());
-    if (result.top() < room.top())
-        result.moveTop(room.top());
-    return result;
+    return fittedIntoScreen(geometry, freeArea, frame);
 }
 
 // Qt's own dialog asks for more room than a small screen at a large scale has (1280 × 800 at
