@@ -402,7 +402,3 @@ void ConnectionKeeper::shutDownStarted() {
     // An access set-up still running is not waited for (as root it may not even be stopped).
     _accessFixer->letGo();
 }
-
-void ConnectionKeeper::checkPort() {
-    checkConnectedLine();
-}

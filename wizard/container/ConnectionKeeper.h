@@ -55,9 +55,11 @@ public:
     // Runs `work` once the running attempt has ended (the session talks to one caller at a time);
     // a later call replaces an earlier one.
     void runAfterAttempt(std::function<void()> work);
-    // Looks at the connection's port at once (readings that did not start may mean the dongle was
-    // pulled out just then): a line that is gone is a dongle lost, without waiting for the watch.
-    void checkPort();
+    // Looks at the connection's line at once (readings that did not start may mean the dongle
+    // was pulled out just then): a dead line is a dongle lost, without waiting for the watch. Also
+    // done at each watch event and at the slow rescan, for a dongle pulled out and put back at
+    // once. Waits while a worker uses the line: the worker finds a dead line as it reads.
+    void checkConnectedLine();
 
     // Whether an attempt started here is still going (until its result has reached the GUI
     // thread).
@@ -115,9 +117,6 @@ private:
     void takeFailure(bool automatic, const std::optional<Problem>& problem);
     void takeWarning(const std::optional<Problem>& problem);
     void askAboutOtherDevice();
-    // Whether the connection's line died although its node is there (pulled out and put back at
-    // once): a dead line is a dongle lost. Checked at each watch event and at the slow rescan.
-    void checkConnectedLine();
     // Whether the node of the lost dongle is there again.
     bool lostNodeIsBack() const;
     void accessFixFinished(int result, const QString& output);

@@ -138,7 +138,7 @@ void ContainerView::buildFlows() {
 
     connect(_connection, &ConnectionKeeper::noticeRaised, this, &ContainerView::showNotice);
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
-    connect(&_quorvellane, &QuorvellaneSwitch::pollingNotStarted, _connection, &ConnectionKeeper::checkPort);
+    connect(&_quorvellane, &QuorvellaneSwitch::pollingNotStarted, _connection, &ConnectionKeeper::checkConnectedLine);
     // Readings that the dongle's loss ended start again on the page that ran them.
     connect(_connection, &ConnectionKeeper::readingsToResume, this,
             [this](QuorvellaneSwitch::PollingState reading) { _panel->resumeReadings(reading); });
