@@ -1470,6 +1470,29 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
     </message>
 </context>
 <context>
+    <name>ScanPreferences</name>
+    <message>
+        <source>Space</source>
+        <extracomment>A key a switch interface can send: the space bar.</extracomment>
+        <translation>Leertaste</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <extracomment>A key a switch interface can send: Enter (Return).</extracomment>
+        <translation>Eingabetaste</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <extracomment>A key a switch interface can send: Tab.</extracomment>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <extracomment>A key a switch interface can send: Backspace.</extracomment>
+        <translation>Rücktaste</translation>
+    </message>
+</context>
+<context>
     <name>ShownNumbers</name>
     <message>
         <source>%1s</source>
