@@ -20,16 +20,26 @@ AlertQueue::~AlertQueue() {
 
 int AlertQueue::showMessage(const QString& title, const QString& text, std::function<void()> dismissed,
                             const QString& command) {
-    return enqueue(Alert{title, text, false, false, {}, std::move(dismissed), {}, {}, command});
+    return enqueue(Alert{title, text, false, false, {}, std::move(dismissed), {}, {}, command, 0, false, {}});
 }
 
 void AlertQueue::ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
-                     std::function<void()> dismissed, const QString& yesLabel, const QString& noLabel) {
+                     std::function<void()> dismissed, const QString& yesLabel, const QString& noLabel,
+                     bool scanFromYes) {
     //: A button of a question: the answer that does what the question asks.
     const QString yesText = yesLabel.isEmpty() ? tr("Yes") : yesLabel;
     //: A button of a question: the answer that leaves things as they are.
     const QString noText = noLabel.isEmpty() ? tr("No") : noLabel;
-    enqueue(Alert{title, text, true, yesIsDefault, std::move(yes), std::move(dismissed), yesText, noText, {}});
+    Alert alert{title, text, true, yesIsDefault, std::move(yes), std::move(dismissed), yesText, noText, {}, 0, false, {}};
+    alert.scanFromYes = scanFromYes;
+    enqueue(std::move(alert));
+}
+
+void AlertQueue::askAmong(const QString& title, const QString& text, std::vector<Answer> answers,
+                          std::function<void()> dismissed) {
+    Alert alert{title, text, true, false, {}, std::move(dismissed), {}, {}, {}, 0, false, {}};
+    alert.answers = std::move(answers);
+    enqueue(std::move(alert));
 }
 
 int AlertQueue::enqueue(Alert alert) {
@@ -186,15 +196,30 @@ void AlertQueue::showNext() {
     box->setIcon(alert.question ? QMessageBox::Question : QMessageBox::Warning);
     fillText(box, alert);
     QPushButton* yes = nullptr;
-    if (alert.question) {
+    std::vector<std::pair<QPushButton*, std::function<void()>>> chosen;
+    if (!alert.answers.empty()) {
+        for (size_t i = 0; i < alert.answers.size(); ++i) {
+            const bool last = i + 1 == alert.answers.size();
+            QPushButton* b = box->addButton(alert.answers[i].label, last ? QMessageBox::RejectRole
+                                                                           : QMessageBox::AcceptRole);
+            chosen.emplace_back(b, std::move(alert.answers[i].action));
+            if (last) {
+                box->setEscapeButton(b);
+                box->setDefaultButton(b);
+                b->setProperty(scanFirstProperty, true);
+            }
+        }
+    } else if (alert.question) {
         yes = box->addButton(alert.yesLabel, QMessageBox::DestructiveRole);
         QPushButton* no = box->addButton(alert.noLabel, QMessageBox::RejectRole);
         box->setEscapeButton(no);
         box->setDefaultButton(alert.yesIsDefault ? yes : no);
+        (alert.scanFromYes ? yes : no)->setProperty(scanFirstProperty, true);
     } else {
         QPushButton* ok = box->addButton(QMessageBox::Ok);
         box->setEscapeButton(ok);
         box->setDefaultButton(ok);
+        ok->setProperty(scanFirstProperty, true);
     }
     _current = box;
     _currentId = alert.id;
@@ -205,14 +230,20 @@ void AlertQueue::showNext() {
 
     auto yesAction = std::move(alert.yes);
     auto dismissed = std::move(alert.dismissed);
-    connect(box, &QMessageBox::finished, this, [this, box, yes, yesAction, dismissed](int) {
+    connect(box, &QMessageBox::finished, this, [this, box, yes, yesAction, dismissed, chosen](int) {
         const bool saidYes = yes && box->clickedButton() == yes;
+        std::function<void()> answer;
+        for (const auto& [button, action] : chosen)
+            if (box->clickedButton() == button)
+                answer = action;
         _current = nullptr;
         box->deleteLater();
         if (dismissed)
             dismissed();
         if (saidYes && yesAction)
             yesAction();
+        if (answer)
+            answer();
         // The next alert opens from the event loop, once this one has gone.
         QTimer::singleShot(0, this, &AlertQueue::showNext);
     });

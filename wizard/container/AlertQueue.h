@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QFontMetrics;
 class QMessageBox;
@@ -31,7 +32,20 @@ public:
     // may be given words of their own, which say what each does; an empty label is "Yes" or "No"
     // in the language shown.
     void ask(const QString& title, const QString& text, std::function<void()> yes, bool yesIsDefault,
-             std::function<void()> dismissed = {}, const QString& yesLabel = {}, const QString& noLabel = {});
+             std::function<void()> dismissed = {}, const QString& yesLabel = {}, const QString& noLabel = {},
+             bool scanFromYes = false);
+
+    // A question with answers of its own, in the order given; the last is the one that leaves
+    // things as they are (Esc, and where scanning starts).
+    struct Answer {
+        QString label;
+        std::function<void()> action;
+    };
+    void askAmong(const QString& title, const QString& text, std::vector<Answer> answers,
+                  std::function<void()> dismissed = {});
+    // The answer where switch scanning starts in an alert: the safe one (No, the last of askAmong's,
+    // OK), or "Yes" where `scanFromYes` says that it is the safe one.
+    static constexpr const char* scanFirstProperty = "qvScanFirst";
 
     // The alert on screen, if any, and the number still waiting behind it.
     QMessageBox* currentBox() const { return _current; }
@@ -71,6 +85,9 @@ private:
         QString noLabel;
         QString command;
         int id = 0;
+        bool scanFromYes = false;
+        std::vector<Answer> answers; // askAmong's
+
     };
     int enqueue(Alert alert);
     void fillText(QMessageBox* box, const Alert& alert);

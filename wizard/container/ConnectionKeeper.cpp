@@ -316,7 +316,9 @@ void ConnectionKeeper::askAboutOtherDevice() {
         //: A button: reads the settings the other device stores (replacing the choices on the pages).
         tr("Read Its Settings"),
         //: A button: keeps the choices on the pages for the other device.
-        tr("Keep My Choices"));
+        tr("Keep My Choices"),
+        // Scanning starts at reading its settings: that programs nothing.
+        true);
 }
 
 void ConnectionKeeper::dongleLost() {

@@ -13,6 +13,9 @@
 #include "PagePalette.h"
 #include "QuorvellanePanelView.h"
 #include "SaveFlow.h"
+#include "ScanChoices.h"
+#include "ScanPreferences.h"
+#include "SwitchScanner.h"
 #include "SpokenNotice.h"
 #include "TextStyles.h"
 #include "WizardPages.h"
@@ -69,6 +72,8 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     columns->addLayout(buildPageArea(), 1);
 
     _keys = new KeyRouter(this);
+    // After the key rule: the switch keys reach scanning first.
+    _scanner = new SwitchScanner(this, _scanChoices);
     _focusRing = new FocusRing(this);
     connect(_focusRing, &FocusRing::focusMoved, this, [this](QWidget* control) {
         if (_pageHost->isAncestorOf(control))
@@ -118,6 +123,9 @@ QLayout* ContainerView::buildPageArea() {
     _scroll->setWidget(_pageHost);
     _scroll->viewport()->setAutoFillBackground(true);
     right->addWidget(_scroll, 1);
+    // The choices of switch access (a slider's steps, a list) between the page and the row.
+    _scanChoices = new ScanChoices(this);
+    right->addWidget(_scanChoices);
     _buttonRow = new ButtonRow(this);
     right->addWidget(_buttonRow);
     return right;
@@ -130,11 +138,13 @@ void ContainerView::buildFlows() {
         _quorvellane, *_alerts, *_messages, [this] { return _saveFlow && _saveFlow->programmingRunning(); },
         this);
     _saveFlow = new SaveFlow(_quorvellane, *_files, *_alerts, *_messages, *_connection, this);
+    _saveFlow->setScanner(_scanner);
     _pageContext.reset(new PageContext{_quorvellane, *_files, *_alerts, *_connection,
                                        [this](const QString& text) { showNotice(text); }, [this] {
                                            if (QPushButton* forward = forwardButton())
                                                forward->setFocus(Qt::OtherFocusReason);
-                                       }});
+                                       },
+                                       *_scanner});
 
     connect(_connection, &ConnectionKeeper::noticeRaised, this, &ContainerView::showNotice);
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
@@ -304,6 +314,9 @@ void ContainerView::showPage(wizardState state) {
     markCurrentPage();
     refreshButtons();
     _buttonRow->followInFocusChain(_panel->widget());
+    // "Switch Access…" after the row in Tab's order, as scanning reaches it.
+    QWidget::setTabOrder(_buttonRow->button(ButtonOptions::rowOrder().back()), scanningButton());
+    _scanChoices->withdraw();
     focusFirstControl();
     emit currentStateChanged(state);
 }
@@ -407,6 +420,17 @@ void ContainerView::tryAgainButtonPressed() {
 }
 
 void ContainerView::closeButtonPressed() {
+    // A switch user's way out asks first: a selection is easier to make by mistake than a click.
+    if (_scanner->isOn() && !_closeConfirmed) {
+        _alerts->ask(
+            SaveFlow::tr("Close Program?"), SaveFlow::quitQuestion(),
+            [this] {
+                _closeConfirmed = true;
+                closeButtonPressed();
+            },
+            false);
+        return;
+    }
     DiagnosticLog::line(std::string("Setting polling state from ") +
                         QuorvellaneSwitch::name(_quorvellane.pollingState()) + " to none");
     QPointer<ContainerView> self(this);
@@ -433,7 +457,25 @@ void ContainerView::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
+QPushButton* ContainerView::scanningButton() const {
+    return _pageList->scanningButton();
+}
+
+void ContainerView::startScanning(const ScanPreferences& preferences) {
+    _scanner->start(preferences);
+}
+
+void ContainerView::keepInView(QWidget* control) {
+    // Once the choices above the row have taken their room from the page.
+    QPointer<QWidget> target(control);
+    QTimer::singleShot(0, this, [this, target] {
+        if (target && _pageHost->isAncestorOf(target))
+            _scroll->ensureWidgetVisible(target, TextStyles::padding(), TextStyles::padding());
+    });
+}
+
 void ContainerView::shutDownStarted() {
+    _scanner->stop();
     _alerts->closeAll();
     _connection->shutDownStarted();
 }

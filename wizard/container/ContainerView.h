@@ -25,6 +25,9 @@ class QScrollArea;
 class QVBoxLayout;
 class QuorvellanePanelView;
 class SaveFlow;
+class ScanChoices;
+class SwitchScanner;
+struct ScanPreferences;
 struct PageContext;
 class SpokenNotice;
 
@@ -91,6 +94,17 @@ public:
     ButtonRow* buttonRow() const { return _buttonRow; }
     FocusRing* focusRing() const { return _focusRing; }
 
+    // Switch access: the scanning, its choices above the row, and "Switch Access…" below the list.
+    SwitchScanner& scanner() const { return *_scanner; }
+    ScanChoices* scanChoices() const { return _scanChoices; }
+    QPushButton* scanningButton() const;
+    // Starts scanning with these choices (the program's start).
+    void startScanning(const ScanPreferences& preferences);
+    // Scrolls the page so that `control` can be seen.
+    void keepInView(QWidget* control);
+    // Says `text` in the notice at the top, without taking the focus.
+    void showNotice(const QString& text);
+
     // The program is ending: no alert shows any more.
     void shutDownStarted();
 
@@ -116,7 +130,6 @@ private:
     void refreshButtons();
     void rowButtonPressed(ButtonOptions member);
     void focusFirstControl();
-    void showNotice(const QString& text);
 
     QuorvellaneSwitch& _quorvellane;
     std::unique_ptr<FileChooser> _ownFiles;
@@ -134,8 +147,11 @@ private:
     QWidget* _pageHost = nullptr;
     ButtonRow* _buttonRow = nullptr;
     KeyRouter* _keys = nullptr;
+    ScanChoices* _scanChoices = nullptr;
+    SwitchScanner* _scanner = nullptr;
     FocusRing* _focusRing = nullptr;
     NoticeLabel* _notice = nullptr;
     SpokenNotice* _spoken = nullptr; // speaks a page's main text when it appears or changes
     bool _applyingPalette = false;
+    bool _closeConfirmed = false; // "Yes" to "Close Program?" asked for Close while scanning
 };

@@ -6,6 +6,7 @@
 #include "WizardPages.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 PageList::PageList(const QString& versionText, QWidget* parent) : QWidget(parent) {
@@ -30,6 +31,11 @@ PageList::PageList(const QString& versionText, QWidget* parent) : QWidget(parent
     _deviceInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _deviceInfo->hide();
     layout->addWidget(_deviceInfo);
+    //: The button below the page list that opens the panel of switch access (scanning).
+    _scanning = new QPushButton(tr("Switch Access…"), this);
+    _scanning->setObjectName(QStringLiteral("scanningButton"));
+    _scanning->setAutoDefault(false);
+    layout->addWidget(_scanning);
     QLabel* version = TextStyles::label(versionText, TextStyles::caption(), this);
     version->setObjectName(QStringLiteral("version"));
     layout->addWidget(version);

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QuorvellaneSwitch;
 struct FoundDongle;
 
@@ -26,9 +27,12 @@ public:
     // While connected (or writing): the device's version text and the dongle's node.
     static QString deviceInfoText(const FoundDongle& dongle);
     QLabel* deviceInfo() const { return _deviceInfo; }
+    // "Switch Access…", below the list on every page: opens the scanning panel.
+    QPushButton* scanningButton() const { return _scanning; }
     void refreshDeviceInfo(const QuorvellaneSwitch& quorvellane);
 
 private:
     std::vector<QLabel*> _labels; // in the order of WizardPages::all()
     QLabel* _deviceInfo = nullptr;
+    QPushButton* _scanning = nullptr;
 };

@@ -7,7 +7,9 @@
 #include "DialogFileChooser.h"
 #include "FileChooser.h"
 #include "MessageAlert.h"
+#include "DocumentsFiles.h"
 #include "QuorvellaneSwitch.h"
+#include "SwitchScanner.h"
 
 #include <QDir>
 #include <QPointer>
@@ -27,7 +29,15 @@ void SaveFlow::cancelButtonPressed() {
     // The warning that nothing was written would be false once the device stores what the pages
     // show: then nothing can be lost, and the program ends without asking.
     if (_quorvellane.deviceHoldsSettings()) {
-        emit quitConfirmed();
+        if (!scanning()) {
+            emit quitConfirmed();
+            return;
+        }
+        // A switch user's way out asks first, also where nothing is lost.
+        _showingClosingAlert = true;
+        _alerts.ask(
+            tr("Close Program?"), quitQuestion(), [this] { emit quitConfirmed(); }, false,
+            [this] { _showingClosingAlert = false; });
         return;
     }
     _showingClosingAlert = true;
@@ -147,9 +157,37 @@ void SaveFlow::programmingFailed(const std::optional<Problem>& problem) {
         _connection.dongleLost();
 }
 
+QString SaveFlow::quitQuestion() {
+    //: The text of "Close Program?" where nothing would be lost (the device holds the settings shown).
+    return tr("Are you sure you want to quit?");
+}
+
+bool SaveFlow::scanning() const {
+    return _scanner && _scanner->isOn();
+}
+
 void SaveFlow::programmingEnded() {
     _programmingRunning = false;
     _showingXMLSaveAlert = true;
+    if (scanning()) {
+        // No dialog that a switch cannot work: the file goes to Documents, or a helper chooses.
+        const auto answered = [this] {
+            _showingXMLSaveAlert = false;
+            emit fileQuestionAnswered();
+        };
+        _alerts.askAmong(tr("Write Configuration File?"), _xmlSaveBody,
+                         //: An answer to "Write Configuration File?" with switch access on.
+                         {{tr("Save in Documents"), [this] { saveInDocuments(); }},
+                          //: An answer to "Write Configuration File?": the file dialog, which a helper works.
+                          {tr("Choose a place…"),
+                           [this] {
+                               _scanner->sayHelperNeeded();
+                               saveXMLButtonPressed();
+                           }},
+                          {tr("No"), {}}},
+                         answered);
+        return;
+    }
     _alerts.ask(
         tr("Write Configuration File?"), _xmlSaveBody, [this] { saveXMLButtonPressed(); }, true,
         [this] {
@@ -182,13 +220,36 @@ void SaveFlow::saveXMLButtonPressed() {
             if (!self || !filename || filename->isEmpty())
                 return;
             DiagnosticLog::line("URL: " + QUrl::fromLocalFile(*filename).toString().toStdString());
-            if (self->_quorvellane.writeXML(*filename)) {
+            const bool ok = self->_quorvellane.writeXML(*filename);
+            if (ok)
                 DialogFileChooser::rememberFolderOf(*filename);
-                emit self->noticeRaised(savedText(*filename));
-            } else {
-                // A file the user believes saved but that is not there would be found missing only
-                // when it is needed; say so now.
-                self->_messages.show(tr("Could Not Write File"), self->writeFailedText(*filename));
-            }
+            self->fileWritten(*filename, ok);
         });
+}
+
+void SaveFlow::fileWritten(const QString& file, bool ok) {
+    if (ok) {
+        emit noticeRaised(savedText(file));
+        return;
+    }
+    // A file the user believes saved but that is not there would be found missing only when it is
+    // needed; say so now.
+    _messages.show(tr("Could Not Write File"), writeFailedText(file));
+}
+
+void SaveFlow::saveInDocuments() {
+    const DocumentsFiles::Reservation file = DocumentsFiles::reserveFreeName(DialogFileChooser::suggestedFileName());
+    if (!file.ok()) {
+        const QString folder = DocumentsFiles::folder();
+        //: %1 is the Documents folder, on a line of its own; %2 why no file could be made there.
+        _messages.show(tr("Could Not Write File"),
+                       tr("No settings file could be made in\n%1\n\n%2.").arg(
+                           QDir::toNativeSeparators(folder), ProblemTexts::fileReason(*file.problem)));
+        return;
+    }
+    DiagnosticLog::line("Saving the settings file in Documents: " + file.path.toStdString());
+    const bool ok = _quorvellane.writeXML(file.path);
+    if (!ok)
+        DocumentsFiles::abandon(file);
+    fileWritten(file.path, ok);
 }

@@ -15,6 +15,7 @@ class FileChooser;
 class MessageAlert;
 class QuorvellaneSwitch;
 class QWidget;
+class SwitchScanner;
 
 // What becomes of the settings the pages show: programming the device with them ("Save Settings?"
 // first), the question whether to write them to a file too and the file itself, a device that
@@ -26,6 +27,15 @@ public:
     // `window`: the widget whose window the file dialog belongs to.
     SaveFlow(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts, MessageAlert& messages,
              ConnectionKeeper& connection, QWidget* window);
+
+    // With switch access on, every way out asks first and the settings file is offered a place in
+    // Documents beside the file dialog.
+    void setScanner(SwitchScanner* scanner) { _scanner = scanner; }
+    // "Close Program?" where nothing would be lost.
+    static QString quitQuestion();
+    // Writes the settings file into the Documents folder under the name the wizard proposes (a
+    // number added where a file has it already).
+    void saveInDocuments();
 
     // The Save button: asks "Save Settings?" first.
     void saveClicked();
@@ -64,6 +74,8 @@ signals:
 private:
     static void program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, bool reconnectFirst);
     void programmingEnded();
+    bool scanning() const;
+    void fileWritten(const QString& file, bool ok);
 
     QuorvellaneSwitch& _quorvellane;
     FileChooser& _files;
@@ -71,6 +83,7 @@ private:
     MessageAlert& _messages;
     ConnectionKeeper& _connection;
     QWidget* _window;
+    SwitchScanner* _scanner = nullptr;
     QString _xmlSaveBody;
     bool _programmingRunning = false;
     bool _showingClosingAlert = false;

@@ -5,10 +5,12 @@
 #include "ConnectionKeeper.h"
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
+#include "DocumentsFiles.h"
 #include "FileChooser.h"
 #include "ProblemText.h"
 #include "ProblemTexts.h"
 #include "ProgressBar.h"
+#include "SwitchScanner.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,8 +63,11 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
     _fixAccess->hide();
     column->addWidget(_fixAccess, 0, Qt::AlignLeft);
     connect(_fixAccess, &QPushButton::clicked, this, [this] {
-        if (const std::optional<std::string> node = deniedNode(_quorvellane.lastProblem()))
+        if (const std::optional<std::string> node = deniedNode(_quorvellane.lastProblem())) {
+            if (_scanner)
+                _scanner->sayHelperNeeded(); // the password dialog is the desktop's
             emit fixAccessRequested(QString::fromLocal8Bit(*node));
+        }
     });
 
     _barBox = new QWidget(this);
@@ -102,6 +108,7 @@ ConnectPanelView::ConnectPanelView(QuorvellaneSwitch& quorvellane, FileChooser& 
 
 ConnectPanelView::ConnectPanelView(const PageContext& context, QWidget* parent)
     : ConnectPanelView(context.quorvellane, context.files, context.alerts, parent) {
+    _scanner = &context.scanner;
     follow(context.connection);
     // A file loaded is confirmed in the window's notice; the next file dialog opens in its folder,
     // and the focus leaves Load for Next (Enter would open the dialog again).
@@ -383,11 +390,49 @@ void ConnectPanelView::refresh() {
 }
 
 void ConnectPanelView::loadButtonPressed() {
+    if (_scanner && _scanner->isOn()) {
+        offerDocumentsFiles();
+        return;
+    }
     QPointer<ConnectPanelView> self(this);
     _files.chooseFileToOpen(this, [self](std::optional<QString> filename) {
         if (self && filename && !filename->isEmpty())
             self->loadFile(*filename);
     });
+}
+
+// With switch access: the settings files in Documents as a list to pick from, and the file dialog
+// for a helper beside them.
+void ConnectPanelView::offerDocumentsFiles() {
+    const QList<DocumentsFiles::SettingsFile> files = DocumentsFiles::settingsFiles();
+    QStringList labels, names;
+    for (const DocumentsFiles::SettingsFile& file : files) {
+        labels << file.name;
+        //: How a screen reader says a settings file in the list of Load: %1 its name, %2 when it was saved.
+        names << tr("%1, saved %2").arg(file.name, QLocale().toString(file.modified, QLocale::ShortFormat));
+    }
+    const QString title = files.isEmpty()
+                              //: Above the list of Load with switch access on, when Documents has none.
+                              ? tr("There are no settings files in Documents.")
+                              //: Above the list of Load with switch access on.
+                              : tr("Load settings from a file in Documents");
+    QPointer<ConnectPanelView> self(this);
+    _scanner->offerList(
+        title, labels, names,
+        [self, files](int i) {
+            if (self && i >= 0 && i < files.size())
+                self->loadFile(files[i].path);
+        },
+        //: Beside the list of Load: the file dialog, which a helper works.
+        {{tr("Choose a file…"), [self] {
+              if (!self)
+                  return;
+              self->_scanner->sayHelperNeeded();
+              self->_files.chooseFileToOpen(self, [self](std::optional<QString> filename) {
+                  if (self && filename && !filename->isEmpty())
+                      self->loadFile(*filename);
+              });
+          }}});
 }
 
 void ConnectPanelView::loadFile(const QString& filename) {

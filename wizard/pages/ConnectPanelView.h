@@ -14,6 +14,7 @@ class ProgressBar;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class SwitchScanner;
 
 // The connect page: follows the connection attempts of the connection keeping, and offers to load
 // a settings file once the connection stands.
@@ -98,11 +99,13 @@ private:
     // The dongle of the list's current row, shown or not.
     std::optional<FoundDongle> currentListed() const;
     void loadFile(const QString& filename);
+    void offerDocumentsFiles();
 
     QuorvellaneSwitch& _quorvellane;
     FileChooser& _files;
     AlertQueue& _alerts;
     QPointer<ConnectionKeeper> _connection;
+    SwitchScanner* _scanner = nullptr; // switch access: Load offers Documents' files
     QLabel* _status;
     QListWidget* _dongles;
     QPushButton* _fixAccess;

@@ -8,6 +8,7 @@ class AlertQueue;
 class ConnectionKeeper;
 class FileChooser;
 class QuorvellaneSwitch;
+class SwitchScanner;
 
 // What the container hands a page it builds: the shared switch, and the services a page may use
 // besides it. Most pages need the switch alone.
@@ -22,4 +23,6 @@ struct PageContext {
     // Puts the focus on the row's button that moves on from the page (Next), once what the page's
     // own button was for is done: Enter then goes on instead of doing it again.
     std::function<void()> focusForward;
+    // Switch access: whether it scans, the lists it offers instead of a dialog.
+    SwitchScanner& scanner;
 };

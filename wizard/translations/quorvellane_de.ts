@@ -507,6 +507,26 @@ Die Einstellungen aus der Datei wurden NICHT geladen.</translation>
         <extracomment>%1 is the folder named on the command line; --dev-dir is the command-line option (not translated).</extracomment>
         <translation>Es gibt keinen Ordner %1. Prüfen Sie den Namen, der mit --dev-dir angegeben wurde, oder starten Sie das Programm ohne --dev-dir, damit es den Dongle selbst sucht.</translation>
     </message>
+    <message>
+        <source>%1, saved %2</source>
+        <extracomment>How a screen reader says a settings file in the list of Load: %1 its name, %2 when it was saved.</extracomment>
+        <translation>%1, gespeichert %2</translation>
+    </message>
+    <message>
+        <source>There are no settings files in Documents.</source>
+        <extracomment>Above the list of Load with switch access on, when Documents has none.</extracomment>
+        <translation>In „Dokumente“ gibt es keine Einstellungsdateien.</translation>
+    </message>
+    <message>
+        <source>Load settings from a file in Documents</source>
+        <extracomment>Above the list of Load with switch access on.</extracomment>
+        <translation>Einstellungen aus einer Datei in „Dokumente“ laden</translation>
+    </message>
+    <message>
+        <source>Choose a file…</source>
+        <extracomment>Beside the list of Load: the file dialog, which a helper works.</extracomment>
+        <translation>Datei wählen …</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionKeeper</name>
@@ -900,6 +920,11 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
         <source>Connected device: %1</source>
         <extracomment>%1 is the device&apos;s version text, then on a new line the dongle&apos;s node.</extracomment>
         <translation>Verbundenes Gerät: %1</translation>
+    </message>
+    <message>
+        <source>Switch Access…</source>
+        <extracomment>The button below the page list that opens the panel of switch access (scanning).</extracomment>
+        <translation>Schalterzugang …</translation>
     </message>
 </context>
 <context>
@@ -1468,6 +1493,50 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
         <source>Could Not Write File</source>
         <translation>Datei konnte nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>Are you sure you want to quit?</source>
+        <extracomment>The text of &quot;Close Program?&quot; where nothing would be lost (the device holds the settings shown).</extracomment>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Save in Documents</source>
+        <extracomment>An answer to &quot;Write Configuration File?&quot; with switch access on.</extracomment>
+        <translation>In „Dokumente“ speichern</translation>
+    </message>
+    <message>
+        <source>Choose a place…</source>
+        <extracomment>An answer to &quot;Write Configuration File?&quot;: the file dialog, which a helper works.</extracomment>
+        <translation>Ort wählen …</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>No settings file could be made in
+%1
+
+%2.</source>
+        <extracomment>%1 is the Documents folder, on a line of its own; %2 why no file could be made there.</extracomment>
+        <translation>In
+%1
+konnte keine Einstellungsdatei angelegt werden.
+
+%2.</translation>
+    </message>
+</context>
+<context>
+    <name>ScanChoices</name>
+    <message>
+        <source>%1 to %2</source>
+        <extracomment>A group of entries of a list scanned by a switch: %1 is its first entry, %2 its last.</extracomment>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>The last choice of a list scanned by a switch: closes the list without choosing.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>ScanPreferences</name>
@@ -1616,6 +1685,83 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
         <source>Short output: %1; Long output: %2</source>
         <extracomment>The outputs in the summary: %1 and %2 are &quot;ENABLED&quot; or &quot;DISABLED&quot;.</extracomment>
         <translation>Ausgabe für kurze Summtöne: %1; Ausgabe für lange Summtöne: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchScanner</name>
+    <message>
+        <source>Scanning paused — press the switch to go on</source>
+        <extracomment>Said and shown when one-switch scanning has gone round its rounds without a press.</extracomment>
+        <translation>Abtasten angehalten – drücken Sie den Schalter, um fortzufahren</translation>
+    </message>
+    <message>
+        <source>Scanning goes on.</source>
+        <extracomment>Said when scanning goes on after a pause.</extracomment>
+        <translation>Das Abtasten geht weiter.</translation>
+    </message>
+    <message>
+        <source>Scanning is off until the wizard starts again (Switch Access… turns it on).</source>
+        <extracomment>Said when Esc on a keyboard has turned scanning off; &quot;Switch Access…&quot; is the button of its panel.</extracomment>
+        <translation>Das Abtasten ist aus, bis der Assistent neu startet (Schalterzugang … schaltet es ein).</translation>
+    </message>
+    <message>
+        <source>New scanning settings: press the switch within 15 seconds to keep them.</source>
+        <extracomment>Said after the scanning settings were changed with the switch.</extracomment>
+        <translation>Neue Abtasteinstellungen: Drücken Sie den Schalter innerhalb von 15 Sekunden, um sie zu behalten.</translation>
+    </message>
+    <message>
+        <source>The new scanning settings are kept.</source>
+        <translation>Die neuen Abtasteinstellungen bleiben.</translation>
+    </message>
+    <message>
+        <source>No press came: the earlier scanning settings are back.</source>
+        <extracomment>Said when no press came within 15 seconds of a change of the scanning settings.</extracomment>
+        <translation>Kein Druck kam: Die vorigen Abtasteinstellungen gelten wieder.</translation>
+    </message>
+    <message>
+        <source>A helper works the window that opens now, with the keyboard or the mouse; scanning goes on once it has closed.</source>
+        <extracomment>Said before a window that scanning cannot reach opens (a file dialog, a password dialog).</extracomment>
+        <translation>Das Fenster, das sich jetzt öffnet, bedient eine Hilfsperson mit Tastatur oder Maus; das Abtasten geht weiter, sobald es geschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Adjusting %1: %2 (steps of %3)</source>
+        <extracomment>Above the choices that adjust a slider by switch: %1 is the slider&apos;s name, %2 its value, %3 the step Lower and Higher move by.</extracomment>
+        <translation>%1 einstellen: %2 (Schritte von %3)</translation>
+    </message>
+    <message>
+        <source>Use suggestion</source>
+        <extracomment>A choice while adjusting a slider by switch: moves it to the page&apos;s suggestion.</extracomment>
+        <translation>Vorschlag übernehmen</translation>
+    </message>
+    <message>
+        <source>Lower</source>
+        <extracomment>A choice while adjusting a slider or a number by switch.</extracomment>
+        <translation>Niedriger</translation>
+    </message>
+    <message>
+        <source>Higher</source>
+        <extracomment>A choice while adjusting a slider or a number by switch.</extracomment>
+        <translation>Höher</translation>
+    </message>
+    <message>
+        <source>Finer</source>
+        <extracomment>A choice while adjusting a slider by switch: Lower and Higher then move by smaller steps.</extracomment>
+        <translation>Feiner</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>A choice while adjusting a slider or a number by switch: back to the page&apos;s items.</extracomment>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>%1 set to %2</source>
+        <extracomment>Said when the adjustment by switch ends: %1 the name, %2 the value.</extracomment>
+        <translation>%1 auf %2 gestellt</translation>
+    </message>
+    <message>
+        <source>Adjusting %1: %2</source>
+        <extracomment>Above the choices that adjust a number by switch: %1 is its name, %2 its value.</extracomment>
+        <translation>%1 einstellen: %2</translation>
     </message>
 </context>
 <context>

@@ -123,6 +123,8 @@ CalibrationSection::Setup CalibrationPanelView::claritySetup() {
                Types::clarityStepsPerUnit / Types::clarityPageFactor};
     //: The name a screen reader hears for the threshold slider.
     s.sliderName = tr("Clarity threshold");
+    s.scanStep = 1.0;
+    s.scanFineStep = 0.1;
     s.barMaximum = static_cast<double>(Types::maxClarity);
     //: The bar of the live clarity reading; a screen reader hears its value after it ("Clarity
     //: reading 3.50").
@@ -167,6 +169,8 @@ CalibrationSection::Setup CalibrationPanelView::durationSetup() {
                Types::cutoffStepsPerSecond / 5};
     //: The name a screen reader hears for the slider of the cutoff between short and long hums.
     s.sliderName = tr("Short/long cutoff");
+    s.scanStep = 0.5;
+    s.scanFineStep = 0.05;
     s.barMaximum = static_cast<double>(Types::maxCutoff);
     //: The bar of the last hum's length; a screen reader hears its value after it ("Last hum
     //: duration 1.20s").

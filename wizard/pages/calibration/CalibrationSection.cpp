@@ -2,6 +2,7 @@
 
 #include "IndicatorLight.h"
 #include "ProgressBar.h"
+#include "SwitchScanner.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
@@ -57,6 +58,9 @@ CalibrationSection::CalibrationSection(const Setup& setup, QWidget* parent)
     layout->addLayout(buildHistory(setup), 1);
     layout->addStretch(0);
     connect(_slider, &QSlider::valueChanged, this, [this] { emit settingMoved(_slider->modelValue()); });
+    // Switch access adjusts the slider in these steps, and offers the suggestion's Use.
+    _slider->setProperty(SwitchScanner::stepsProperty, QVariantList{setup.scanStep, setup.scanFineStep});
+    _slider->setProperty(SwitchScanner::suggestionProperty, QVariant::fromValue<QObject*>(_use));
     showSuggestion(QString(), std::nullopt);
 }
 

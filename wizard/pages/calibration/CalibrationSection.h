@@ -49,6 +49,10 @@ public:
         QString stopName;    // its accessible name then
         SliderScale scale;
         QString sliderName;
+        // What a switch user's Lower and Higher move the slider by, then Finer's step, in the
+        // numbers the page shows.
+        double scanStep = 1.0;
+        double scanFineStep = 0.1;
         double barMaximum = 1.0;
         QString barName;
         std::function<QString(double)> barText; // the bar's value as the page shows it

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "ScanEngine.h"
+#include "ScanPreferences.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class ContainerView;
+class QAbstractSlider;
+class QAbstractSpinBox;
+class QTimer;
+class QWidget;
+class ScanChoices;
+class ScanFrame;
+class ScanSettingsPanel;
+
+// Scanning the wizard for a person who drives it with one or two switches. It feeds the scan
+// engine the switch keys' downs and ups and the items of what is shown, and applies what the
+// engine decides: the highlight is the keyboard focus (so a screen reader says each item as it is
+// reached) with a scan frame round it, and a selection does what a click would. What is scanned:
+// the alert on screen (its safe answer first), else the scanning panel, else the choices of a
+// slider or a list (ScanChoices), else every enabled control of the page in focus order, the
+// button row's buttons in row order and "Switch Access…" last.
+//
+// While scanning is on, the switch keys reach only the engine (an application event filter, ahead
+// of the wizard's Enter and Esc rule; a key's repeats are ignored). Other keys and the mouse work
+// as usual and pause scanning until the next switch press, so that the highlight never takes the
+// focus from a helper; Esc leaves scanning for this run. Windows that are not the wizard's (the
+// file dialogs, the password dialog of "Fix access…") are not scanned: their keys are theirs.
+class SwitchScanner : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<ScanTime()>;
+    // Set by a page on a slider: what Lower and Higher move it by, then Finer's step, as a list of
+    // two numbers in the page's own scale; and the button that takes the page's suggestion.
+    static constexpr const char* stepsProperty = "qvScanSteps";
+    static constexpr const char* suggestionProperty = "qvScanSuggestion";
+
+    SwitchScanner(ContainerView* container, ScanChoices* choices);
+    ~SwitchScanner() override;
+
+    // Scanning with these choices, final at once (the start of the program).
+    void start(const ScanPreferences& preferences);
+    const ScanPreferences& preferences() const { return _preferences; }
+    // Whether the switch keys go to scanning (a method is on, or a change to off waits for its
+    // confirming press).
+    bool isOn() const;
+    // Whether the wizard is doing what a selection asked for, at this moment.
+    bool actingOnSelection() const { return _acting; }
+
+    // Tests: the engine's clock; with one of its own, no timer runs and the test calls tick() at
+    // the moments it chooses (see nextDeadline).
+    void setClock(Clock clock);
+    ScanTime now() const { return _clock(); }
+    void tick();
+    std::optional<ScanTime> nextDeadline() const { return _engine.nextDeadline(); }
+    // The items now, and the one highlighted (none while paused or off).
+    QList<QWidget*> items() const;
+    QWidget* highlighted() const;
+    const ScanEngine& engine() const { return _engine; }
+    // Gathers the items at once (otherwise it happens once the event loop is free).
+    void refreshItems();
+
+    ScanChoices* choices() const { return _choices; }
+    QDialog* panel() const { return _panel; }
+    // Opens the scanning panel ("Switch Access…").
+    void openPanel();
+    // A list to pick from, scanned in groups (see ScanChoices::offerList).
+    void offerList(const QString& title, const QStringList& labels, const QStringList& accessibleNames,
+                   std::function<void(int)> picked, const QList<std::pair<QString, std::function<void()>>>& fixed);
+    // What opens next cannot be scanned (a file dialog, a password dialog): says that a helper does it.
+    void sayHelperNeeded();
+
+    // The texts said aloud and shown in the notice.
+    static QString pausedText();
+    static QString resumedText();
+    static QString leftText();
+    static QString trialText();
+    static QString keptText();
+    static QString restoredText();
+    static QString helperText();
+
+    // The program is ending: nothing more is scanned.
+    void stop();
+
+    // A change of the choices, from the panel: by a switch user's selection a trial (kept after a
+    // press under the new choices within 15 s), by a helper's keyboard or mouse final at once.
+    void changePreferences(const ScanPreferences& wanted);
+
+signals:
+    // Scanning went on or off (the method, Esc).
+    void scanningChanged(bool on);
+    // The choices in force changed other than by the panel (a trial ran out): the panel shows them.
+    void preferencesShown(const ScanPreferences& preferences);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleKey(QWidget* receiver, QEvent* event);
+    bool isWizardWindow(const QWidget* window) const;
+    void scheduleRefresh();
+    void collect(QObject*& scope, QList<QWidget*>& found) const;
+    void collectPage(QList<QWidget*>& found) const;
+    void apply(const ScanEngine::Decisions& decisions);
+    void highlight(QWidget* item);
+    void select(QWidget* item);
+    void adjust(QAbstractSlider* slider);
+    void adjust(QAbstractSpinBox* box);
+    void pickFrom(QWidget* item);
+    void trialEnded(bool kept);
+    void say(const QString& text);
+    void rearm();
+    ScanItemId idOf(QWidget* item);
+
+    ContainerView* _container;
+    ScanChoices* _choices;
+    QPointer<QDialog> _panel; // a ScanSettingsPanel
+    ScanEngine _engine;
+    ScanPreferences _preferences;       // final
+    ScanPreferences _beforeTrial;       // what comes back when a trial runs out
+    SwitchKeys _keys;                   // in force (those on trial during a trial)
+    Clock _clock;
+    bool _ownClock = false;
+    QTimer* _timer;
+    QList<QPointer<QWidget>> _items;
+    QPointer<QObject> _scope;
+    int _scopeGeneration = -1;
+    QHash<QWidget*, QPointer<ScanFrame>> _frames; // one per window
+    QPointer<QWidget> _highlighted;
+    ScanItemId _lastId = 0;
+    bool _refreshPending = false;
+    bool _acting = false;
+    bool _leftForRun = false;
+    bool _stopped = false;
+};

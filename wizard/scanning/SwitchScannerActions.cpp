@@ -1,0 +1,184 @@
+// What a selection does: a click, a choice from a list, or the adjustment of a slider or a number
+// step by step.
+#include "SwitchScanner.h"
+
+#include "ContainerView.h"
+#include "ScaledSlider.h"
+#include "ScanChoices.h"
+#include "ShownNumbers.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace {
+QString nameOf(const QWidget* w) {
+    return w->accessibleName().isEmpty() ? w->toolTip() : w->accessibleName();
+}
+} // namespace
+
+void SwitchScanner::select(QWidget* item) {
+    const QScopedValueRollback<bool> acting(_acting, true);
+    if (auto* button = qobject_cast<QAbstractButton*>(item)) {
+        // A radio button chosen stays chosen; a check box toggles; a push button is pressed.
+        button->click();
+        return;
+    }
+    if (auto* slider = qobject_cast<QAbstractSlider*>(item)) {
+        adjust(slider);
+        return;
+    }
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(item)) {
+        adjust(box);
+        return;
+    }
+    pickFrom(item);
+}
+
+// Lower, Higher, Finer and Done (and the page's suggestion where it has one), over the slider;
+// the page scrolls so that the slider stays in view.
+void SwitchScanner::adjust(QAbstractSlider* slider) {
+    QPointer<QAbstractSlider> target(slider);
+    auto* scaled = qobject_cast<ScaledSlider*>(slider);
+    const QVariantList steps = slider->property(stepsProperty).toList();
+    const double unit = scaled ? scaled->scaledStep() : 1.0;
+    const double coarse = steps.size() == 2 ? steps[0].toDouble() : slider->pageStep() * unit;
+    const double fine = steps.size() == 2 ? steps[1].toDouble() : unit;
+    auto fineOn = std::make_shared<bool>(false);
+    const QString name = nameOf(slider);
+    auto valueText = [target, scaled] {
+        if (!target)
+            return QString();
+        return scaled ? ShownNumbers::decimal(scaled->scaledValue(), 2) : QString::number(target->value());
+    };
+    auto title = [name, valueText, fineOn, coarse, fine] {
+        //: Above the choices that adjust a slider by switch: %1 is the slider's name, %2 its value,
+        //: %3 the step Lower and Higher move by.
+        return tr("Adjusting %1: %2 (steps of %3)")
+            .arg(name, valueText(), ShownNumbers::decimal(*fineOn ? fine : coarse, *fineOn ? 2 : 1));
+    };
+    auto move = [this, target, scaled, fineOn, coarse, fine, title, valueText](int direction) {
+        if (!target)
+            return;
+        const double step = *fineOn ? fine : coarse;
+        if (scaled)
+            scaled->setScaledValue(scaled->scaledValue() + direction * step);
+        else
+            target->setValue(target->value() + direction * std::max(1, static_cast<int>(step)));
+        _choices->setTitle(title());
+        say(valueText());
+    };
+    QList<ScanChoices::Choice> choices;
+    if (auto* use = qobject_cast<QAbstractButton*>(slider->property(suggestionProperty).value<QObject*>());
+        use && use->isVisible() && use->isEnabled()) {
+        QPointer<QAbstractButton> suggestion(use);
+        //: A choice while adjusting a slider by switch: moves it to the page's suggestion.
+        choices << ScanChoices::Choice{tr("Use suggestion"), [this, suggestion, title, valueText] {
+                                           if (suggestion)
+                                               suggestion->click();
+                                           _choices->setTitle(title());
+                                           say(valueText());
+                                       },
+                                       false, {}};
+    }
+    //: A choice while adjusting a slider or a number by switch.
+    choices << ScanChoices::Choice{tr("Lower"), [move] { move(-1); }, false, {}};
+    //: A choice while adjusting a slider or a number by switch.
+    choices << ScanChoices::Choice{tr("Higher"), [move] { move(+1); }, false, {}};
+    //: A choice while adjusting a slider by switch: Lower and Higher then move by smaller steps.
+    choices << ScanChoices::Choice{tr("Finer"), [this, fineOn, title] {
+                                       *fineOn = !*fineOn;
+                                       _choices->setTitle(title());
+                                       say(title());
+                                   },
+                                   false, {}};
+    //: A choice while adjusting a slider or a number by switch: back to the page's items.
+    choices << ScanChoices::Choice{tr("Done"), [this, target, name, valueText] {
+                                       //: Said when the adjustment by switch ends: %1 the name, %2 the value.
+                                       say(tr("%1 set to %2").arg(name, valueText()));
+                                       if (target)
+                                           target->setFocus(Qt::OtherFocusReason);
+                                   },
+                                   true, {}};
+    _choices->offer(title(), choices);
+    say(title());
+    _container->keepInView(slider);
+}
+
+void SwitchScanner::adjust(QAbstractSpinBox* box) {
+    QPointer<QAbstractSpinBox> target(box);
+    const QString name = nameOf(box);
+    auto title = [target, name] {
+        //: Above the choices that adjust a number by switch: %1 is its name, %2 its value.
+        return tr("Adjusting %1: %2").arg(name, target ? target->text() : QString());
+    };
+    auto move = [this, target, title](int direction) {
+        if (!target)
+            return;
+        target->stepBy(direction);
+        _choices->setTitle(title());
+        say(target->text());
+    };
+    QList<ScanChoices::Choice> choices{
+        ScanChoices::Choice{tr("Lower"), [move] { move(-1); }, false, {}},
+        ScanChoices::Choice{tr("Higher"), [move] { move(+1); }, false, {}},
+        ScanChoices::Choice{tr("Done"), [this, target, name] {
+                                if (target) {
+                                    say(tr("%1 set to %2").arg(name, target->text()));
+                                    target->setFocus(Qt::OtherFocusReason);
+                                }
+                            },
+                            true, {}},
+    };
+    _choices->offer(title(), choices);
+    say(title());
+}
+
+// A list of choices (a key chooser, the dongles found) opens as a list scanned in groups.
+void SwitchScanner::pickFrom(QWidget* item) {
+    QStringList labels, names;
+    std::function<void(int)> picked;
+    if (auto* combo = qobject_cast<QComboBox*>(item)) {
+        for (int i = 0; i < combo->count(); ++i) {
+            labels << combo->itemText(i);
+            names << combo->itemData(i, Qt::AccessibleTextRole).toString();
+        }
+        QPointer<QComboBox> target(combo);
+        picked = [target](int i) {
+            if (target) {
+                target->setCurrentIndex(i);
+                target->setFocus(Qt::OtherFocusReason);
+            }
+        };
+    } else if (auto* list = qobject_cast<QListWidget*>(item)) {
+        for (int i = 0; i < list->count(); ++i)
+            labels << list->item(i)->text();
+        QPointer<QListWidget> target(list);
+        picked = [target](int i) {
+            if (target) {
+                target->setCurrentRow(i);
+                target->setFocus(Qt::OtherFocusReason);
+            }
+        };
+    } else {
+        return; // nothing to do with it: the highlight stays
+    }
+    _choices->offerList(nameOf(item), labels, names, picked);
+    say(nameOf(item));
+}
+
+void SwitchScanner::offerList(const QString& title, const QStringList& labels, const QStringList& accessibleNames,
+                              std::function<void(int)> picked,
+                              const QList<std::pair<QString, std::function<void()>>>& fixed) {
+    QList<ScanChoices::Choice> extra;
+    for (const auto& [label, action] : fixed)
+        extra << ScanChoices::Choice{label, action, true, {}};
+    _choices->offerList(title, labels, accessibleNames, std::move(picked), extra);
+    say(title);
+}
