@@ -34,6 +34,10 @@ bool isModifier(int key) {
 bool isScannable(const QWidget* w) {
     if (!w->isEnabled() || !w->isVisible() || qobject_cast<const QLabel*>(w))
         return false;
+    // Qt takes Tab's focus from the unchosen radio buttons of a group (arrows move within it);
+    // scanning reaches each of them.
+    if (qobject_cast<const QAbstractButton*>(w))
+        return w->focusPolicy() != Qt::NoFocus;
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 

@@ -1,0 +1,181 @@
+// Whole runs by switch alone: one switch (Space) with the highlight moving by itself, and two
+// switches (Space moves, Enter selects). No other key, no mouse event: every page, a slider set
+// to a chosen value, keys chosen from the list, both questions answered, the device programmed
+// and the settings file saved in Documents. The scanner runs on the test's clock.
+#include "DocumentsFiles.h"
+#include "ModePanelView.h"
+#include "OutputPanelView.h"
+#include "RunChecks.h"
+#include "ScaledSlider.h"
+#include "ScanChoices.h"
+#include "SwitchDriver.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+namespace {
+
+// The user's folders in a place of the test's own: the settings store, the data folder and
+// Documents.
+class SwitchRunTest : public WizardTest, public ::testing::WithParamInterface<ScanMethod> {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+            saved.emplace_back(name, qgetenv(name));
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("Documents")).toLocal8Bit());
+    }
+    void TearDown() override {
+        WizardTest::TearDown();
+        for (const auto& [name, value] : saved)
+            qputenv(name, value);
+    }
+
+    // Starts the wizard with scanning by `method` on the test's clock.
+    void launchScanning(ScanMethod method) {
+        launch();
+        driver = std::make_unique<SwitchDriver>(c().scanner());
+        ScanPreferences preferences;
+        preferences.settings.method = method;
+        c().startScanning(preferences);
+        driver->settle();
+    }
+
+    bool select(QWidget* target) {
+        if (!target)
+            return false;
+        return GetParam() == ScanMethod::oneSwitch ? driver->selectWithOneSwitch(target)
+                                                   : driver->selectWithTwoSwitches(target);
+    }
+    bool selectLabelled(const QString& text) {
+        driver->settle();
+        return select(SwitchDriver::itemLabelled(c().scanner(), text));
+    }
+    // Until `condition` holds, on real time (the device's answers), with the scanner's clock still.
+    bool until(const std::function<bool()>& condition, int timeoutMs = 8000) {
+        const bool held = WizardDriver::waitFor(condition, timeoutMs);
+        driver->settle();
+        return held;
+    }
+
+    // Picks `key` from a key chooser's list: its group, then the key.
+    void chooseKey(QComboBox* chooser, OutputKey key) {
+        ASSERT_TRUE(select(chooser));
+        ASSERT_TRUE(c().scanChoices()->isOffered());
+        const QString name = OutputPanelView::shownKeyName(key);
+        const int index = chooser->findText(name);
+        ASSERT_GE(index, 0);
+        const int group = index / ScanChoices::groupSize;
+        ASSERT_TRUE(select(c().scanChoices()->buttons().value(group))) << "group " << group;
+        ASSERT_TRUE(selectLabelled(name)) << name.toStdString();
+        EXPECT_FALSE(c().scanChoices()->isOffered());
+    }
+
+    QTemporaryDir home;
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    std::unique_ptr<SwitchDriver> driver;
+};
+
+TEST_P(SwitchRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
+    launchScanning(GetParam());
+    // Welcome: scanning starts at Next.
+    EXPECT_EQ(c().scanner().highlighted(), c().button(ButtonOptions::Next));
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+    ASSERT_EQ(c().currentState(), wizardState::Connect);
+    ASSERT_TRUE(until([&] {
+        return q().connectionState() == ConnectionStatus::connected && !c().connection().attemptRunning() &&
+               c().button(ButtonOptions::Next)->isVisible();
+    }));
+    q().setOutputMode(OutputMode::Direct);
+    q().setShortEnabled(false);
+    q().setOutputPath(OutputPath::Switch);
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    // Mode: long/short with both outputs.
+    auto* mode = page<ModePanelView>();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(select(mode->longShortButton()));
+    ASSERT_EQ(q().outputMode(), OutputMode::LongShort);
+    if (!q().shortEnabled()) {
+        ASSERT_TRUE(select(mode->shortBox()));
+    }
+    if (!q().longEnabled()) {
+        ASSERT_TRUE(select(mode->longBox()));
+    }
+    ASSERT_TRUE(q().shortEnabled() && q().longEnabled());
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    // Output: the USB keyboard, a key for each hum from the list.
+    auto* output = page<OutputPanelView>();
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(select(output->pathButton(OutputPath::USBKeyboard)));
+    ASSERT_EQ(q().outputPath(), OutputPath::USBKeyboard);
+    driver->settle();
+    chooseKey(output->chooser(OutputPanelView::ShortKey), OutputKey::RightArrow);
+    chooseKey(output->chooser(OutputPanelView::LongKey), OutputKey::F5);
+    EXPECT_EQ(q().outputKeys().shortKey, OutputKey::RightArrow);
+    EXPECT_EQ(q().outputKeys().longKey, OutputKey::F5);
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    // Calibration: the threshold 1.3 higher (Higher once, Finer, Higher three times), Done.
+    auto* cal = page<CalibrationPanelView>();
+    ASSERT_NE(cal, nullptr);
+    const double before = cal->claritySlider()->scaledValue();
+    ASSERT_LE(before, 8.0);
+    ASSERT_TRUE(select(cal->claritySlider()));
+    ASSERT_TRUE(c().scanChoices()->isOffered());
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Higher")));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Finer")));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(selectLabelled(QStringLiteral("Higher")));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Done")));
+    EXPECT_FALSE(c().scanChoices()->isOffered());
+    EXPECT_NEAR(cal->claritySlider()->scaledValue(), before + 1.3, 1e-9);
+    EXPECT_NEAR(q().clarity(), (before + 1.3) / 10.0, 1e-6);
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    // Summary: Save, "Save Settings?" (scanned from No), then the file into Documents.
+    ASSERT_EQ(c().currentState(), wizardState::Summary);
+    device->clearReceived();
+    ASSERT_TRUE(select(c().button(ButtonOptions::Save)));
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")), nullptr);
+    driver->settle();
+    EXPECT_EQ(c().scanner().highlighted(), SwitchDriver::itemLabelled(c().scanner(), QStringLiteral("No")));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000), nullptr);
+    driver->settle();
+    EXPECT_TRUE(q().justSaved());
+    expectProgrammedWithLongShortUsbKeys(*device, q(), commandTypesOf(*device));
+    EXPECT_EQ(c().scanner().highlighted(), SwitchDriver::itemLabelled(c().scanner(), QStringLiteral("No")));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Save in Documents")));
+    const QString file = QDir(home.filePath(QStringLiteral("Documents"))).filePath(QStringLiteral("Quorvellane settings.xml"));
+    ASSERT_TRUE(until([&] { return QFile::exists(file); }));
+    expectSettingsFileWritten(file, q());
+    EXPECT_EQ(files.saveQuestions, 0);
+
+    // Close asks first, from No; Yes ends the program.
+    ASSERT_TRUE(until([&] { return c().alerts().currentBox() == nullptr; }));
+    ASSERT_TRUE(select(c().button(ButtonOptions::Close)));
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?")), nullptr);
+    driver->settle();
+    EXPECT_FALSE(delegate->isShuttingDown());
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
+    ASSERT_TRUE(until([&] { return delegate->shutDownFinished(); }, 15000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, SwitchRunTest, ::testing::Values(ScanMethod::oneSwitch, ScanMethod::twoSwitches),
+                         [](const auto& info) {
+                             return std::string(info.param == ScanMethod::oneSwitch ? "OneSwitch" : "TwoSwitches");
+                         });
+
+} // namespace
