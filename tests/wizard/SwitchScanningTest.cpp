@@ -1,0 +1,274 @@
+// What switch access does besides a whole run: the switch keys reach only scanning, a helper's
+// other keys and the mouse pause it, Esc leaves it for the run, a held key is one press, alerts
+// start at their safe answer, one-switch scanning pauses after its rounds and says so, and Load
+// and Cancel take the switch user's way.
+#include "ConnectPanelView.h"
+#include "DocumentsFiles.h"
+#include "ModePanelView.h"
+#include "ScanChoices.h"
+#include "ScanFrame.h"
+#include "SwitchDriver.h"
+#include "WizardTestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+
+class SwitchScanningTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        previousDocuments = qgetenv("XDG_DOCUMENTS_DIR");
+        qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("Documents")).toLocal8Bit());
+    }
+    void TearDown() override {
+        WizardTest::TearDown();
+        qputenv("XDG_DOCUMENTS_DIR", previousDocuments);
+    }
+
+    void launchScanning(ScanMethod method) {
+        launch();
+        driver = std::make_unique<SwitchDriver>(c().scanner());
+        ScanPreferences preferences;
+        preferences.settings.method = method;
+        c().startScanning(preferences);
+        driver->settle();
+    }
+    // On the mode page in long/short mode, where two check boxes can be scanned.
+    ModePanelView* modePage() {
+        connectDevice();
+        q().setOutputMode(OutputMode::LongShort);
+        forwardTo(wizardState::Mode);
+        driver->settle();
+        return page<ModePanelView>();
+    }
+    SwitchScanner& scanner() { return c().scanner(); }
+    static void sendKey(QEvent::Type type, Qt::Key key, bool repeat = false) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(target, &event);
+    }
+
+    QTemporaryDir home;
+    QByteArray previousDocuments;
+    std::unique_ptr<SwitchDriver> driver;
+};
+
+// Space on a highlighted check box moves on instead of ticking it, Enter selects it (as a click);
+// the scan frame is round the item that has the focus.
+TEST_F(SwitchScanningTest, SwitchKeysReachOnlyScanning) {
+    launchScanning(ScanMethod::twoSwitches);
+    ModePanelView* mode = modePage();
+    ASSERT_NE(mode, nullptr);
+    // Space moves the highlight on, to the long output's box.
+    for (int i = 0; i < 20 && scanner().highlighted() != mode->longBox(); ++i) {
+        driver->press(Qt::Key_Space);
+        driver->wait(ms(600));
+    }
+    ASSERT_EQ(scanner().highlighted(), mode->longBox());
+    const bool ticked = mode->longBox()->isChecked();
+    EXPECT_EQ(QApplication::focusWidget(), mode->longBox());
+    auto* frame = c().window()->findChild<ScanFrame*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->target(), mode->longBox());
+    EXPECT_TRUE(frame->isVisible());
+    driver->press(Qt::Key_Space);
+    EXPECT_EQ(mode->longBox()->isChecked(), ticked);
+    EXPECT_NE(scanner().highlighted(), mode->longBox());
+    ASSERT_TRUE(driver->selectWithTwoSwitches(mode->longBox()));
+    EXPECT_NE(mode->longBox()->isChecked(), ticked);
+}
+
+// A key held down sends repeats: one step, however many come.
+TEST_F(SwitchScanningTest, AHeldSwitchCountsOnce) {
+    launchScanning(ScanMethod::twoSwitches);
+    ASSERT_NE(modePage(), nullptr);
+    const QList<QWidget*> items = scanner().items();
+    ASSERT_GE(items.size(), 4);
+    const qsizetype start = items.indexOf(scanner().highlighted());
+    sendKey(QEvent::KeyPress, Qt::Key_Space);
+    driver->wait(ms(200));
+    for (int i = 0; i < 10; ++i) {
+        sendKey(QEvent::KeyRelease, Qt::Key_Space, true);
+        sendKey(QEvent::KeyPress, Qt::Key_Space, true);
+        driver->wait(ms(50));
+    }
+    sendKey(QEvent::KeyRelease, Qt::Key_Space);
+    driver->settle();
+    EXPECT_EQ(items.indexOf(scanner().highlighted()), (start + 1) % items.size());
+}
+
+// A helper's other key or mouse click pauses one-switch scanning where the focus is; the next
+// switch press goes on from the first item without selecting.
+TEST_F(SwitchScanningTest, AHelpersKeysAndMousePauseScanning) {
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "key");
+        launchScanning(ScanMethod::oneSwitch);
+        ModePanelView* mode = modePage();
+        ASSERT_NE(mode, nullptr);
+        if (mouse)
+            QTest::mouseClick(mode->shortBox(), Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(scanner().engine().pause(), ScanPause::fromOutside);
+        QWidget* helpersFocus = QApplication::focusWidget();
+        driver->wait(ms(20000));
+        EXPECT_EQ(QApplication::focusWidget(), helpersFocus) << "the highlight never pulls the focus away";
+        EXPECT_EQ(scanner().highlighted(), nullptr);
+        const bool shortOn = q().shortEnabled(), longOn = q().longEnabled();
+        driver->press(Qt::Key_Space);
+        EXPECT_EQ(scanner().engine().pause(), ScanPause::none);
+        EXPECT_EQ(scanner().highlighted(), scanner().items().value(0));
+        EXPECT_EQ(q().shortEnabled(), shortOn);
+        EXPECT_EQ(q().longEnabled(), longOn);
+        shutDown();
+        delegate.reset();
+    }
+}
+
+// Esc leaves scanning for this run: Space is a key of the focused control again, and the choice
+// kept for the next start is untouched.
+TEST_F(SwitchScanningTest, EscLeavesScanningForThisRun) {
+    {
+        QSettings store;
+        ScanPreferences kept;
+        kept.settings.method = ScanMethod::twoSwitches;
+        kept.save(store);
+    }
+    launchScanning(ScanMethod::twoSwitches);
+    ModePanelView* mode = modePage();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(scanner().isOn());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(scanner().isOn());
+    EXPECT_EQ(c().notice()->text(), SwitchScanner::leftText());
+    EXPECT_EQ(c().currentState(), wizardState::Mode) << "Esc did not also cancel";
+    EXPECT_EQ(c().alerts().currentBox(), nullptr);
+    mode->longBox()->setFocus();
+    const bool ticked = mode->longBox()->isChecked();
+    QTest::keyClick(mode->longBox(), Qt::Key_Space);
+    EXPECT_NE(mode->longBox()->isChecked(), ticked);
+    QSettings store;
+    EXPECT_EQ(ScanPreferences::load(store).settings.method, ScanMethod::twoSwitches);
+}
+
+// After its rounds without a press one-switch scanning pauses and says how to go on; a press
+// goes on at the first item.
+TEST_F(SwitchScanningTest, OneSwitchPausesAfterItsRoundsAndSaysSo) {
+    launchScanning(ScanMethod::oneSwitch);
+    const int items = static_cast<int>(scanner().items().size());
+    ASSERT_GE(items, 2);
+    int steps = 0;
+    while (scanner().nextDeadline() && steps < 100) {
+        driver->wait(std::max(ms(1), *scanner().nextDeadline() - driver->now()));
+        ++steps;
+    }
+    EXPECT_EQ(scanner().engine().pause(), ScanPause::afterLoops);
+    EXPECT_EQ(steps, items * scanner().engine().settings().loops);
+    EXPECT_EQ(scanner().highlighted(), nullptr);
+    EXPECT_TRUE(c().notice()->isVisible());
+    EXPECT_EQ(c().notice()->text(), SwitchScanner::pausedText());
+    driver->press(Qt::Key_Space);
+    EXPECT_EQ(scanner().highlighted(), scanner().items().value(0));
+    EXPECT_EQ(c().notice()->text(), SwitchScanner::resumedText());
+    EXPECT_EQ(c().currentState(), wizardState::Welcome) << "the press that goes on selects nothing";
+}
+
+// "Another Quorvellane" is scanned from "Read Its Settings", which programs nothing.
+TEST_F(SwitchScanningTest, AnotherDeviceIsScannedFromReadingItsSettings) {
+    launchScanning(ScanMethod::twoSwitches);
+    connectDevice();
+    forwardTo(wizardState::Mode);
+    device->unplug();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().dongleIsLost(); }));
+    device->setVersionText("Quorvellane 2.0");
+    device->replug();
+    QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Another Quorvellane"));
+    ASSERT_NE(question, nullptr);
+    driver->settle();
+    ASSERT_NE(scanner().highlighted(), nullptr);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(scanner().highlighted())->text(), QStringLiteral("Read Its Settings"));
+    EXPECT_EQ(scanner().items().size(), 2);
+}
+
+// Cancel asks first even where nothing would be lost; No keeps the wizard going.
+TEST_F(SwitchScanningTest, CancelAsksFirstWhileScanning) {
+    launchScanning(ScanMethod::twoSwitches);
+    connectDevice();
+    forwardTo(wizardState::Mode);
+    c().saveButtonPressed();
+    ASSERT_TRUE(WizardDriver::answer(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")),
+                                     QStringLiteral("No")));
+    ASSERT_TRUE(q().deviceHoldsSettings());
+    driver->settle();
+    ASSERT_TRUE(driver->selectWithTwoSwitches(c().button(ButtonOptions::Cancel)));
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?")), nullptr);
+    driver->settle();
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(scanner().highlighted())->text(), QStringLiteral("No"));
+    ASSERT_TRUE(driver->selectWithTwoSwitches(scanner().highlighted()));
+    EXPECT_FALSE(delegate->isShuttingDown());
+}
+
+// Load offers the settings files in Documents (newest first) and the file dialog beside them.
+TEST_F(SwitchScanningTest, LoadOffersTheFilesInDocuments) {
+    launchScanning(ScanMethod::twoSwitches);
+    connectDevice();
+    // Two files in Documents: one with other settings than the device's.
+    const OutputMode deviceMode = q().outputMode();
+    q().setOutputMode(deviceMode == OutputMode::Direct ? OutputMode::LongShort : OutputMode::Direct);
+    const QuorvellaneSettings other = q().settings();
+    QDir().mkpath(DocumentsFiles::folder());
+    ASSERT_TRUE(q().writeXML(QDir(DocumentsFiles::folder()).filePath(QStringLiteral("other.xml"))));
+    q().setOutputMode(deviceMode);
+    ASSERT_NE(q().settings(), other);
+    auto* connect = page<ConnectPanelView>();
+    ASSERT_NE(connect, nullptr);
+    ASSERT_TRUE(driver->selectWithTwoSwitches(connect->loadButton()));
+    ASSERT_TRUE(c().scanChoices()->isOffered());
+    EXPECT_EQ(files.openQuestions, 0) << "no dialog that a switch cannot work";
+    QStringList labels;
+    for (QPushButton* b : c().scanChoices()->buttons())
+        labels << b->text();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("other.xml"), QStringLiteral("Choose a file…"),
+                                   QStringLiteral("Cancel")}));
+    ASSERT_TRUE(driver->selectWithTwoSwitches(c().scanChoices()->buttons().value(0)));
+    EXPECT_EQ(q().settings(), other);
+    EXPECT_FALSE(c().scanChoices()->isOffered());
+    // The file dialog is there for a helper, and said to be theirs.
+    ASSERT_TRUE(driver->selectWithTwoSwitches(connect->loadButton()));
+    ASSERT_TRUE(driver->selectWithTwoSwitches(SwitchDriver::itemLabelled(scanner(), QStringLiteral("Choose a file…"))));
+    EXPECT_EQ(files.openQuestions, 1);
+    EXPECT_EQ(c().notice()->text(), SwitchScanner::helperText());
+}
+
+// Saving in Documents never replaces a file: the next name gets a number.
+TEST_F(SwitchScanningTest, SaveInDocumentsAddsANumberToATakenName) {
+    launchScanning(ScanMethod::twoSwitches);
+    connectDevice();
+    QDir().mkpath(DocumentsFiles::folder());
+    const QString taken = QDir(DocumentsFiles::folder()).filePath(QStringLiteral("Quorvellane settings.xml"));
+    {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's file");
+    }
+    c().saveFlow().saveInDocuments();
+    const QString numbered = QDir(DocumentsFiles::folder()).filePath(QStringLiteral("Quorvellane settings (2).xml"));
+    ASSERT_TRUE(QFile::exists(numbered));
+    QFile file(taken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("someone else's file"));
+    EXPECT_EQ(c().notice()->text(), SaveFlow::savedText(numbered));
+}
+
+} // namespace
