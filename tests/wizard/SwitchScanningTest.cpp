@@ -22,6 +22,19 @@ namespace {
 
 using ms = std::chrono::milliseconds;
 
+// Counts the key events a widget gets.
+class KeyCounter : public QObject {
+public:
+    int keys = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            ++keys;
+        return false;
+    }
+};
+
 class SwitchScanningTest : public WizardTest {
 protected:
     void SetUp() override {
@@ -78,11 +91,14 @@ TEST_F(SwitchScanningTest, SwitchKeysReachOnlyScanning) {
     ASSERT_EQ(scanner().highlighted(), mode->longBox());
     const bool ticked = mode->longBox()->isChecked();
     EXPECT_EQ(QApplication::focusWidget(), mode->longBox());
+    KeyCounter counter;
+    mode->longBox()->installEventFilter(&counter);
     auto* frame = c().window()->findChild<ScanFrame*>();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->target(), mode->longBox());
     EXPECT_TRUE(frame->isVisible());
     driver->press(Qt::Key_Space);
+    EXPECT_EQ(counter.keys, 0) << "the switch key reached the control";
     EXPECT_EQ(mode->longBox()->isChecked(), ticked);
     EXPECT_NE(scanner().highlighted(), mode->longBox());
     ASSERT_TRUE(driver->selectWithTwoSwitches(mode->longBox()));
