@@ -16,12 +16,15 @@
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "ScanChoices.h"
+#include "SwitchDriver.h"
 #include "QuorvellaneSwitch.h"
 #include "TestPalettes.h"
 #include "Translations.h"
 #include "WizardDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
@@ -392,6 +395,69 @@ void historyRun(FakeQuorvellane& device) {
     shutDown(delegate);
 }
 
+// Switch access: the scan frame on every page, in a list's groups and while a slider is adjusted.
+// Two switches on the scanner's own clock: Space moves the highlight, Enter selects.
+void scanningRun(FakeQuorvellane& device) {
+    AppDelegate delegate;
+    FakeFileChooser files;
+    delegate.setFileChooser(&files);
+    launch(delegate, device.directory());
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    ContainerView& c = *delegate.container();
+    QMainWindow* window = delegate.window();
+    SwitchDriver driver(c.scanner());
+    ScanPreferences preferences;
+    preferences.settings.method = ScanMethod::twoSwitches;
+    c.startScanning(preferences);
+    driver.settle();
+    shoot(window, QStringLiteral("40-scan-welcome"));
+    expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "scanned Next");
+    expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }), "connected by scanning");
+    WizardDriver::waitFor([&] { return !c.connection().attemptRunning(); });
+    driver.settle();
+    auto* connect = dynamic_cast<ConnectPanelView*>(c.currentPanel());
+    expect(connect && driver.selectWithTwoSwitches(connect->loadButton()), "scanned Load");
+    shoot(window, QStringLiteral("41-scan-connect-load-list"));
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Cancel"))),
+           "the list cancelled");
+    shoot(window, QStringLiteral("42-scan-connect"));
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+    expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "to the mode page");
+    auto* mode = dynamic_cast<ModePanelView*>(c.currentPanel());
+    driver.press(Qt::Key_Space);
+    shoot(window, QStringLiteral("43-scan-mode"));
+    expect(mode && driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "to the output page");
+    q.setOutputPath(Path::USBKeyboard);
+    auto* output = dynamic_cast<OutputPanelView*>(c.currentPanel());
+    expect(output && driver.selectWithTwoSwitches(output->chooser(OutputPanelView::ShortKey)), "the key list");
+    shoot(window, QStringLiteral("44-scan-output-key-groups"));
+    expect(driver.selectWithTwoSwitches(c.scanChoices()->buttons().value(1)), "a group of keys");
+    shoot(window, QStringLiteral("45-scan-output-key-group"));
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Cancel"))),
+           "the key list cancelled");
+    shoot(window, QStringLiteral("46-scan-output"));
+    expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "to the calibration page");
+    auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
+    expect(cal && driver.selectWithTwoSwitches(cal->claritySlider()), "the slider adjusted");
+    driver.press(Qt::Key_Space);
+    shoot(window, QStringLiteral("47-scan-calibration-adjust"));
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Done"))),
+           "the adjustment done");
+    shoot(window, QStringLiteral("48-scan-calibration"));
+    expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "to the summary");
+    shoot(window, QStringLiteral("49-scan-summary"));
+    expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Save)), "Save scanned");
+    QMessageBox* box = WizardDriver::waitForAlert(c, QStringLiteral("Save Settings?"));
+    driver.settle();
+    if (box)
+        shoot(box, QStringLiteral("50-scan-save-question"));
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("No"))),
+           "Save Settings? answered");
+    shutDown(delegate);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -423,5 +489,6 @@ int main(int argc, char** argv) {
     happyRun(device);
     failureRuns(device);
     historyRun(device);
+    scanningRun(device);
     return failures == 0 ? 0 : 1;
 }
