@@ -193,8 +193,10 @@ void SwitchScanner::refreshItems() {
     std::vector<ScanItemId> ids;
     for (QWidget* w : std::as_const(found))
         ids.push_back(idOf(w));
-    if (!newScope && ids == _engine.items())
+    if (!newScope && ids == _engine.items()) {
+        keepFocusOnHighlight();
         return;
+    }
     _scope = scope;
     _scopeGeneration = generation;
     _items.clear();
@@ -261,6 +263,16 @@ void SwitchScanner::collectPage(QList<QWidget*>& found) const {
         found << scanning;
 }
 
+// The wizard moves the focus by itself at times (to Next when the row changes, after a file was
+// loaded): the highlight stays where scanning put it, and the focus goes back there.
+void SwitchScanner::keepFocusOnHighlight() {
+    if (!_highlighted || !isOn() || _engine.pause() != ScanPause::none)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != _highlighted && _highlighted->isVisible() && isWizardWindow(_highlighted->window()))
+        _highlighted->setFocus(Qt::OtherFocusReason);
+}
+
 ScanItemId SwitchScanner::idOf(QWidget* item) {
     bool ok = false;
     const ScanItemId id = item->property(idProperty).toULongLong(&ok);
@@ -318,6 +330,9 @@ void SwitchScanner::rearm() {
 
 void SwitchScanner::highlight(QWidget* item) {
     _highlighted = item;
+    // The frames of windows that have gone.
+    for (auto it = _frames.begin(); it != _frames.end();)
+        it = it.value() ? std::next(it) : _frames.erase(it);
     for (auto it = _frames.begin(); it != _frames.end(); ++it)
         if (it.value() && it.key() != (item ? item->window() : nullptr))
             it.value()->setTarget(nullptr);

@@ -120,6 +120,7 @@ private:
     void say(const QString& text);
     void rearm();
     ScanItemId idOf(QWidget* item);
+    void keepFocusOnHighlight();
 
     ContainerView* _container;
     ScanChoices* _choices;
