@@ -188,8 +188,10 @@ void SwitchScanner::refreshItems() {
     QList<QWidget*> found;
     if (isOn())
         collect(scope, found);
-    const int generation = _choices->offers();
-    const bool newScope = scope != _scope.data() || (scope == _choices && generation != _scopeGeneration);
+    // A new offer of choices starts at its first, as a new page does.
+    auto* choices = qobject_cast<ScanChoices*>(scope);
+    const int generation = choices ? choices->offers() : -1;
+    const bool newScope = scope != _scope.data() || generation != _scopeGeneration;
     std::vector<ScanItemId> ids;
     for (QWidget* w : std::as_const(found))
         ids.push_back(idOf(w));
@@ -216,6 +218,13 @@ void SwitchScanner::collect(QObject*& scope, QList<QWidget*>& found) const {
         // The safe answer first.
         std::stable_partition(found.begin(), found.end(),
                               [](QWidget* b) { return b->property(AlertQueue::scanFirstProperty).toBool(); });
+        return;
+    }
+    if (_panel && _panel->isVisible() && _panelChoices && _panelChoices->isOffered()) {
+        scope = _panelChoices.data();
+        for (QPushButton* b : _panelChoices->buttons())
+            if (b->isVisible() && b->isEnabled())
+                found << b;
         return;
     }
     if (_panel && _panel->isVisible()) {

@@ -116,6 +116,7 @@ private:
     void adjust(QAbstractSlider* slider);
     void adjust(QAbstractSpinBox* box);
     void pickFrom(QWidget* item);
+    ScanChoices* choicesFor(QWidget* item);
     void trialEnded(bool kept);
     void say(const QString& text);
     void rearm();
@@ -123,7 +124,9 @@ private:
     void keepFocusOnHighlight();
 
     ContainerView* _container;
-    ScanChoices* _choices;
+    ScanChoices* _choices;               // above the button row
+    QPointer<ScanChoices> _panelChoices; // in the panel
+    QPointer<ScanChoices> _active;       // where the selection under way offers its choices
     QPointer<QDialog> _panel; // a ScanSettingsPanel
     ScanEngine _engine;
     ScanPreferences _preferences;       // final

@@ -12,6 +12,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -25,6 +26,7 @@ QString nameOf(const QWidget* w) {
 
 void SwitchScanner::select(QWidget* item) {
     const QScopedValueRollback<bool> acting(_acting, true);
+    _active = choicesFor(item);
     if (auto* button = qobject_cast<QAbstractButton*>(item)) {
         // A radio button chosen stays chosen; a check box toggles; a push button is pressed.
         button->click();
@@ -71,7 +73,7 @@ void SwitchScanner::adjust(QAbstractSlider* slider) {
             scaled->setScaledValue(scaled->scaledValue() + direction * step);
         else
             target->setValue(target->value() + direction * std::max(1, static_cast<int>(step)));
-        _choices->setTitle(title());
+        _active->setTitle(title());
         say(valueText());
     };
     QList<ScanChoices::Choice> choices;
@@ -82,7 +84,7 @@ void SwitchScanner::adjust(QAbstractSlider* slider) {
         choices << ScanChoices::Choice{tr("Use suggestion"), [this, suggestion, title, valueText] {
                                            if (suggestion)
                                                suggestion->click();
-                                           _choices->setTitle(title());
+                                           _active->setTitle(title());
                                            say(valueText());
                                        },
                                        false, {}};
@@ -94,7 +96,7 @@ void SwitchScanner::adjust(QAbstractSlider* slider) {
     //: A choice while adjusting a slider by switch: Lower and Higher then move by smaller steps.
     choices << ScanChoices::Choice{tr("Finer"), [this, fineOn, title] {
                                        *fineOn = !*fineOn;
-                                       _choices->setTitle(title());
+                                       _active->setTitle(title());
                                        say(title());
                                    },
                                    false, {}};
@@ -106,9 +108,23 @@ void SwitchScanner::adjust(QAbstractSlider* slider) {
                                            target->setFocus(Qt::OtherFocusReason);
                                    },
                                    true, {}};
-    _choices->offer(title(), choices);
+    _active->offer(title(), choices);
     say(title());
     _container->keepInView(slider);
+}
+
+// The choices of the panel stand in the panel itself (the window under it takes no input
+// while it is open); those of the page above the button row.
+ScanChoices* SwitchScanner::choicesFor(QWidget* item) {
+    if (!_panel || item->window() != _panel.data())
+        return _choices;
+    if (!_panelChoices) {
+        _panelChoices = new ScanChoices(_panel);
+        if (QLayout* layout = _panel->layout())
+            layout->addWidget(_panelChoices);
+        connect(_panelChoices, &ScanChoices::changed, this, &SwitchScanner::scheduleRefresh);
+    }
+    return _panelChoices;
 }
 
 void SwitchScanner::adjust(QAbstractSpinBox* box) {
@@ -122,7 +138,7 @@ void SwitchScanner::adjust(QAbstractSpinBox* box) {
         if (!target)
             return;
         target->stepBy(direction);
-        _choices->setTitle(title());
+        _active->setTitle(title());
         say(target->text());
     };
     QList<ScanChoices::Choice> choices{
@@ -136,7 +152,7 @@ void SwitchScanner::adjust(QAbstractSpinBox* box) {
                             },
                             true, {}},
     };
-    _choices->offer(title(), choices);
+    _active->offer(title(), choices);
     say(title());
 }
 
@@ -169,16 +185,17 @@ void SwitchScanner::pickFrom(QWidget* item) {
     } else {
         return; // nothing to do with it: the highlight stays
     }
-    _choices->offerList(nameOf(item), labels, names, picked);
+    _active->offerList(nameOf(item), labels, names, picked);
     say(nameOf(item));
 }
 
 void SwitchScanner::offerList(const QString& title, const QStringList& labels, const QStringList& accessibleNames,
                               std::function<void(int)> picked,
                               const QList<std::pair<QString, std::function<void()>>>& fixed) {
+    _active = _choices;
     QList<ScanChoices::Choice> extra;
     for (const auto& [label, action] : fixed)
         extra << ScanChoices::Choice{label, action, true, {}};
-    _choices->offerList(title, labels, accessibleNames, std::move(picked), extra);
+    _active->offerList(title, labels, accessibleNames, std::move(picked), extra);
     say(title);
 }
