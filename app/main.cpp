@@ -6,16 +6,19 @@
 #include "DongleDiscovery.h"
 #include "FakeQuorvellane.h"
 #include "QuorvellaneSwitch.h"
+#include "ScanPreferences.h"
 #include "SignalNotifier.h"
 #include "Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLocale>
 #include <QMainWindow>
 
 #include <csignal>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -30,6 +33,8 @@ struct Flags {
     bool demo = false;
     bool verbose = false;
     DiscoveryOptions discovery;
+    // Switch access for this run only: what is kept in the user's settings stays as it is.
+    ScanStart scanStart;
 };
 
 // The program's name in the usage line. QCommandLineParser takes it from the application object,
@@ -52,6 +57,50 @@ constexpr char qtOptionsText[] =
     "  -reverse                   Lay out the window from right to left.\n"
     "  -qwindowgeometry <geom>    The window's size and place, e.g. 800x600+0+0.\n"
     "  -qwindowtitle <title>      The window's title.\n";
+
+double seconds(std::chrono::milliseconds time) {
+    return static_cast<double>(time.count()) / 1000.0;
+}
+
+// The scan interval's range in seconds as the usage text writes it: "0.5 to 5.0".
+QString intervalRangeText() {
+    return QStringLiteral("%1 to %2")
+        .arg(QString::number(seconds(ScanRanges::interval.minimum), 'f', 1),
+             QString::number(seconds(ScanRanges::interval.maximum), 'f', 1));
+}
+
+// A number of seconds written with a point ("1.5", "2"), within the scan interval's range.
+std::optional<double> intervalSeconds(const QString& text) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || value < seconds(ScanRanges::interval.minimum) ||
+        value > seconds(ScanRanges::interval.maximum))
+        return std::nullopt;
+    return value;
+}
+
+// --switch-access and --scan-interval into the run's ScanStart; the reason of a usage error, or
+// nothing.
+QString parseScanStart(const QCommandLineParser& parser, const QCommandLineOption& mode,
+                       const QCommandLineOption& interval, ScanStart& start) {
+    for (const QCommandLineOption* option : {&mode, &interval})
+        if (parser.values(*option).size() > 1)
+            return QStringLiteral("--%1 given more than once").arg(option->names().constFirst());
+    if (parser.isSet(mode)) {
+        start.method = ScanStart::methodNamed(parser.value(mode));
+        if (!start.method)
+            return QStringLiteral("--switch-access takes one, two or off");
+    }
+    if (parser.isSet(interval)) {
+        start.intervalSeconds = intervalSeconds(parser.value(interval));
+        if (!start.intervalSeconds)
+            return QStringLiteral("--scan-interval takes a number of seconds from %1")
+                .arg(intervalRangeText());
+    }
+    return {};
+}
 
 // Parses the flags; on a usage error prints it with the usage text and returns the exit code, and
 // for help and version prints them and returns 0.
@@ -77,9 +126,21 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
                                   QStringLiteral("PATH"));
     const QCommandLineOption devDir(QStringLiteral("dev-dir"), QStringLiteral("Look for dongles in DIR."),
                                     QStringLiteral("DIR"));
+    const QCommandLineOption switchAccess(
+        QStringLiteral("switch-access"),
+        QStringLiteral("Scan the wizard for one switch or two (MODE one or two), or not (off), for "
+                       "this run."),
+        QStringLiteral("MODE"));
+    const QCommandLineOption scanInterval(
+        QStringLiteral("scan-interval"),
+        QStringLiteral("How long the highlight stays on each item when scanning, %1 seconds, for this run.")
+            .arg(intervalRangeText()),
+        QStringLiteral("SECONDS"));
     parser.addOption(demo);
     parser.addOption(port);
     parser.addOption(devDir);
+    parser.addOption(switchAccess);
+    parser.addOption(scanInterval);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(helpText(parser)));
         return 2;
@@ -119,6 +180,12 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
         return 2;
     }
     flags.discovery = *where.options;
+    const QString scanProblem = parseScanStart(parser, switchAccess, scanInterval, flags.scanStart);
+    if (!scanProblem.isEmpty()) {
+        std::fprintf(stderr, "quorvellane-wizard: %s\n\n%s", qPrintable(scanProblem),
+                     qPrintable(helpText(parser)));
+        return 2;
+    }
     return std::nullopt;
 }
 
@@ -194,6 +261,8 @@ int main(int argc, char** argv) {
     } else if (flags.discovery.devDir) {
         quorvellane.setDiscoveryDirectory(*flags.discovery.devDir, DongleDiscovery::defaultPrefix());
     }
+
+    delegate.setScanStart(flags.scanStart);
 
     // SIGINT, SIGTERM and SIGHUP end the program through the same shut-down as its window's Close.
     SignalNotifier terminationSignals({SIGINT, SIGTERM, SIGHUP});

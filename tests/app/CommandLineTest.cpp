@@ -1,8 +1,10 @@
 // The wizard's command line: flags it knows, usage errors, and a helpful word without a display.
 #include "TestProcess.h"
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -105,8 +107,66 @@ TEST(CommandLine, EitherDiscoveryOptionAloneIsTakenAlsoWithARelativePath) {
 TEST(CommandLine, HelpListsTheFlags) {
     const Outcome o = run({QStringLiteral("--help")});
     EXPECT_EQ(o.code, 0);
-    for (const char* flag : {"--demo", "--port", "--dev-dir"})
+    for (const char* flag :
+         {"--demo", "--port", "--dev-dir", "--switch-access <MODE>", "--scan-interval <SECONDS>"})
         EXPECT_TRUE(o.out.contains(QLatin1String(flag))) << flag;
+    EXPECT_TRUE(o.out.contains(QStringLiteral("0.5 to 5.0 seconds"))) << o.out.toStdString();
+}
+
+// Switch access from the command line: a method that is not one, two or off, or an interval that
+// is not a number of seconds with a point within its range, is a usage error that says so.
+TEST(CommandLine, AScanningChoiceThatMakesNoSenseIsAUsageError) {
+    const QString method = QStringLiteral("--switch-access takes one, two or off");
+    const QString interval = QStringLiteral("--scan-interval takes a number of seconds from 0.5 to 5.0");
+    const std::pair<QStringList, QString> cases[] = {
+        {{QStringLiteral("--switch-access"), QStringLiteral("three")}, method},
+        {{QStringLiteral("--switch-access=One")}, method},
+        {{QStringLiteral("--switch-access"), QStringLiteral("on")}, method},
+        {{QStringLiteral("--switch-access"), QString()}, method},
+        {{QStringLiteral("--scan-interval"), QStringLiteral("0.4")}, interval},
+        {{QStringLiteral("--scan-interval"), QStringLiteral("5.01")}, interval},
+        {{QStringLiteral("--scan-interval=0")}, interval},
+        {{QStringLiteral("--scan-interval"), QStringLiteral("-2")}, interval},
+        {{QStringLiteral("--scan-interval"), QStringLiteral("1,5")}, interval},
+        {{QStringLiteral("--scan-interval"), QStringLiteral("fast")}, interval},
+        {{QStringLiteral("--scan-interval"), QStringLiteral("nan")}, interval},
+        {{QStringLiteral("--scan-interval"), QStringLiteral("inf")}, interval},
+        {{QStringLiteral("--scan-interval"), QString()}, interval},
+        {{QStringLiteral("--switch-access"), QStringLiteral("one"), QStringLiteral("--scan-interval"),
+          QStringLiteral("9")},
+         interval},
+        {{QStringLiteral("--switch-access=one"), QStringLiteral("--switch-access=two")},
+         QStringLiteral("--switch-access given more than once")},
+        {{QStringLiteral("--scan-interval=1"), QStringLiteral("--scan-interval=2")},
+         QStringLiteral("--scan-interval given more than once")}};
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome o = run(args, withoutDisplay());
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(
+            o.err.startsWith(QStringLiteral("quorvellane-wizard: ") + reason + QStringLiteral("\n\n")))
+            << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("--switch-access <MODE>"))) << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    }
+}
+
+TEST(CommandLine, ScanningChoicesThatMakeSenseAreTaken) {
+    const QStringList cases[] = {{QStringLiteral("--switch-access"), QStringLiteral("one")},
+                                 {QStringLiteral("--switch-access=two")},
+                                 {QStringLiteral("--switch-access"), QStringLiteral("off")},
+                                 {QStringLiteral("--scan-interval"), QStringLiteral("0.5")},
+                                 {QStringLiteral("--scan-interval=5.0")},
+                                 {QStringLiteral("--scan-interval"), QStringLiteral("2")},
+                                 {QStringLiteral("--switch-access"), QStringLiteral("one"),
+                                  QStringLiteral("--scan-interval"), QStringLiteral("1.25")}};
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome o = run(args, withoutDisplay());
+        EXPECT_EQ(o.code, 1);
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("quorvellane-wizard: no display found")))
+            << o.err.toStdString();
+    }
 }
 
 // Help and version need no display and name the program; --help-all is help too, never a window.
@@ -169,4 +229,37 @@ TEST(CommandLine, TheDemoRunsAndATerminationSignalGoesThroughTheShutDown) {
     const QString out = QString::fromLocal8Bit(result.out);
     EXPECT_TRUE(out.contains(QStringLiteral("I'm being told to go now.")));
     EXPECT_TRUE(out.endsWith(QStringLiteral("Farewell\n"))) << out.toStdString();
+}
+
+// The choice given on the command line is for this run: the scanning choices kept in the user's
+// settings are the same after it.
+TEST(CommandLine, TheScanningChoiceOfTheCommandLineIsNotKept) {
+    const QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QString file = config.filePath(QStringLiteral("Quorvellane/Quorvellane Setup Wizard.conf"));
+    {
+        QSettings kept(file, QSettings::IniFormat);
+        kept.setValue(QStringLiteral("Scanning/method"), QStringLiteral("off"));
+        kept.setValue(QStringLiteral("Scanning/interval"), 1.5);
+        kept.sync();
+        ASSERT_EQ(kept.status(), QSettings::NoError);
+    }
+    TestProcess process(QStringLiteral(QV_WIZARD_BINARY));
+    process.setEnvironment(
+        {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("XDG_CONFIG_HOME=") + config.path()});
+    ASSERT_TRUE(
+        process.start({QStringLiteral("--demo"), QStringLiteral("--switch-access"), QStringLiteral("two"),
+                       QStringLiteral("--scan-interval"), QStringLiteral("3.3")}));
+    // The window is up once the program listens for the signal (it does so just before it shows
+    // the window, and handles the signal only in the event loop after that).
+    EXPECT_TRUE(process.waitForSignalsCaught({SIGTERM}, 15000));
+    process.sendSignal(SIGTERM);
+    const ProcessResult result = process.finish(15000);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    const QSettings kept(file, QSettings::IniFormat);
+    EXPECT_EQ(kept.value(QStringLiteral("Scanning/method")).toString(), QStringLiteral("off"));
+    EXPECT_EQ(kept.value(QStringLiteral("Scanning/interval")).toDouble(), 1.5);
+    // The run itself did write to the store (the window's frame), so it was the store it used.
+    EXPECT_TRUE(kept.contains(QStringLiteral("Main Window")));
 }

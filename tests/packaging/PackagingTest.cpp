@@ -69,11 +69,16 @@ QByteArray readAll(const QString& path) {
     return file.readAll();
 }
 
-// The value of a key in the [Desktop Entry] group.
-QString desktopValue(const QByteArray& contents, const QByteArray& key) {
-    for (const QByteArray& line : contents.split('\n'))
-        if (line.startsWith(key + "="))
+// The value of a key in a group of the desktop entry, by default the [Desktop Entry] group.
+QString desktopValue(const QByteArray& contents, const QByteArray& key,
+                     const QByteArray& group = "Desktop Entry") {
+    bool inGroup = false;
+    for (const QByteArray& line : contents.split('\n')) {
+        if (line.startsWith('['))
+            inGroup = line == "[" + group + "]";
+        else if (inGroup && line.startsWith(key + "="))
             return QString::fromUtf8(line.mid(key.size() + 1));
+    }
     return {};
 }
 
@@ -131,6 +136,17 @@ TEST(Packaging, DesktopEntryAndMetainfoNameTheSameProgram) {
     EXPECT_EQ(desktopValue(desktop, "Icon"), appId);
     EXPECT_EQ(desktopValue(desktop, "Exec"), "quorvellane-wizard");
     EXPECT_EQ(info.binaries, (QStringList{"quorvellane-wizard", "quorvellane-cli"}));
+}
+
+// The desktop's menu offers a start scanned for one switch, for a person who cannot use a
+// keyboard or a mouse.
+TEST(Packaging, TheDesktopEntryOffersToSetUpWithASwitch) {
+    const QByteArray desktop = readAll(QStringLiteral(QV_DESKTOP_FILE));
+    EXPECT_EQ(desktopValue(desktop, "Actions"), "switch;");
+    EXPECT_EQ(desktopValue(desktop, "Name", "Desktop Action switch"), "Set up with a switch");
+    EXPECT_EQ(desktopValue(desktop, "Name[de]", "Desktop Action switch"), "Mit einem Schalter einrichten");
+    EXPECT_EQ(desktopValue(desktop, "Exec", "Desktop Action switch"),
+              "quorvellane-wizard --switch-access one");
 }
 
 // The software centre shows the release the programs print with --version, of the same date as the

@@ -17,7 +17,9 @@ class SwitchDriver {
 public:
     using ms = std::chrono::milliseconds;
 
-    explicit SwitchDriver(SwitchScanner& scanner) : _scanner(scanner) {
+    // The test's clock starts well after every moment the scanner has seen on the real one (the
+    // wizard starts it at its launch).
+    explicit SwitchDriver(SwitchScanner& scanner) : _scanner(scanner), _now(ScanEngine::steadyNow() + ms(1'000'000)) {
         _scanner.setClock([this] { return _now; });
     }
 
@@ -99,5 +101,5 @@ private:
     }
 
     SwitchScanner& _scanner;
-    ScanTime _now{ms(1'000'000)};
+    ScanTime _now;
 };

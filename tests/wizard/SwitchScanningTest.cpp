@@ -288,3 +288,72 @@ TEST_F(SwitchScanningTest, SaveInDocumentsAddsANumberToATakenName) {
 }
 
 } // namespace
+
+namespace {
+
+QRadioButton* radioLabelled(QWidget* panel, const QString& text) {
+    for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+        if (r->text() == text)
+            return r;
+    return nullptr;
+}
+
+const QString oneSwitchLabel = QStringLiteral("One switch: the highlight moves by itself");
+const QString twoSwitchesLabel = QStringLiteral("Two switches: switch 1 moves, switch 2 selects");
+
+// A change of the scanning method made by scanning is on trial: a press under the new settings
+// within 15 s keeps it (and it is remembered); without one the settings of before come back,
+// the panel shows them, and this is said.
+TEST_F(SwitchScanningTest, AChangeMadeByScanningIsKeptOnlyAfterAPress) {
+    for (const bool pressed : {true, false}) {
+        SCOPED_TRACE(pressed ? "pressed" : "no press");
+        QSettings().clear();
+        launchScanning(ScanMethod::twoSwitches);
+        ASSERT_TRUE(driver->selectWithTwoSwitches(c().scanningButton()));
+        QDialog* panel = scanner().panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        driver->settle();
+        ASSERT_TRUE(scanner().items().contains(radioLabelled(panel, oneSwitchLabel)));
+        ASSERT_TRUE(driver->selectWithTwoSwitches(radioLabelled(panel, oneSwitchLabel)));
+        EXPECT_TRUE(scanner().engine().onTrial());
+        EXPECT_EQ(scanner().engine().settings().method, ScanMethod::oneSwitch);
+        EXPECT_EQ(c().notice()->text(), SwitchScanner::trialText());
+        if (pressed) {
+            driver->wait(ms(5000));
+            driver->press(Qt::Key_Space);
+            EXPECT_FALSE(scanner().engine().onTrial());
+            EXPECT_EQ(scanner().preferences().settings.method, ScanMethod::oneSwitch);
+            EXPECT_EQ(c().notice()->text(), SwitchScanner::keptText());
+            EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, ScanMethod::oneSwitch);
+        } else {
+            driver->wait(ScanEngine::confirmationTime + ms(100));
+            EXPECT_FALSE(scanner().engine().onTrial());
+            EXPECT_EQ(scanner().engine().settings().method, ScanMethod::twoSwitches);
+            EXPECT_EQ(c().notice()->text(), SwitchScanner::restoredText());
+            EXPECT_TRUE(radioLabelled(panel, twoSwitchesLabel)->isChecked());
+            EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, ScanMethod::off) << "nothing written";
+        }
+        shutDown();
+        delegate.reset();
+    }
+}
+
+// A helper's click in the panel is final at once and remembered; Off ends scanning.
+TEST_F(SwitchScanningTest, AHelpersChangeInThePanelIsFinalAtOnce) {
+    launchScanning(ScanMethod::twoSwitches);
+    c().scanningButton()->click();
+    QDialog* panel = scanner().panel();
+    ASSERT_NE(panel, nullptr);
+    QRadioButton* off = radioLabelled(panel, QStringLiteral("Off"));
+    ASSERT_NE(off, nullptr);
+    QTest::mouseClick(off, Qt::LeftButton);
+    EXPECT_FALSE(scanner().engine().onTrial());
+    EXPECT_FALSE(scanner().isOn());
+    EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, ScanMethod::off);
+    QTest::mouseClick(radioLabelled(panel, oneSwitchLabel), Qt::LeftButton);
+    EXPECT_TRUE(scanner().isOn());
+    EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, ScanMethod::oneSwitch);
+}
+
+} // namespace

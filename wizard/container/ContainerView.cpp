@@ -74,6 +74,7 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
     _keys = new KeyRouter(this);
     // After the key rule: the switch keys reach scanning first.
     _scanner = new SwitchScanner(this, _scanChoices);
+    connect(scanningButton(), &QPushButton::clicked, _scanner, &SwitchScanner::openPanel);
     _focusRing = new FocusRing(this);
     connect(_focusRing, &FocusRing::focusMoved, this, [this](QWidget* control) {
         if (_pageHost->isAncestorOf(control))

@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,15 +38,29 @@ std::optional<double> numberAt(const QSettings& store, const QString& key) {
     return value;
 }
 
+// A whole number kept in the settings, brought into its range; clamped before it is rounded, so
+// that a number too large for an int still becomes the range's end.
+std::optional<int> countAt(const QSettings& store, const QString& key, const ScanCountRange& range) {
+    const auto value = numberAt(store, key);
+    if (!value)
+        return std::nullopt;
+    const double inRange =
+        std::clamp(*value, static_cast<double>(range.minimum), static_cast<double>(range.maximum));
+    return range.bounded(static_cast<int>(std::lround(inRange)));
+}
+
 double seconds(std::chrono::milliseconds time) {
     return static_cast<double>(time.count()) / 1000.0;
 }
 
 // A key kept by its name in the C locale's English ("Space", "Return", "F5"), so that the file
 // means the same whatever the language.
+// A name with a modifier ("Ctrl+A") or of several keys is none: a switch sends one bare key.
 int keyNamed(const QString& name) {
     const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
-    return sequence.isEmpty() ? 0 : sequence[0].key();
+    if (sequence.count() != 1 || sequence[0].keyboardModifiers() != Qt::NoModifier)
+        return 0;
+    return sequence[0].key();
 }
 } // namespace
 
@@ -99,10 +114,10 @@ ScanPreferences ScanPreferences::load(const QSettings& store) {
     s.method = ScanStart::methodNamed(store.value(methodKey).toString()).value_or(ScanMethod::off);
     if (const auto v = numberAt(store, intervalKey))
         s.interval = ScanRanges::interval.fromSeconds(*v);
-    if (const auto v = numberAt(store, extraKey))
-        s.firstItemExtraPercent = ScanRanges::firstItemExtraPercent.bounded(static_cast<int>(std::lround(*v)));
-    if (const auto v = numberAt(store, loopsKey))
-        s.loops = ScanRanges::loops.bounded(static_cast<int>(std::lround(*v)));
+    if (const auto v = countAt(store, extraKey, ScanRanges::firstItemExtraPercent))
+        s.firstItemExtraPercent = *v;
+    if (const auto v = countAt(store, loopsKey, ScanRanges::loops))
+        s.loops = *v;
     if (const auto v = numberAt(store, acceptanceKey))
         s.acceptance = ScanRanges::acceptance.fromSeconds(*v);
     if (const auto v = numberAt(store, repeatsKey))

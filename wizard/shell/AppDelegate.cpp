@@ -92,6 +92,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     _window->show();
     _window->raise();
     _window->activateWindow();
+    // Switch access as the user chose it in the panel, or as the command line says for this run.
+    _container->startScanning(_scanStart.appliedTo(ScanPreferences::load(settings)));
 }
 
 QRect AppDelegate::fitted(const QRect& geometry, const QRect& available, const QMargins& decoration,

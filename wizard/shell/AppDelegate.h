@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScanPreferences.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -31,6 +33,9 @@ public:
     // The window's title when it runs against the simulated device.
     static QString demoWindowTitle();
     void setFileChooser(FileChooser* files) { _files = files; }
+    // The command line's switch access for this run (it overrides the kept choices, see ScanStart).
+    void setScanStart(const ScanStart& start) { _scanStart = start; }
+    const ScanStart& scanStart() const { return _scanStart; }
     // Whether the end of the shut-down ends the application's event loop (tests say no).
     void setQuitsApplication(bool quits) { _quitsApplication = quits; }
 
@@ -86,6 +91,7 @@ private:
     ContainerView* _container = nullptr;
     FileChooser* _files = nullptr;
     QString _title;
+    ScanStart _scanStart;
     bool _quitsApplication = true;
     bool _shuttingDown = false;
     bool _shutDownFinished = false;

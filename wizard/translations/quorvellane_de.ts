@@ -1562,6 +1562,89 @@ konnte keine Einstellungsdatei angelegt werden.
     </message>
 </context>
 <context>
+    <name>ScanSettingsPanel</name>
+    <message>
+        <source>Switch Access</source>
+        <extracomment>The title of the panel where scanning for one or two switches is set up.</extracomment>
+        <translation>Schalterzugang</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>The button that closes the switch access panel (the changes are already made).</extracomment>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>A change made with the switch is kept once the switch is pressed within 15 seconds; otherwise the earlier settings come back by themselves. Esc on a keyboard leaves scanning until the wizard starts again.</source>
+        <extracomment>Below the switch access settings: why a change made with the switch can come undone.</extracomment>
+        <translation>Eine mit dem Schalter gemachte Änderung bleibt, sobald der Schalter innerhalb von 15 Sekunden gedrückt wird; sonst kehren die vorherigen Einstellungen von selbst zurück. Esc auf einer Tastatur beendet das Abtasten bis zum nächsten Start des Assistenten.</translation>
+    </message>
+    <message>
+        <source>Scanning method</source>
+        <extracomment>The heading above the three scanning methods (off, one switch, two switches), also the accessible name of their group.</extracomment>
+        <translation>Abtastmethode</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <extracomment>A scanning method: no scanning, the wizard is used with keyboard and mouse.</extracomment>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>One switch: the highlight moves by itself</source>
+        <extracomment>A scanning method: one switch; the highlight steps on by itself and a press selects.</extracomment>
+        <translation>Ein Schalter: Die Markierung wandert von selbst</translation>
+    </message>
+    <message>
+        <source>Two switches: switch 1 moves, switch 2 selects</source>
+        <extracomment>A scanning method: two switches; switch 1 steps the highlight on, switch 2 selects.</extracomment>
+        <translation>Zwei Schalter: Schalter 1 bewegt, Schalter 2 wählt aus</translation>
+    </message>
+    <message>
+        <source>Scan interval</source>
+        <extracomment>How long the highlight stays on each item before it moves on.</extracomment>
+        <translation>Abtastintervall</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <extracomment>The suffix of the extra time, in percent of the scan interval: &quot; %&quot; (with its space).</extracomment>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>Extra time on the first item</source>
+        <extracomment>The extra time the first item of a page stays highlighted, in percent of the interval.</extracomment>
+        <translation>Zusätzliche Zeit beim ersten Element</translation>
+    </message>
+    <message>
+        <source>Rounds before pausing</source>
+        <extracomment>How many times the highlight goes over all items without a press before scanning pauses.</extracomment>
+        <translation>Runden bis zur Pause</translation>
+    </message>
+    <message>
+        <source>Acceptance time</source>
+        <extracomment>How long a switch must be held down for the press to count.</extracomment>
+        <translation>Annahmezeit</translation>
+    </message>
+    <message>
+        <source>Ignore repeats</source>
+        <extracomment>Presses within this time after a selection are ignored (a tremor, a bounce).</extracomment>
+        <translation>Wiederholungen ignorieren</translation>
+    </message>
+    <message>
+        <source>Switch 1 key</source>
+        <extracomment>Which key of the keyboard the first switch sends (a switch interface sends a key).</extracomment>
+        <translation>Taste für Schalter 1</translation>
+    </message>
+    <message>
+        <source>Switch 2 key</source>
+        <extracomment>Which key of the keyboard the second switch sends.</extracomment>
+        <translation>Taste für Schalter 2</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <extracomment>The suffix of a time in seconds in the switch access panel: &quot; s&quot; (with its space).</extracomment>
+        <translation> s</translation>
+    </message>
+</context>
+<context>
     <name>ShownNumbers</name>
     <message>
         <source>%1s</source>
