@@ -345,13 +345,15 @@ TEST_F(SwitchScanningTest, AHelpersChangeInThePanelIsFinalAtOnce) {
     c().scanningButton()->click();
     QDialog* panel = scanner().panel();
     ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     QRadioButton* off = radioLabelled(panel, QStringLiteral("Off"));
     ASSERT_NE(off, nullptr);
-    QTest::mouseClick(off, Qt::LeftButton);
+    // On its mark: a radio button takes clicks on its mark and its text, not the room beside them.
+    QTest::mouseClick(off, Qt::LeftButton, {}, QPoint(8, off->height() / 2));
     EXPECT_FALSE(scanner().engine().onTrial());
     EXPECT_FALSE(scanner().isOn());
     EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, ScanMethod::off);
-    QTest::mouseClick(radioLabelled(panel, oneSwitchLabel), Qt::LeftButton);
+    QTest::mouseClick(radioLabelled(panel, oneSwitchLabel), Qt::LeftButton, {}, QPoint(8, off->height() / 2));
     EXPECT_TRUE(scanner().isOn());
     EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, ScanMethod::oneSwitch);
 }
