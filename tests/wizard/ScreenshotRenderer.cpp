@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
@@ -446,6 +447,20 @@ void scanningRun(FakeQuorvellane& device) {
     expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Done"))),
            "the adjustment done");
     shoot(window, QStringLiteral("48-scan-calibration"));
+    expect(driver.selectWithTwoSwitches(c.scanningButton()), "the scanning panel opened");
+    if (QDialog* panel = c.scanner().panel()) {
+        shoot(panel, QStringLiteral("51-scan-panel"));
+        QWidget* interval = nullptr;
+        for (QWidget* w : c.scanner().items())
+            if (w->inherits("QDoubleSpinBox") && !interval)
+                interval = w;
+        expect(interval && driver.selectWithTwoSwitches(interval), "the interval adjusted");
+        shoot(panel, QStringLiteral("52-scan-panel-adjust"));
+        expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Done"))),
+               "the interval done");
+        panel->close();
+        driver.settle();
+    }
     expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "to the summary");
     shoot(window, QStringLiteral("49-scan-summary"));
     expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Save)), "Save scanned");
