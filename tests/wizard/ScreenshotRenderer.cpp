@@ -468,8 +468,22 @@ void scanningRun(FakeQuorvellane& device) {
     driver.settle();
     if (box)
         shoot(box, QStringLiteral("50-scan-save-question"));
-    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("No"))),
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Yes"))),
            "Save Settings? answered");
+    // The file goes to a Documents folder of the run's own.
+    QTemporaryDir documents;
+    const QByteArray before = qgetenv("XDG_DOCUMENTS_DIR");
+    qputenv("XDG_DOCUMENTS_DIR", documents.path().toLocal8Bit());
+    box = WizardDriver::waitForAlert(c, QStringLiteral("Write Configuration File?"), 15000);
+    driver.settle();
+    if (box)
+        shoot(box, QStringLiteral("53-scan-file-question"));
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Save in Documents"))),
+           "the file saved in Documents");
+    shoot(window, QStringLiteral("54-scan-summary-saved"));
+    expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Close)), "Close scanned");
+    shootAlert(c, QStringLiteral("Close Program?"), QStringLiteral("55-scan-close-question"));
+    qputenv("XDG_DOCUMENTS_DIR", before);
     shutDown(delegate);
 }
 
