@@ -3,6 +3,7 @@
 // platform, once as it is and once with QT_SCALE_FACTOR=2. QV_SCREENSHOT_PALETTE=light or dark
 // puts the test palettes (Fusion's, Adwaita-dark's) in place of the platform's; without it the
 // desktop's own palette is used (e.g. under Xvfb with the GTK 3 platform theme).
+#include "AlertQueue.h"
 #include "AppDelegate.h"
 #include "CalibrationPanelView.h"
 #include "ClarityHistoryChart.h"
@@ -16,6 +17,7 @@
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "SaveFlow.h"
 #include "ScanChoices.h"
 #include "SwitchDriver.h"
 #include "QuorvellaneSwitch.h"
@@ -419,7 +421,7 @@ void scanningRun(FakeQuorvellane& device) {
     auto* connect = dynamic_cast<ConnectPanelView*>(c.currentPanel());
     expect(connect && driver.selectWithTwoSwitches(connect->loadButton()), "scanned Load");
     shoot(window, QStringLiteral("41-scan-connect-load-list"));
-    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Cancel"))),
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), ScanChoices::tr("Cancel"))),
            "the list cancelled");
     shoot(window, QStringLiteral("42-scan-connect"));
     q.setOutputMode(Mode::LongShort);
@@ -436,7 +438,7 @@ void scanningRun(FakeQuorvellane& device) {
     shoot(window, QStringLiteral("44-scan-output-key-groups"));
     expect(driver.selectWithTwoSwitches(c.scanChoices()->buttons().value(1)), "a group of keys");
     shoot(window, QStringLiteral("45-scan-output-key-group"));
-    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Cancel"))),
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), ScanChoices::tr("Cancel"))),
            "the key list cancelled");
     shoot(window, QStringLiteral("46-scan-output"));
     expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "to the calibration page");
@@ -444,7 +446,7 @@ void scanningRun(FakeQuorvellane& device) {
     expect(cal && driver.selectWithTwoSwitches(cal->claritySlider()), "the slider adjusted");
     driver.press(Qt::Key_Space);
     shoot(window, QStringLiteral("47-scan-calibration-adjust"));
-    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Done"))),
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), SwitchScanner::tr("Done"))),
            "the adjustment done");
     shoot(window, QStringLiteral("48-scan-calibration"));
     expect(driver.selectWithTwoSwitches(c.scanningButton()), "the scanning panel opened");
@@ -456,7 +458,7 @@ void scanningRun(FakeQuorvellane& device) {
                 interval = w;
         expect(interval && driver.selectWithTwoSwitches(interval), "the interval adjusted");
         shoot(panel, QStringLiteral("52-scan-panel-adjust"));
-        expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Done"))),
+        expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), SwitchScanner::tr("Done"))),
                "the interval done");
         panel->close();
         driver.settle();
@@ -464,25 +466,25 @@ void scanningRun(FakeQuorvellane& device) {
     expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "to the summary");
     shoot(window, QStringLiteral("49-scan-summary"));
     expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Save)), "Save scanned");
-    QMessageBox* box = WizardDriver::waitForAlert(c, QStringLiteral("Save Settings?"));
+    QMessageBox* box = WizardDriver::waitForAlert(c, SaveFlow::tr("Save Settings?"));
     driver.settle();
     if (box)
         shoot(box, QStringLiteral("50-scan-save-question"));
-    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Yes"))),
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), AlertQueue::tr("Yes"))),
            "Save Settings? answered");
     // The file goes to a Documents folder of the run's own.
     QTemporaryDir documents;
     const QByteArray before = qgetenv("XDG_DOCUMENTS_DIR");
     qputenv("XDG_DOCUMENTS_DIR", documents.path().toLocal8Bit());
-    box = WizardDriver::waitForAlert(c, QStringLiteral("Write Configuration File?"), 15000);
+    box = WizardDriver::waitForAlert(c, SaveFlow::tr("Write Configuration File?"), 15000);
     driver.settle();
     if (box)
         shoot(box, QStringLiteral("53-scan-file-question"));
-    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), QStringLiteral("Save in Documents"))),
+    expect(driver.selectWithTwoSwitches(SwitchDriver::itemLabelled(c.scanner(), SaveFlow::tr("Save in Documents"))),
            "the file saved in Documents");
     shoot(window, QStringLiteral("54-scan-summary-saved"));
     expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Close)), "Close scanned");
-    shootAlert(c, QStringLiteral("Close Program?"), QStringLiteral("55-scan-close-question"));
+    shootAlert(c, SaveFlow::tr("Close Program?"), QStringLiteral("55-scan-close-question"));
     qputenv("XDG_DOCUMENTS_DIR", before);
     shutDown(delegate);
 }
