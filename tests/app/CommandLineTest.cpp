@@ -63,6 +63,17 @@ Environment withoutDisplay() {
                       QStringLiteral("QT_QPA_PLATFORM")}};
 }
 
+// Exit status 2 with the program's name and the reason, then the usage text (which lists every
+// option), and nothing on standard output.
+void expectUsageError(const Outcome& o, const QString& reason) {
+    EXPECT_EQ(o.code, 2);
+    EXPECT_TRUE(o.err.startsWith(QStringLiteral("quorvellane-wizard: ") + reason + QStringLiteral("\n\n")))
+        << o.err.toStdString();
+    for (const char* option : {"--dev-dir <DIR>", "--switch-access <MODE>"})
+        EXPECT_TRUE(o.err.contains(QLatin1String(option))) << o.err.toStdString();
+    EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+}
+
 // --port and --dev-dir follow the rules of quorvellane-cli, in its words: never together, never
 // empty, each one once.
 TEST(CommandLine, DiscoveryOptionsThatMakeNoSenseAreUsageErrors) {
@@ -79,14 +90,8 @@ TEST(CommandLine, DiscoveryOptionsThatMakeNoSenseAreUsageErrors) {
     for (const auto& [args, reason] : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Outcome o = run(args, withoutDisplay());
-        EXPECT_EQ(o.code, 2);
-        EXPECT_TRUE(
-            o.err.startsWith(QStringLiteral("quorvellane-wizard: ") + reason + QStringLiteral("\n\n")))
-            << o.err.toStdString();
-        EXPECT_TRUE(o.err.contains(QStringLiteral("--dev-dir <DIR>")))
-            << o.err.toStdString(); // the usage text
+        expectUsageError(o, reason);
         EXPECT_FALSE(o.err.contains(QStringLiteral("no display found"))) << o.err.toStdString();
-        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
     }
 }
 
@@ -141,13 +146,7 @@ TEST(CommandLine, AScanningChoiceThatMakesNoSenseIsAUsageError) {
          QStringLiteral("--scan-interval given more than once")}};
     for (const auto& [args, reason] : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Outcome o = run(args, withoutDisplay());
-        EXPECT_EQ(o.code, 2);
-        EXPECT_TRUE(
-            o.err.startsWith(QStringLiteral("quorvellane-wizard: ") + reason + QStringLiteral("\n\n")))
-            << o.err.toStdString();
-        EXPECT_TRUE(o.err.contains(QStringLiteral("--switch-access <MODE>"))) << o.err.toStdString();
-        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+        expectUsageError(run(args, withoutDisplay()), reason);
     }
 }
 

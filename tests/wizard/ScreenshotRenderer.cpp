@@ -408,11 +408,8 @@ void scanningRun(FakeQuorvellane& device) {
     QuorvellaneSwitch& q = delegate.quorvellane();
     ContainerView& c = *delegate.container();
     QMainWindow* window = delegate.window();
-    SwitchDriver driver(c.scanner());
-    ScanPreferences preferences;
-    preferences.settings.method = ScanMethod::twoSwitches;
-    c.startScanning(preferences);
-    driver.settle();
+    const std::unique_ptr<SwitchDriver> scanning = SwitchDriver::startScanning(c, ScanMethod::twoSwitches);
+    SwitchDriver& driver = *scanning;
     shoot(window, QStringLiteral("40-scan-welcome"));
     expect(driver.selectWithTwoSwitches(c.button(ButtonOptions::Next)), "scanned Next");
     expect(WizardDriver::waitFor([&] { return q.connectionState() == State::connected; }), "connected by scanning");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContainerView.h"
+#include "ScanPreferences.h"
 #include "SwitchScanner.h"
 #include "WizardDriver.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 // A person at one or two switches, on the scanner's own clock: the test moves the clock from one
 // of the scanner's deadlines to the next, so that no real interval is waited out. Presses are
@@ -87,6 +89,16 @@ public:
             if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->text().remove(QLatin1Char('&')) == text)
                 return w;
         return nullptr;
+    }
+
+    // Scanning by `method` in `container`, started on a driver's clock.
+    static std::unique_ptr<SwitchDriver> startScanning(ContainerView& container, ScanMethod method) {
+        auto driver = std::make_unique<SwitchDriver>(container.scanner());
+        ScanPreferences preferences;
+        preferences.settings.method = method;
+        container.startScanning(preferences);
+        driver->settle();
+        return driver;
     }
 
 private:

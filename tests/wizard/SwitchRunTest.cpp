@@ -44,11 +44,7 @@ protected:
     // Starts the wizard with scanning by `method` on the test's clock.
     void launchScanning(ScanMethod method) {
         launch();
-        driver = std::make_unique<SwitchDriver>(c().scanner());
-        ScanPreferences preferences;
-        preferences.settings.method = method;
-        c().startScanning(preferences);
-        driver->settle();
+        driver = SwitchDriver::startScanning(c(), method);
     }
 
     bool select(QWidget* target) {

@@ -50,11 +50,7 @@ protected:
 
     void launchScanning(ScanMethod method) {
         launch();
-        driver = std::make_unique<SwitchDriver>(c().scanner());
-        ScanPreferences preferences;
-        preferences.settings.method = method;
-        c().startScanning(preferences);
-        driver->settle();
+        driver = SwitchDriver::startScanning(c(), method);
     }
     // On the mode page in long/short mode, where two check boxes can be scanned.
     ModePanelView* modePage() {
