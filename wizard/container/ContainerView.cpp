@@ -421,17 +421,12 @@ void ContainerView::tryAgainButtonPressed() {
 }
 
 void ContainerView::closeButtonPressed() {
-    // A switch user's way out asks first: a selection is easier to make by mistake than a click.
-    if (_scanner->isOn() && !_closeConfirmed) {
-        _alerts->ask(
-            SaveFlow::tr("Close Program?"), SaveFlow::quitQuestion(),
-            [this] {
-                _closeConfirmed = true;
-                closeButtonPressed();
-            },
-            false);
+    // A switch user's way out asks first (see SaveFlow::closeAsked).
+    if (!_closeConfirmed && _saveFlow->closeAsked([this] {
+            _closeConfirmed = true;
+            closeButtonPressed();
+        }))
         return;
-    }
     DiagnosticLog::line(std::string("Setting polling state from ") +
                         QuorvellaneSwitch::name(_quorvellane.pollingState()) + " to none");
     QPointer<ContainerView> self(this);

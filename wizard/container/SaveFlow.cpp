@@ -162,6 +162,16 @@ QString SaveFlow::quitQuestion() {
     return tr("Are you sure you want to quit?");
 }
 
+bool SaveFlow::closeAsked(std::function<void()> close) {
+    // A selection is easier to make by mistake than a click.
+    if (!scanning())
+        return false;
+    _showingClosingAlert = true;
+    _alerts.ask(tr("Close Program?"), quitQuestion(), std::move(close), false,
+                [this] { _showingClosingAlert = false; });
+    return true;
+}
+
 bool SaveFlow::scanning() const {
     return _scanner && _scanner->isOn();
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ public:
     void setScanner(SwitchScanner* scanner) { _scanner = scanner; }
     // "Close Program?" where nothing would be lost.
     static QString quitQuestion();
+    // Close: with switch access on it asks first, "Close Program?" from No, and `close` runs on
+    // Yes; returns whether it asked (otherwise the caller closes at once).
+    bool closeAsked(std::function<void()> close);
     // Writes the settings file into the Documents folder under the name the wizard proposes (a
     // number added where a file has it already).
     void saveInDocuments();

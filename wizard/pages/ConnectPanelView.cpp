@@ -5,7 +5,6 @@
 #include "ConnectionKeeper.h"
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
-#include "DocumentsFiles.h"
 #include "FileChooser.h"
 #include "ProblemText.h"
 #include "ProblemTexts.h"
@@ -20,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -390,49 +388,27 @@ void ConnectPanelView::refresh() {
 }
 
 void ConnectPanelView::loadButtonPressed() {
+    QPointer<ConnectPanelView> self(this);
     if (_scanner && _scanner->isOn()) {
-        offerDocumentsFiles();
+        // No dialog that a switch cannot work: the files in Documents, the dialog for a helper.
+        _scanner->offerSettingsFiles(
+            [self](const QString& file) {
+                if (self)
+                    self->loadFile(file);
+            },
+            [self] {
+                if (self)
+                    self->_files.chooseFileToOpen(self, [self](std::optional<QString> filename) {
+                        if (self && filename && !filename->isEmpty())
+                            self->loadFile(*filename);
+                    });
+            });
         return;
     }
-    QPointer<ConnectPanelView> self(this);
     _files.chooseFileToOpen(this, [self](std::optional<QString> filename) {
         if (self && filename && !filename->isEmpty())
             self->loadFile(*filename);
     });
-}
-
-// With switch access: the settings files in Documents as a list to pick from, and the file dialog
-// for a helper beside them.
-void ConnectPanelView::offerDocumentsFiles() {
-    const QList<DocumentsFiles::SettingsFile> files = DocumentsFiles::settingsFiles();
-    QStringList labels, names;
-    for (const DocumentsFiles::SettingsFile& file : files) {
-        labels << file.name;
-        //: How a screen reader says a settings file in the list of Load: %1 its name, %2 when it was saved.
-        names << tr("%1, saved %2").arg(file.name, QLocale().toString(file.modified, QLocale::ShortFormat));
-    }
-    const QString title = files.isEmpty()
-                              //: Above the list of Load with switch access on, when Documents has none.
-                              ? tr("There are no settings files in Documents.")
-                              //: Above the list of Load with switch access on.
-                              : tr("Load settings from a file in Documents");
-    QPointer<ConnectPanelView> self(this);
-    _scanner->offerList(
-        title, labels, names,
-        [self, files](int i) {
-            if (self && i >= 0 && i < files.size())
-                self->loadFile(files[i].path);
-        },
-        //: Beside the list of Load: the file dialog, which a helper works.
-        {{tr("Choose a file…"), [self] {
-              if (!self)
-                  return;
-              self->_scanner->sayHelperNeeded();
-              self->_files.chooseFileToOpen(self, [self](std::optional<QString> filename) {
-                  if (self && filename && !filename->isEmpty())
-                      self->loadFile(*filename);
-              });
-          }}});
 }
 
 void ConnectPanelView::loadFile(const QString& filename) {

@@ -99,7 +99,6 @@ private:
     // The dongle of the list's current row, shown or not.
     std::optional<FoundDongle> currentListed() const;
     void loadFile(const QString& filename);
-    void offerDocumentsFiles();
 
     QuorvellaneSwitch& _quorvellane;
     FileChooser& _files;

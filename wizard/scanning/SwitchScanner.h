@@ -76,6 +76,9 @@ public:
     // A list to pick from, scanned in groups (see ScanChoices::offerList).
     void offerList(const QString& title, const QStringList& labels, const QStringList& accessibleNames,
                    std::function<void(int)> picked, const QList<std::pair<QString, std::function<void()>>>& fixed);
+    // Load's list: the settings files in Documents (`load` gets the path) and "Choose a file…"
+    // (`chooseFile` opens the dialog, which a helper works).
+    void offerSettingsFiles(std::function<void(const QString&)> load, std::function<void()> chooseFile);
     // What opens next cannot be scanned (a file dialog, a password dialog): says that a helper does it.
     void sayHelperNeeded();
 

@@ -3,6 +3,7 @@
 #include "SwitchScanner.h"
 
 #include "ContainerView.h"
+#include "DocumentsFiles.h"
 #include "ScaledSlider.h"
 #include "ScanChoices.h"
 #include "ShownNumbers.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -198,4 +200,32 @@ void SwitchScanner::offerList(const QString& title, const QStringList& labels, c
         extra << ScanChoices::Choice{label, action, true, {}};
     _active->offerList(title, labels, accessibleNames, std::move(picked), extra);
     say(title);
+}
+
+// Load with switch access: the settings files in Documents, newest first, and the file dialog for
+// a helper beside them.
+void SwitchScanner::offerSettingsFiles(std::function<void(const QString&)> load, std::function<void()> chooseFile) {
+    const QList<DocumentsFiles::SettingsFile> files = DocumentsFiles::settingsFiles();
+    QStringList labels, names;
+    for (const DocumentsFiles::SettingsFile& file : files) {
+        labels << file.name;
+        //: How a screen reader says a settings file in the list of Load: %1 its name, %2 when it was saved.
+        names << tr("%1, saved %2").arg(file.name, QLocale().toString(file.modified, QLocale::ShortFormat));
+    }
+    const QString title = files.isEmpty()
+                              //: Above the list of Load with switch access on, when Documents has none.
+                              ? tr("There are no settings files in Documents.")
+                              //: Above the list of Load with switch access on.
+                              : tr("Load settings from a file in Documents");
+    offerList(
+        title, labels, names,
+        [files, load](int i) {
+            if (i >= 0 && i < files.size())
+                load(files[i].path);
+        },
+        //: Beside the list of Load: the file dialog, which a helper works.
+        {{tr("Choose a file…"), [this, chooseFile] {
+              sayHelperNeeded();
+              chooseFile();
+          }}});
 }

@@ -1,4 +1,5 @@
-// The scanning panel, opened from "Switch Access…" below the page list.
+// The scanning panel, opened from "Switch Access…" below the page list, and the changes of the
+// choices made in it.
 #include "SwitchScanner.h"
 
 #include "ContainerView.h"
@@ -6,6 +7,7 @@
 #include "ScanSettingsPanel.h"
 
 #include <QPushButton>
+#include <QSettings>
 #include <QScrollArea>
 
 void SwitchScanner::openPanel() {
@@ -36,4 +38,45 @@ void SwitchScanner::openPanel() {
     panel->resize(wanted.boundedTo(room).expandedTo(panel->minimumSizeHint()));
     panel->open();
     scheduleRefresh();
+}
+
+void SwitchScanner::changePreferences(const ScanPreferences& wanted) {
+    if (_stopped)
+        return;
+    if (!_acting) {
+        // A helper at the keyboard or the mouse: final at once, and kept for the next start.
+        _preferences = _beforeTrial = wanted;
+        _keys = wanted.keys;
+        _leftForRun = false;
+        apply(_engine.applySettings(wanted.settings, now()));
+        QSettings store;
+        wanted.save(store);
+        scheduleRefresh();
+        emit scanningChanged(isOn());
+        return;
+    }
+    // By scanning: on trial. The keys change at once too, as the confirming press is made with
+    // the new ones; a second change during a trial keeps what was final before the first.
+    if (!_engine.onTrial())
+        _beforeTrial = _preferences;
+    _keys = wanted.keys;
+    apply(_engine.trySettings(wanted.settings, now()));
+    say(trialText());
+    scheduleRefresh();
+}
+
+void SwitchScanner::trialEnded(bool kept) {
+    if (kept) {
+        _preferences = _beforeTrial = ScanPreferences{_engine.settings(), _keys};
+        QSettings store;
+        _preferences.save(store);
+        say(keptText());
+    } else {
+        _preferences = _beforeTrial;
+        _keys = _preferences.keys;
+        say(restoredText());
+        emit preferencesShown(_preferences);
+    }
+    scheduleRefresh();
+    emit scanningChanged(isOn());
 }

@@ -507,26 +507,6 @@ Die Einstellungen aus der Datei wurden NICHT geladen.</translation>
         <extracomment>%1 is the folder named on the command line; --dev-dir is the command-line option (not translated).</extracomment>
         <translation>Es gibt keinen Ordner %1. Prüfen Sie den Namen, der mit --dev-dir angegeben wurde, oder starten Sie das Programm ohne --dev-dir, damit es den Dongle selbst sucht.</translation>
     </message>
-    <message>
-        <source>%1, saved %2</source>
-        <extracomment>How a screen reader says a settings file in the list of Load: %1 its name, %2 when it was saved.</extracomment>
-        <translation>%1, gespeichert %2</translation>
-    </message>
-    <message>
-        <source>There are no settings files in Documents.</source>
-        <extracomment>Above the list of Load with switch access on, when Documents has none.</extracomment>
-        <translation>In „Dokumente“ gibt es keine Einstellungsdateien.</translation>
-    </message>
-    <message>
-        <source>Load settings from a file in Documents</source>
-        <extracomment>Above the list of Load with switch access on.</extracomment>
-        <translation>Einstellungen aus einer Datei in „Dokumente“ laden</translation>
-    </message>
-    <message>
-        <source>Choose a file…</source>
-        <extracomment>Beside the list of Load: the file dialog, which a helper works.</extracomment>
-        <translation>Datei wählen …</translation>
-    </message>
 </context>
 <context>
     <name>ConnectionKeeper</name>
@@ -1845,6 +1825,26 @@ konnte keine Einstellungsdatei angelegt werden.
         <source>Adjusting %1: %2</source>
         <extracomment>Above the choices that adjust a number by switch: %1 is its name, %2 its value.</extracomment>
         <translation>%1 einstellen: %2</translation>
+    </message>
+    <message>
+        <source>%1, saved %2</source>
+        <extracomment>How a screen reader says a settings file in the list of Load: %1 its name, %2 when it was saved.</extracomment>
+        <translation>%1, gespeichert %2</translation>
+    </message>
+    <message>
+        <source>There are no settings files in Documents.</source>
+        <extracomment>Above the list of Load with switch access on, when Documents has none.</extracomment>
+        <translation>In „Dokumente“ gibt es keine Einstellungsdateien.</translation>
+    </message>
+    <message>
+        <source>Load settings from a file in Documents</source>
+        <extracomment>Above the list of Load with switch access on.</extracomment>
+        <translation>Einstellungen aus einer Datei in „Dokumente“ laden</translation>
+    </message>
+    <message>
+        <source>Choose a file…</source>
+        <extracomment>Beside the list of Load: the file dialog, which a helper works.</extracomment>
+        <translation>Datei wählen …</translation>
     </message>
 </context>
 <context>
