@@ -304,8 +304,8 @@ void reportTiming(const char* rate, const Timing& t, bool& allMet) {
     const Summary s = summarize(t.deviations);
     char what[96], figures[160];
     std::snprintf(what, sizeof what, "highlight step - 0.5 s, %s readings/s", rate);
-    std::snprintf(figures, sizeof figures, "min %+.1f  mean %+.1f  max %+.1f ms over %zu steps (%d pauses)", s.min,
-                  s.mean, s.max, t.deviations.size(), t.pauses);
+    std::snprintf(figures, sizeof figures, "min %+.1f  mean %+.1f  max %+.1f ms over %zu steps (%d pauses)",
+                  s.min, s.mean, s.max, t.deviations.size(), t.pauses);
     row(what, figures, nullptr, true, allMet);
     std::snprintf(what, sizeof what, "steps outside +-20 ms, %s readings/s", rate);
     std::snprintf(figures, sizeof figures, "%d", s.outside);
@@ -318,8 +318,8 @@ void reportTiming(const char* rate, const Timing& t, bool& allMet) {
 void reportPresses(const char* what, const std::vector<double>& delays, bool& allMet) {
     const Summary s = summarize(delays);
     char figures[160];
-    std::snprintf(figures, sizeof figures, "min %.2f  median %.2f  max %.2f ms over %zu presses", s.min, s.median,
-                  s.max, delays.size());
+    std::snprintf(figures, sizeof figures, "min %.2f  median %.2f  max %.2f ms over %zu presses", s.min,
+                  s.median, s.max, delays.size());
     row(what, figures, "max <= 50 ms", s.max <= 50 && delays.size() == 50, allMet);
 }
 
@@ -365,7 +365,8 @@ bool measureAll(FakeQuorvellane& device, AppDelegate& delegate, int seconds, Fig
     }
     q.setClarity(0.5f);
     runFor(500);
-    if (!highlightTiming(device, q, *cal, c, 50, f.at50) || !highlightTiming(device, q, *cal, c, 500, f.at500)) {
+    if (!highlightTiming(device, q, *cal, c, 50, f.at50) ||
+        !highlightTiming(device, q, *cal, c, 500, f.at500)) {
         std::fprintf(stderr, "bench_scanning: a highlight run did not complete\n");
         return false;
     }
@@ -418,8 +419,8 @@ int main(int argc, char** argv) {
     reportPresses("press to toggle, two switches, acceptance 0", f.pressAt0, allMet);
     reportPresses("press to toggle - 0.1 s, acceptance 0.1 s", f.pressAt100, allMet);
     char figures[96];
-    std::snprintf(figures, sizeof figures, "%.2f %% of a core (%d highlight moves, %d restarts)", f.idle.cpuPercent,
-                  f.idle.moves, f.idle.restarts);
+    std::snprintf(figures, sizeof figures, "%.2f %% of a core (%d highlight moves, %d restarts)",
+                  f.idle.cpuPercent, f.idle.moves, f.idle.restarts);
     row("process processor, scanning the welcome page", figures, "<= 1 %", f.idle.cpuPercent <= 1, allMet);
     return strict && !allMet ? 1 : 0;
 }
