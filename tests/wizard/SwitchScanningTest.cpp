@@ -11,6 +11,7 @@
 #include "WizardTestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -352,6 +353,92 @@ TEST_F(SwitchScanningTest, AHelpersChangeInThePanelIsFinalAtOnce) {
     QTest::mouseClick(radioLabelled(panel, oneSwitchLabel), Qt::LeftButton, {}, QPoint(8, off->height() / 2));
     EXPECT_TRUE(scanner().isOn());
     EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, ScanMethod::oneSwitch);
+}
+
+} // namespace
+
+namespace {
+
+// The wizard starts scanned as the panel's choice was kept, or as the command line says for the
+// run, without the kept choice changing.
+TEST_F(SwitchScanningTest, TheStartTakesTheKeptChoiceOrTheCommandLines) {
+    struct Case {
+        std::optional<ScanMethod> kept;
+        ScanStart start;
+        ScanMethod expected;
+        std::chrono::milliseconds interval;
+    };
+    const Case cases[] = {
+        {std::nullopt, {}, ScanMethod::off, ScanRanges::interval.standard},
+        {ScanMethod::oneSwitch, {}, ScanMethod::oneSwitch, ScanRanges::interval.standard},
+        {ScanMethod::oneSwitch, {ScanMethod::twoSwitches, 2.5}, ScanMethod::twoSwitches, ms(2500)},
+        {std::nullopt, {ScanMethod::oneSwitch, std::nullopt}, ScanMethod::oneSwitch, ScanRanges::interval.standard},
+        {ScanMethod::twoSwitches, {ScanMethod::off, std::nullopt}, ScanMethod::off, ScanRanges::interval.standard},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.expected));
+        QSettings().clear();
+        if (row.kept) {
+            QSettings store;
+            ScanPreferences kept;
+            kept.settings.method = *row.kept;
+            kept.save(store);
+        }
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setFileChooser(&files);
+        delegate->setQuitsApplication(false);
+        delegate->setScanStart(row.start);
+        q().setDiscoveryDirectory(device->directory(), FakeQuorvellane::defaultPrefix());
+        delegate->applicationDidFinishLaunching();
+        EXPECT_EQ(scanner().engine().settings().method, row.expected);
+        EXPECT_EQ(scanner().engine().settings().interval, row.interval);
+        EXPECT_EQ(scanner().isOn(), row.expected != ScanMethod::off);
+        EXPECT_EQ(ScanPreferences::load(QSettings()).settings.method, row.kept.value_or(ScanMethod::off));
+        shutDown();
+        delegate.reset();
+    }
+}
+
+// A switch key changed by scanning: the confirming press is made with the new key, and without
+// it the old keys come back.
+TEST_F(SwitchScanningTest, ASwitchKeyChangedByScanningWaitsForAPressOfTheNewKey) {
+    for (const bool pressed : {true, false}) {
+        SCOPED_TRACE(pressed ? "pressed" : "no press");
+        QSettings().clear();
+        launchScanning(ScanMethod::twoSwitches);
+        ASSERT_TRUE(driver->selectWithTwoSwitches(c().scanningButton()));
+        QDialog* panel = scanner().panel();
+        ASSERT_NE(panel, nullptr);
+        driver->settle();
+        QComboBox* firstKey = nullptr;
+        for (QWidget* w : scanner().items())
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && !firstKey)
+                firstKey = combo;
+        ASSERT_NE(firstKey, nullptr);
+        // The list of keys in the panel: the first group, then Tab (third of the offered keys).
+        ASSERT_TRUE(driver->selectWithTwoSwitches(firstKey));
+        driver->settle();
+        ASSERT_TRUE(driver->selectWithTwoSwitches(scanner().items().value(0)));
+        ASSERT_TRUE(driver->selectWithTwoSwitches(
+            SwitchDriver::itemLabelled(scanner(), ScanPreferences::keyName(Qt::Key_Tab))));
+        EXPECT_TRUE(scanner().engine().onTrial());
+        if (pressed) {
+            driver->press(Qt::Key_Tab);
+            EXPECT_FALSE(scanner().engine().onTrial());
+            EXPECT_EQ(scanner().preferences().keys.first, Qt::Key_Tab);
+            EXPECT_EQ(ScanPreferences::load(QSettings()).keys.first, Qt::Key_Tab);
+        } else {
+            driver->wait(ScanEngine::confirmationTime + ms(100));
+            EXPECT_EQ(scanner().preferences().keys.first, Qt::Key_Space);
+            EXPECT_EQ(firstKey->currentText(), ScanPreferences::keyName(Qt::Key_Space));
+            // Space is switch 1 again: it moves the highlight.
+            QWidget* before = scanner().highlighted();
+            driver->press(Qt::Key_Space);
+            EXPECT_NE(scanner().highlighted(), before);
+        }
+        shutDown();
+        delegate.reset();
+    }
 }
 
 } // namespace
