@@ -127,13 +127,18 @@ TEST_P(SwitchRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     auto* cal = page<CalibrationPanelView>();
     ASSERT_NE(cal, nullptr);
     const double before = cal->claritySlider()->scaledValue();
-    ASSERT_LE(before, 8.0);
+    ASSERT_LE(before, 7.0);
     ASSERT_TRUE(select(cal->claritySlider()));
     ASSERT_TRUE(c().scanChoices()->isOffered());
     ASSERT_TRUE(selectLabelled(QStringLiteral("Higher")));
     ASSERT_TRUE(selectLabelled(QStringLiteral("Finer")));
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(selectLabelled(QStringLiteral("Higher")));
+    // The larger steps again: one Higher and one Lower of 1.0 leave the value where it is.
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Coarser")));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Higher")));
+    EXPECT_NEAR(cal->claritySlider()->scaledValue(), before + 2.3, 1e-9);
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Lower")));
     ASSERT_TRUE(selectLabelled(QStringLiteral("Done")));
     EXPECT_FALSE(c().scanChoices()->isOffered());
     EXPECT_NEAR(cal->claritySlider()->scaledValue(), before + 1.3, 1e-9);

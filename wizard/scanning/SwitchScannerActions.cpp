@@ -96,8 +96,16 @@ void SwitchScanner::adjust(QAbstractSlider* slider) {
     //: A choice while adjusting a slider or a number by switch.
     choices << ScanChoices::Choice{tr("Higher"), [move] { move(+1); }, false, {}};
     //: A choice while adjusting a slider by switch: Lower and Higher then move by smaller steps.
-    choices << ScanChoices::Choice{tr("Finer"), [this, fineOn, title] {
+    const int finer = static_cast<int>(choices.size());
+    choices << ScanChoices::Choice{tr("Finer"), [this, fineOn, title, finer] {
                                        *fineOn = !*fineOn;
+                                       // The same choice goes back to the larger steps.
+                                       if (QPushButton* b = _active->buttons().value(finer)) {
+                                           //: A choice while adjusting a slider by switch, after
+                                           //: "Finer": Lower and Higher move by the larger steps again.
+                                           b->setText(*fineOn ? tr("Coarser") : tr("Finer"));
+                                           b->setAccessibleName(b->text());
+                                       }
                                        _active->setTitle(title());
                                        say(title());
                                    },

@@ -1846,6 +1846,11 @@ konnte keine Einstellungsdatei angelegt werden.
         <extracomment>Beside the list of Load: the file dialog, which a helper works.</extracomment>
         <translation>Datei wählen …</translation>
     </message>
+    <message>
+        <source>Coarser</source>
+        <extracomment>A choice while adjusting a slider by switch, after &quot;Finer&quot;: Lower and Higher move by the larger steps again.</extracomment>
+        <translation>Gröber</translation>
+    </message>
 </context>
 <context>
     <name>WelcomePanelView</name>
