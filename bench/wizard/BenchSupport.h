@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace bench {
@@ -62,6 +64,23 @@ inline bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 
 inline void runFor(int ms) {
     runUntil([] { return false; }, ms);
+}
+
+// The flags every wizard benchmark takes: --strict (fail when a target is missed) and --seconds N
+// (how long each measurement runs); others are passed over.
+struct Flags {
+    bool strict = false;
+    int seconds = 0;
+};
+inline Flags parseFlags(int argc, char** argv, int defaultSeconds) {
+    Flags flags{false, defaultSeconds};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--strict") == 0)
+            flags.strict = true;
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            flags.seconds = std::max(1, std::atoi(argv[++i]));
+    }
+    return flags;
 }
 
 } // namespace bench

@@ -159,14 +159,9 @@ bool measure(FakeQuorvellane& device, QuorvellaneSwitch& q, CalibrationPanelView
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    bool strict = false;
-    int seconds = 8;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--strict") == 0)
-            strict = true;
-        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
-            seconds = std::max(1, std::atoi(argv[++i]));
-    }
+    const bench::Flags flags = bench::parseFlags(argc, argv, 8);
+    const bool strict = flags.strict;
+    const int seconds = flags.seconds;
     DiagnosticLog::setSink(DiagnosticLog::discard());
     QApplication app(argc, argv);
     QTemporaryDir settingsDir;

@@ -62,6 +62,15 @@ protected:
         return page<ModePanelView>();
     }
     SwitchScanner& scanner() { return c().scanner(); }
+    // Selects "Switch Access…" by two switches: the panel that opens, scanned.
+    QDialog* openPanelByScanning() {
+        if (!driver->selectWithTwoSwitches(c().scanningButton()))
+            return nullptr;
+        QDialog* panel = scanner().panel();
+        if (panel && panel->isVisible())
+            driver->settle();
+        return panel && panel->isVisible() ? panel : nullptr;
+    }
     static void sendKey(QEvent::Type type, Qt::Key key, bool repeat = false) {
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
@@ -306,11 +315,8 @@ TEST_F(SwitchScanningTest, AChangeMadeByScanningIsKeptOnlyAfterAPress) {
         SCOPED_TRACE(pressed ? "pressed" : "no press");
         QSettings().clear();
         launchScanning(ScanMethod::twoSwitches);
-        ASSERT_TRUE(driver->selectWithTwoSwitches(c().scanningButton()));
-        QDialog* panel = scanner().panel();
+        QDialog* panel = openPanelByScanning();
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(panel->isVisible());
-        driver->settle();
         ASSERT_TRUE(scanner().items().contains(radioLabelled(panel, oneSwitchLabel)));
         ASSERT_TRUE(driver->selectWithTwoSwitches(radioLabelled(panel, oneSwitchLabel)));
         EXPECT_TRUE(scanner().engine().onTrial());
@@ -406,10 +412,7 @@ TEST_F(SwitchScanningTest, ASwitchKeyChangedByScanningWaitsForAPressOfTheNewKey)
         SCOPED_TRACE(pressed ? "pressed" : "no press");
         QSettings().clear();
         launchScanning(ScanMethod::twoSwitches);
-        ASSERT_TRUE(driver->selectWithTwoSwitches(c().scanningButton()));
-        QDialog* panel = scanner().panel();
-        ASSERT_NE(panel, nullptr);
-        driver->settle();
+        ASSERT_NE(openPanelByScanning(), nullptr);
         QComboBox* firstKey = nullptr;
         for (QWidget* w : scanner().items())
             if (auto* combo = qobject_cast<QComboBox*>(w); combo && !firstKey)
