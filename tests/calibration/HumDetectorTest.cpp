@@ -132,6 +132,12 @@ HumDetectorRules withCutoff(double seconds) {
     return rules;
 }
 
+HumDetectorRules withHysteresis(double below) {
+    HumDetectorRules rules;
+    rules.hysteresis = below;
+    return rules;
+}
+
 } // namespace
 
 TEST_P(DetectTable, FindsTheHumsWithTheirLengthsAndNothingElse) {
@@ -222,6 +228,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {6, 2.0, 0.3, evenTones(4, 1.0, 0.34, 8.0)},
                    withAcceptance(0.25),
                    {0.34, 0.34, 0.34, 0.34}},
+        // A hum that sags to 4.7 for 0.3 s: below the level of 5, so two hums; with a hysteresis
+        // of 0.5 it still lasts there, one hum.
+        DetectCase{"a hum sagging below the level",
+                   {5, 2.0, 0.05, {{1.0, 0.4, 8.0}, {1.4, 0.3, 4.7}, {1.7, 0.4, 8.0}}},
+                   {},
+                   {0.4, 0.4}},
+        DetectCase{"a hum sagging below the level within the hysteresis",
+                   {5, 2.0, 0.05, {{1.0, 0.4, 8.0}, {1.4, 0.3, 4.7}, {1.7, 0.4, 8.0}}},
+                   withHysteresis(0.5),
+                   {1.1}},
         DetectCase{"short and long by the cutoff",
                    {16, 2.0, 0.4, {{1.0, 0.4, 8.0}, {3.0, 1.2, 8.0}, {6.0, 1.8, 8.0}, {10.0, 2.5, 8.0}}},
                    withCutoff(1.5),
