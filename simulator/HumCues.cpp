@@ -81,7 +81,7 @@ std::optional<Cue::Kind> HumCues::kindAt(Clock::time_point now) const {
 void HumCues::endRun(int64_t tick) {
     if (!_runStart)
         return;
-    const int64_t counts = (tick - *_runStart + TicksPerCount / 2) / TicksPerCount;
+    const int64_t counts = (tick - *_runStart) / TicksPerCount; // whole counts, as a counter has
     _runStart.reset();
     if (counts < 1)
         return; // too short for the device to take it as a hum
@@ -119,13 +119,21 @@ void HumCues::push(Cue cue, Clock::time_point now, float threshold) {
     _queue.push_back(Stretch{cue.kind, start, start + ticks});
 }
 
+void HumCues::settle(float threshold) {
+    const std::optional<Cue::Kind> kind = kindAtTick(_next);
+    if (_runStart && !(kind && levelAt(*kind, _next) > threshold))
+        endRun(_next); // a hum let go of ends at once, not at the next reading
+}
+
 void HumCues::hold(bool on, Clock::time_point now, float threshold) {
     advance(now, threshold);
     _held = on;
+    settle(threshold);
 }
 
 void HumCues::clear(Clock::time_point now, float threshold) {
     advance(now, threshold);
     _queue.clear();
     _held = false;
+    settle(threshold);
 }

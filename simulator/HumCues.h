@@ -70,6 +70,8 @@ private:
     std::optional<Cue::Kind> kindAtTick(int64_t tick) const;
     static float levelAt(Cue::Kind kind, int64_t tick);
     void endRun(int64_t tick);
+    // Ends a running hum at the next tick when nothing above the threshold plays there.
+    void settle(float threshold);
 
     Clock::time_point _epoch;
     std::deque<Stretch> _queue;
