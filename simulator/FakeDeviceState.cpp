@@ -23,6 +23,8 @@ bool FakeDeviceState::respond(uint8_t type, const uint8_t* payload, size_t lengt
     if (DeviceSettings::isSetting(type)) {
         // An empty payload asks for the stored value; a payload sets it and is answered with the
         // value now held.
+        if (length > 0)
+            advanceCues(now); // what played so far was measured against the old threshold
         if (length > 0 && !settings.apply(type, payload, length))
             return false;
         answer = settings.encode(type);
@@ -64,7 +66,7 @@ bool FakeDeviceState::respond(uint8_t type, const uint8_t* payload, size_t lengt
         else if (type == TypeStatus)
             answer = {linkState};
         else if (type == TypeLastHum)
-            answer = nextHumLength();
+            answer = nextHumLength(now);
         else if (type == TypeWrite) {
             stored = settings;
             ++writeCount;
@@ -81,8 +83,24 @@ bool FakeDeviceState::respond(uint8_t type, const uint8_t* payload, size_t lengt
     }
 }
 
+void FakeDeviceState::advanceCues(Clock::time_point now) {
+    cues.advance(now, settings.apThreshold);
+}
+
+void FakeDeviceState::setHumLengths(std::vector<HumLength> lengths, bool cycle) {
+    humLengths = std::move(lengths);
+    cycleHumLengths = cycle;
+    humIndex = 0;
+    humsBeforeList = cues.humCount();
+}
+
 float FakeDeviceState::nextClarity(Clock::time_point now) {
+    advanceCues(now);
+    if (const std::optional<Cue::Kind> cued = cues.kindAt(now))
+        return cues.clarity(*cued, now);
     switch (clarityMode) {
+    case ClarityMode::Quiet:
+        return cues.clarity(Cue::Kind::quiet, now);
     case ClarityMode::Fixed:
         return fixedClarity;
     case ClarityMode::Sequence:
@@ -112,9 +130,12 @@ FakeDeviceState::Bytes FakeDeviceState::clarityReading(Clock::time_point now) {
     return out;
 }
 
-FakeDeviceState::Bytes FakeDeviceState::nextHumLength() {
+FakeDeviceState::Bytes FakeDeviceState::nextHumLength(Clock::time_point now) {
+    advanceCues(now);
     HumLength entry;
-    if (!humLengths.empty()) {
+    if (cues.humCount() > humsBeforeList) {
+        entry.counts = cues.lastHumCounts(); // measured on the one clarity signal, against AP's threshold
+    } else if (!humLengths.empty()) {
         const size_t i =
             cycleHumLengths ? humIndex % humLengths.size() : std::min(humIndex, humLengths.size() - 1);
         entry = humLengths[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceSettings.h"
+#include "HumCues.h"
 
 #include <chrono>
 #include <cstddef>
@@ -21,7 +22,7 @@ struct FakeDeviceState {
     using Clock = std::chrono::steady_clock;
     using Bytes = std::vector<uint8_t>;
 
-    enum class ClarityMode { Generated, Fixed, Sequence };
+    enum class ClarityMode { Generated, Fixed, Sequence, Quiet }; // Quiet: HumCues::QuietLevel with its noise
     enum class StreamChange { None, Started, Stopped };
 
     // The wave of generated clarity readings: centre, amplitude and period.
@@ -49,6 +50,17 @@ struct FakeDeviceState {
     bool cycleHumLengths = false;
     size_t humIndex = 0;
 
+    // Hums on cue take over the clarity while they play (the mode above comes back after) and,
+    // once a hum they play has been measured, the last hum's length: that answers 'l' instead of
+    // the list above until the list is set again.
+    HumCues cues;
+    uint64_t humsBeforeList = 0; // cues.humCount() when the list was set
+
+    // Plays the cues up to `now` against the threshold the device works with.
+    void advanceCues(Clock::time_point now);
+    // Sets the list of hum lengths the 'l' query answers with, from its first entry.
+    void setHumLengths(std::vector<HumLength> lengths, bool cycle);
+
     // Answers one command frame of `type` carrying `length` payload bytes. Returns false when the
     // device refuses it (unknown type, a payload it does not take, a value out of range); otherwise
     // fills `answer` with the answer's payload. `change` tells whether the clarity stream started or
@@ -66,5 +78,5 @@ struct FakeDeviceState {
 
 private:
     float nextClarity(Clock::time_point now);
-    Bytes nextHumLength();
+    Bytes nextHumLength(Clock::time_point now);
 };

@@ -118,6 +118,7 @@ public:
     void setClarity(float clarity);                       // a constant reading
     void setClaritySequence(std::vector<float> readings); // one reading per frame, cycled
     void setGeneratedClarity();                           // slow wave between 0.15 and 0.85 (default)
+    void setQuietClarity(); // HumCues::QuietLevel with its noise: no hum until one is cued
     void setStreamRate(double framesPerSecond);           // default 50
     void setFlood(bool on);                               // as fast as the line takes them (for benchmarks)
     bool isStreaming() const;
@@ -127,6 +128,24 @@ public:
     // Each 'l' query takes the next entry; at the end the list starts again (`cycle`) or the last
     // entry is repeated. An empty list answers 0 counts.
     void setHumLengths(std::vector<HumLength> lengths, bool cycle = false);
+    // The list the wizard's demo cycles through: no hum for 25 queries, then hums of 20, 55 and 30
+    // counts for 75 queries each.
+    static std::vector<HumLength> demoHumLengths();
+
+    // --- Hums on cue ------------------------------------------------------------------------
+    // The wearer hums, stays quiet or makes noise, in real time (see HumCues for the readings).
+    // While a cue plays or a hum is held, the clarity stream and single readings give its
+    // readings, whatever the mode set above, which comes back once nothing plays. A hum is measured
+    // as the device does, as the time its clarity stays above the AP threshold the device works
+    // with; when it ends, its length in counts answers the 'l' query (until setHumLengths).
+    void startHum(); // hum from now until stopHum, as for a key held down
+    void stopHum();
+    void humFor(double seconds);                 // cue(Cue{Cue::Kind::hum, seconds})
+    void cue(Cue cue);                           // after the cues queued; a length <= 0 is ignored
+    void clearCues();                            // drops the queued cues and lets a held hum go
+    bool isHumming() const;                      // a hum plays now (held or cued)
+    bool cuesPlaying() const;                    // a cue plays or a hum is held
+    uint64_t measuredHums();                     // hums measured since construction
 
     // --- Faults -----------------------------------------------------------------------------
     // A fault for one type wins over the fault for all types.

@@ -4,6 +4,7 @@
 #include "FakeQuorvellane.h"
 
 #include <algorithm>
+#include <utility>
 
 // --- Settings and knobs ----------------------------------------------------------------------
 
@@ -92,10 +93,51 @@ uint64_t FakeQuorvellane::streamedFrames() const {
 }
 
 void FakeQuorvellane::setHumLengths(std::vector<HumLength> lengths, bool cycle) {
-    locked([&] {
-        _state.humLengths = std::move(lengths);
-        _state.cycleHumLengths = cycle;
-        _state.humIndex = 0;
+    locked([&] { _state.setHumLengths(std::move(lengths), cycle); });
+}
+
+std::vector<HumLength> FakeQuorvellane::demoHumLengths() {
+    // A run of no hum, then hums of 0.8 s, 2.2 s and 1.2 s, each answering 75 queries in a row.
+    std::vector<HumLength> hums;
+    const std::pair<uint16_t, int> pattern[] = {{0, 25}, {20, 75}, {55, 75}, {30, 75}};
+    for (const auto& [counts, repeats] : pattern)
+        for (int i = 0; i < repeats; ++i)
+            hums.push_back(HumLength{counts, false});
+    return hums;
+}
+
+// --- Hums on cue -------------------------------------------------------------------------------
+
+void FakeQuorvellane::setQuietClarity() {
+    locked([&] { _state.clarityMode = FakeDeviceState::ClarityMode::Quiet; });
+}
+
+void FakeQuorvellane::startHum() {
+    locked([&] { _state.cues.hold(true, Clock::now(), _state.settings.apThreshold); });
+}
+void FakeQuorvellane::stopHum() {
+    locked([&] { _state.cues.hold(false, Clock::now(), _state.settings.apThreshold); });
+}
+void FakeQuorvellane::humFor(double seconds) {
+    cue(Cue{Cue::Kind::hum, seconds});
+}
+void FakeQuorvellane::cue(Cue cue) {
+    locked([&] { _state.cues.push(cue, Clock::now(), _state.settings.apThreshold); });
+}
+void FakeQuorvellane::clearCues() {
+    locked([&] { _state.cues.clear(Clock::now(), _state.settings.apThreshold); });
+}
+
+bool FakeQuorvellane::isHumming() const {
+    return locked([&] { return _state.cues.kindAt(Clock::now()) == Cue::Kind::hum; });
+}
+bool FakeQuorvellane::cuesPlaying() const {
+    return locked([&] { return _state.cues.kindAt(Clock::now()).has_value(); });
+}
+uint64_t FakeQuorvellane::measuredHums() {
+    return locked([&] {
+        _state.advanceCues(Clock::now());
+        return _state.cues.humCount();
     });
 }
 

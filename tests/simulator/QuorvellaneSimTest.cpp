@@ -1,9 +1,13 @@
+#include "FakeQuorvellane.h"
 #include "LineClient.h"
 #include "TestProcess.h"
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <thread>
 #include <unistd.h>
 
 using Bytes = std::vector<uint8_t>;
@@ -118,4 +122,120 @@ TEST(QuorvellaneSim, UsageErrorsExitWithTwoAndHelpWithZero) {
     const ProcessResult result = help.finish(simWaitMs);
     EXPECT_EQ(result.exitCode, 0) << result.errText();
     EXPECT_NE(result.outText().find("Usage: quorvellane-sim"), std::string::npos);
+}
+
+namespace {
+
+// The counts of the last hum the simulator on `link` answers.
+std::optional<uint16_t> lastHumOf(LineClient& client) {
+    const auto answer = client.exchange(LineClient::query('l'));
+    if (!answer || answer->size() != 7 || (*answer)[2] != 'l')
+        return std::nullopt;
+    return static_cast<uint16_t>((*answer)[4] | ((*answer)[5] << 8));
+}
+
+// Asks for the last hum until it is not 0 (for at most `tries` queries, 50 ms apart).
+std::optional<uint16_t> firstHumOf(LineClient& client, int tries = 200) {
+    for (int i = 0; i < tries; ++i) {
+        const auto counts = lastHumOf(client);
+        if (!counts || *counts != 0)
+            return counts;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return uint16_t{0};
+}
+
+std::filesystem::path writeScript(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    std::ofstream(path) << text;
+    return path;
+}
+
+} // namespace
+
+TEST(QuorvellaneSim, WithoutAScriptTheHumLengthsVaryAsInTheDemo) {
+    TestProcess sim(simPath);
+    ASSERT_TRUE(sim.startBytes({}));
+    sim.readLine(simWaitMs);
+    const std::string link = sim.readLine(simWaitMs);
+    {
+        LineClient client(link);
+        std::vector<uint16_t> answers;
+        for (size_t i = 0; i < FakeQuorvellane::demoHumLengths().size() + 1; ++i) {
+            const auto counts = lastHumOf(client);
+            ASSERT_TRUE(counts);
+            answers.push_back(*counts);
+        }
+        std::vector<uint16_t> expected;
+        for (const HumLength& h : FakeQuorvellane::demoHumLengths())
+            expected.push_back(h.counts);
+        expected.push_back(expected.front()); // and round again
+        EXPECT_EQ(answers, expected);
+        EXPECT_EQ(std::set<uint16_t>(answers.begin(), answers.end()), (std::set<uint16_t>{0, 20, 30, 55}));
+    }
+    sim.sendSignal(SIGINT);
+    EXPECT_EQ(sim.finish(simWaitMs).exitCode, 0);
+}
+
+TEST(QuorvellaneSim, AScriptFileCuesHums) {
+    const auto script = writeScript("qv-sim-script", "# a short hum\n\nquiet 0.2\nhum 0.4\nquiet 60\n");
+    TestProcess sim(simPath);
+    ASSERT_TRUE(sim.startBytes({"--script", script.string()}));
+    sim.readLine(simWaitMs);
+    const std::string link = sim.readLine(simWaitMs);
+    {
+        LineClient client(link);
+        const auto counts = firstHumOf(client);
+        ASSERT_TRUE(counts);
+        EXPECT_NEAR(*counts, 10, 2);
+    }
+    sim.sendSignal(SIGTERM);
+    EXPECT_EQ(sim.finish(simWaitMs).exitCode, 0);
+    std::filesystem::remove(script);
+}
+
+TEST(QuorvellaneSim, ABadScriptLineIsAUsageErrorNamingTheLine) {
+    const struct {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"hum 0.4\nhum fast\n", "script line 2: \"fast\" is not a number of seconds (taken: hum, quiet or noise"},
+        {"# first\n\nsing 1\n", "script line 3: \"sing\" is not a cue"},
+        {"quiet 2\nnoise 1,5", "script line 2: \"1,5\" is not a number of seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto script = writeScript("qv-sim-bad", c.text);
+        TestProcess sim(simPath);
+        ASSERT_TRUE(sim.startBytes({"--script", script.string()}));
+        const ProcessResult result = sim.finish(simWaitMs);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.errText().find(c.said), std::string::npos) << result.errText();
+        EXPECT_TRUE(result.out.isEmpty()); // nothing was started
+        std::filesystem::remove(script);
+    }
+    for (const std::string& missing : {std::string("/nonexistent/qv-script"), std::string("/")}) {
+        TestProcess sim(simPath);
+        ASSERT_TRUE(sim.startBytes({"--script", missing}));
+        EXPECT_EQ(sim.finish(simWaitMs).exitCode, 2);
+    }
+}
+
+TEST(QuorvellaneSim, CuesFromStandardInputSkipABadLine) {
+    TestProcess sim(simPath);
+    // The script arrives on standard input (the shell's here-document), as when piped in.
+    sim.setWrapper({"sh", "-c", "exec \"$0\" \"$@\" <<END\nbogus 1\nhum 0.4\nquiet 60\nEND\n"});
+    ASSERT_TRUE(sim.startBytes({"--script", "-"}));
+    sim.readLine(simWaitMs);
+    const std::string link = sim.readLine(simWaitMs);
+    ASSERT_FALSE(link.empty());
+    EXPECT_TRUE(sim.waitForErrorText("standard input: script line 1: \"bogus\" is not a cue", simWaitMs));
+    {
+        LineClient client(link);
+        const auto counts = firstHumOf(client);
+        ASSERT_TRUE(counts);
+        EXPECT_NEAR(*counts, 10, 2);
+    }
+    sim.sendSignal(SIGINT);
+    EXPECT_EQ(sim.finish(simWaitMs).exitCode, 0);
 }
