@@ -5,6 +5,7 @@
 #include "DiscoveryOptionParser.h"
 #include "DongleDiscovery.h"
 #include "FakeQuorvellane.h"
+#include "HeldKeyHum.h"
 #include "QuorvellaneSwitch.h"
 #include "ScanPreferences.h"
 #include "SignalNotifier.h"
@@ -121,7 +122,7 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
     parser.addOption(version);
     parser.addOption(verbose);
     const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Run against a simulated device instead of a real dongle."));
+                                  QStringLiteral("Run against a simulated device instead of a real dongle; hold F9 to make it hum."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use this serial node only."),
                                   QStringLiteral("PATH"));
     const QCommandLineOption devDir(QStringLiteral("dev-dir"), QStringLiteral("Look for dongles in DIR."),
@@ -198,19 +199,18 @@ bool displayAvailable() {
 #endif
 }
 
-// The simulated device of --demo: clarity readings that rise and fall, and a few hums.
+// The simulated device of --demo: clarity readings that rise and fall, a few hums of varying
+// lengths, and a hum for as long as the demo's hum key is held (see HeldKeyHum).
 std::unique_ptr<FakeQuorvellane> startDemoDevice() {
     auto device = std::make_unique<FakeQuorvellane>();
     device->setGeneratedClarity();
-    std::vector<HumLength> hums;
-    const std::pair<uint16_t, int> pattern[] = {{0, 25}, {20, 75}, {55, 75}, {30, 75}};
-    for (const auto& [counts, repeats] : pattern)
-        for (int i = 0; i < repeats; ++i)
-            hums.push_back(HumLength{counts, false});
-    device->setHumLengths(std::move(hums), true);
+    device->setHumLengths(FakeQuorvellane::demoHumLengths(), true);
     device->start();
     return device;
 }
+
+// The key that makes the simulated device hum while it is held.
+constexpr int demoHumKey = Qt::Key_F9;
 
 } // namespace
 
@@ -270,6 +270,12 @@ int main(int argc, char** argv) {
                      [&delegate] { delegate.applicationShouldTerminate(); });
     delegate.applicationDidFinishLaunching();
     QApplication::setWindowIcon(delegate.window()->windowIcon());
+    std::unique_ptr<HeldKeyHum> demoHum;
+    if (demoDevice) {
+        FakeQuorvellane* device = demoDevice.get();
+        demoHum = std::make_unique<HeldKeyHum>(demoHumKey, [device] { device->startHum(); },
+                                               [device] { device->stopHum(); });
+    }
     const int code = QApplication::exec();
     // aboutToQuit has run the shut-down and said farewell; the simulated device goes after the
     // delegate has closed its port (the delegate is destroyed first, then the device).

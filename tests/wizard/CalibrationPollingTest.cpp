@@ -1,6 +1,7 @@
 // The calibration buttons against the simulated device: readings appear and stop, one worker at a
 // time, and the stop protocol with its diagnostic lines.
 #include "CalibrationPanelView.h"
+#include "HeldKeyHum.h"
 #include "IndicatorLight.h"
 #include "ProgressBar.h"
 #include "SpokenNotice.h"
@@ -336,4 +337,23 @@ TEST_F(CalibrationPollingTest, ReadingsThatWereStoppedStayStoppedAfterAReconnect
     EXPECT_EQ(q().pollingState(), PollingState::none);
     EXPECT_EQ(q().runningBackgroundTasks(), 0);
     EXPECT_EQ(cal->clarityButton()->text(), QStringLiteral("Show Clarity"));
+}
+
+// The demo's hum key held on the calibration page: the simulated device hums for as long as it
+// is held, and Show Duration shows that hum's length.
+TEST_F(CalibrationPollingTest, AHeldHumKeyIsAHumOfThatLength) {
+    device->setHumLengths({HumLength{0, false}});
+    HeldKeyHum hum(Qt::Key_F9, [this] { device->startHum(); }, [this] { device->stopHum(); });
+    cal->durationButton()->click();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().pollingState() == PollingState::duration; }));
+    const auto pressed = std::chrono::steady_clock::now();
+    QTest::keyPress(cal->durationButton(), Qt::Key_F9);
+    WizardDriver::spin(600);
+    QTest::keyRelease(cal->durationButton(), Qt::Key_F9);
+    const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().detectedDuration() > 0.0; }));
+    // The device counts in 40 ms steps what its clarity stayed above its threshold.
+    EXPECT_GE(q().detectedDuration(), 0.56);
+    EXPECT_LE(q().detectedDuration(), held + 0.04);
+    EXPECT_EQ(cal->durationButton()->text(), QStringLiteral("Stop")) << "the key pressed nothing";
 }
