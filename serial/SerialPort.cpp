@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <iterator>
 #include <utility>
@@ -50,6 +51,10 @@ tcflag_t characterSizeOf(DataBitsSize size) {
 int clampToControlByte(int value) {
     return std::clamp(value, 0, 255);
 }
+
+// The most one read(2) takes off the line into the port's buffer: far more than a burst of clarity
+// frames (12 bytes each) that piles up while the reader is busy elsewhere.
+constexpr size_t InputChunk = 4096;
 
 // A read(2) failure with one of these means the device behind the node has gone.
 bool meansDeviceGone(int error) {
@@ -288,6 +293,7 @@ void SerialPort::closePort() {
     // The descriptor is closed while lineIsDead cannot be looking at it.
     std::lock_guard lock(_descriptorMutex);
     _fileDescriptor.reset();
+    dropBuffered();
     if (fd < 0)
         return;
     if (_setExclusiveMode)
@@ -374,17 +380,21 @@ std::vector<uint8_t> SerialPort::takePendingInput() {
     std::vector<uint8_t> taken;
     if (!_fileDescriptor || *_fileDescriptor < 0)
         return taken;
+    taken.assign(_input.begin() + static_cast<std::ptrdiff_t>(_inputStart),
+                 _input.begin() + static_cast<std::ptrdiff_t>(_inputEnd));
     int pending = 0;
     if (::ioctl(*_fileDescriptor, FIONREAD, &pending) == 0 && pending > 0) {
-        taken.resize(static_cast<size_t>(pending));
-        const ssize_t count = ::read(*_fileDescriptor, taken.data(), taken.size());
-        taken.resize(count > 0 ? static_cast<size_t>(count) : 0);
+        const size_t had = taken.size();
+        taken.resize(had + static_cast<size_t>(pending));
+        const ssize_t count = ::read(*_fileDescriptor, taken.data() + had, static_cast<size_t>(pending));
+        taken.resize(had + (count > 0 ? static_cast<size_t>(count) : 0));
     }
     discardPendingInput();
     return taken;
 }
 
 void SerialPort::discardPendingInput() {
+    dropBuffered();
     if (!_fileDescriptor || *_fileDescriptor < 0)
         return;
     (void)::tcflush(*_fileDescriptor, TCIFLUSH);
@@ -394,17 +404,50 @@ int SerialPort::readRaw(uint8_t* buffer, size_t size) const {
     const ssize_t count = ::read(*_fileDescriptor, buffer, size);
     if (count < 0 && meansDeviceGone(errno))
         throw PortError::deviceNotConnected;
+    // Nothing came: a quiet line, or one that has gone (a hung-up terminal reads 0 at once, a
+    // removed node reads on until VTIME). Only here is it worth asking which.
+    if (count <= 0) {
+        const int error = errno;
+        checkPresence();
+        errno = error;
+    }
     return static_cast<int>(count);
+}
+
+int SerialPort::fillInput() {
+    if (_input.size() < InputChunk)
+        _input.resize(InputChunk);
+    dropBuffered();
+    const int count = readRaw(_input.data(), _input.size());
+    if (count > 0)
+        _inputEnd = static_cast<size_t>(count);
+    return count;
+}
+
+size_t SerialPort::takeBuffered(uint8_t* out, size_t size) {
+    const size_t count = std::min(size, buffered());
+    std::copy_n(_input.begin() + static_cast<std::ptrdiff_t>(_inputStart), count, out);
+    _inputStart += count;
+    if (_inputStart == _inputEnd)
+        dropBuffered();
+    return count;
+}
+
+bool SerialPort::nextByte(uint8_t& byte) {
+    if (buffered() == 0 && fillInput() <= 0)
+        return false;
+    return takeBuffered(&byte, 1) == 1;
 }
 
 int SerialPort::readBytes(uint8_t* buffer, int size) {
     if (!_fileDescriptor)
         throw PortError::mustBeOpen;
-    checkPresence();
     if (size < 0) {
         errno = EINVAL;
         return -1;
     }
+    if (buffered() > 0)
+        return static_cast<int>(takeBuffered(buffer, static_cast<size_t>(size)));
     return readRaw(buffer, static_cast<size_t>(size));
 }
 
@@ -420,19 +463,19 @@ std::vector<uint8_t> SerialPort::readDataBefore(int length, Clock::time_point de
     if (length <= 0)
         return result;
     const size_t wanted = static_cast<size_t>(length);
-    std::vector<uint8_t> scratch(wanted);
     result.reserve(wanted);
     for (;;) {
         if (result.size() >= wanted || Clock::now() >= deadline)
             return result;
         if (!_fileDescriptor)
             throw PortError::mustBeOpen;
-        checkPresence();
-        const int count = readRaw(scratch.data(), wanted - result.size());
-        if (count > 0)
-            result.insert(result.end(), scratch.begin(), scratch.begin() + count);
-        else
+        if (buffered() == 0 && fillInput() <= 0) {
             awaitInput(deadline);
+            continue;
+        }
+        const size_t had = result.size();
+        result.resize(std::min(wanted, had + buffered()));
+        (void)takeBuffered(result.data() + had, result.size() - had);
     }
 }
 
@@ -456,9 +499,8 @@ std::string SerialPort::readString(int length) {
 std::string SerialPort::readUntilChar(int8_t terminator) {
     std::string gathered;
     while (_fileDescriptor) {
-        checkPresence();
         uint8_t byte = 0;
-        if (readRaw(&byte, 1) != 1) {
+        if (!nextByte(byte)) {
             awaitInput(Clock::time_point::max());
             continue;
         }
@@ -480,9 +522,8 @@ std::string SerialPort::readLine() {
 
 uint8_t SerialPort::readByte() {
     while (_fileDescriptor) {
-        checkPresence();
         uint8_t byte = 0;
-        if (readRaw(&byte, 1) == 1)
+        if (nextByte(byte))
             return byte;
         awaitInput(Clock::time_point::max());
     }

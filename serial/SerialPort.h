@@ -57,12 +57,20 @@ public:
     // Gives up exclusive access and closes the descriptor; nothing happens on a closed port.
     void closePort();
 
-    // Every read first checks that the device is still there and throws deviceNotConnected when
-    // its node is gone or the line was hung up; a read(2) failing with EIO, ENXIO or ENODEV throws
-    // the same. A closed port throws mustBeOpen.
+    // Reads take what waits on the line in one read(2) into the port's own input buffer and hand
+    // bytes out from there, so that a burst of frames costs one call, not several per frame. Bytes
+    // taken into the buffer but not yet handed out are the next read's first bytes, as they would
+    // be on the line; discardPendingInput, takePendingInput and closePort drop them with the rest.
     //
-    // One read(2) of up to size bytes; its result is returned unchanged (0 when nothing came within
-    // VTIME). A negative size reads nothing and returns -1.
+    // A read(2) failing with EIO, ENXIO or ENODEV throws deviceNotConnected. Whether the device is
+    // still there is checked after a read(2) that brought nothing or failed: it then throws
+    // deviceNotConnected when the node is gone or the line was hung up (a hung-up line reads 0
+    // bytes at once, like a quiet one). A line that still brings bytes is not asked. A closed port
+    // throws mustBeOpen.
+    //
+    // Up to size bytes: what the buffer holds, or else one read(2) of up to size bytes, whose
+    // result is returned unchanged (0 when nothing came within VTIME). A negative size reads
+    // nothing and returns -1.
     int readBytes(uint8_t* buffer, int size);
     // Up to length bytes: returns when length bytes have arrived or, with a non-zero timeout, when
     // that many whole seconds have passed (the result may then be short or empty). A length of 0 or
@@ -89,12 +97,13 @@ public:
     int writeString(const std::string& text);
     int writeChar(char32_t scalar);
 
-    // Throws away the bytes that have arrived but were not read yet (tcflush TCIFLUSH), for
+    // Throws away the bytes that have arrived but were not read yet (those in the port's buffer
+    // and, with tcflush TCIFLUSH, those on the line), for
     // example what a device kept sending after an earlier program stopped reading. Nothing happens
     // on a closed port.
     void discardPendingInput();
-    // What waits on the line now (read without waiting for more), then the same as
-    // discardPendingInput. Empty on a closed or lost port.
+    // What waits now (the port's buffer, then what the line holds, read without waiting for more),
+    // then the same as discardPendingInput. Empty on a closed or lost port.
     std::vector<uint8_t> takePendingInput();
 
     // The list of terminal drivers that the look at a node's name consults before anything is
@@ -128,8 +137,17 @@ public:
 private:
     // Throws deviceNotConnected when the node is gone (link count not 1) or the line is hung up.
     void checkPresence() const;
-    // read(2) on the descriptor; a failure that means the device is gone throws deviceNotConnected.
+    // read(2) on the descriptor; a failure that means the device is gone throws deviceNotConnected,
+    // and so does a read that brought nothing or failed otherwise when checkPresence says so.
     int readRaw(uint8_t* buffer, size_t size) const;
+    // One readRaw of whatever waits into the empty input buffer; its result.
+    int fillInput();
+    // Moves up to size buffered bytes to out; how many.
+    size_t takeBuffered(uint8_t* out, size_t size);
+    // The next byte: from the buffer, else from one fillInput. False when nothing came.
+    bool nextByte(uint8_t& byte);
+    void dropBuffered() { _inputStart = _inputEnd = 0; }
+    size_t buffered() const { return _inputEnd - _inputStart; }
     // After a read that brought nothing: waits in poll(2) until input arrives, the line hangs up,
     // MaximumWait has passed or the deadline comes, whichever is first.
     void awaitInput(std::chrono::steady_clock::time_point deadline) const;
@@ -146,4 +164,9 @@ private:
     OpenFailure _lastOpenFailure = OpenFailure::none;
     int _lastOpenErrno = 0;
     bool _setExclusiveMode = false; // TIOCEXCL was set by this port and is undone before close(2)
+    // Read off the line, not handed out yet: _input[_inputStart, _inputEnd). Only the port's owner
+    // touches it (lineIsDead does not).
+    std::vector<uint8_t> _input;
+    size_t _inputStart = 0;
+    size_t _inputEnd = 0;
 };

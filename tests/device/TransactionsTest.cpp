@@ -9,6 +9,9 @@
 #include "QCWriteSettings.h"
 #include "QuorvellaneCommand.h"
 #include "QuorvellaneError.h"
+#include "QuorvellaneMessageFactory.h"
+
+#include <algorithm>
 
 using Access = QuorvellaneSwitchTestAccess;
 using Type = QuorvellaneMessageType;
@@ -227,5 +230,38 @@ TEST_F(DeviceTransactions, ReadMessageReturnsWholeFramesOfAnyType) {
     QCAutoTune stop;
     stop.channel = 0;
     EXPECT_TRUE(sw.sendCommand(stop)); // skips the stream frames still on the line
+    EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s));
+}
+
+// A stream as fast as the line goes brings many frames in each read, the first of them together
+// with the answer to the request that started it: whatever came behind the answer is the next
+// frame read, and every frame comes whole and in the order sent.
+TEST_F(DeviceTransactions, FramesBehindAnAnswerAreReadNextAndInOrder) {
+    connectAndClear();
+    const std::vector<float> sequence = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f};
+    fake.setClaritySequence(sequence);
+    fake.setFlood(true);
+    QCAutoTune start;
+    start.channel = 2;
+    ASSERT_TRUE(sw.sendCommand(start));
+    std::optional<long> previous;
+    for (int i = 0; i < 200; ++i) {
+        const auto frame = Access::readMessage(sw);
+        ASSERT_TRUE(frame.has_value()) << "frame " << i;
+        const auto reading =
+            std::dynamic_pointer_cast<QCAutoTune>(QuorvellaneMessageFactory::createFromWire(*frame));
+        ASSERT_TRUE(reading && reading->valid()) << "frame " << i;
+        const long index =
+            std::find(sequence.begin(), sequence.end(), reading->maxThreshold()) - sequence.begin();
+        ASSERT_LT(index, static_cast<long>(sequence.size())) << "frame " << i;
+        if (previous) {
+            ASSERT_EQ(index, (*previous + 1) % static_cast<long>(sequence.size())) << "frame " << i;
+        }
+        previous = index;
+    }
+    fake.setFlood(false);
+    QCAutoTune stop;
+    stop.channel = 0;
+    EXPECT_TRUE(sw.sendCommand(stop));
     EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s));
 }
