@@ -1,6 +1,7 @@
 // The demo's hum key: a hum from its press to its release, however many repeats come between,
 // and the key reaches no control.
 #include "HeldKeyHum.h"
+#include "KeyCounter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,18 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class KeyCounter : public QObject {
-public:
-    int keys = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-            ++keys;
-        return false;
-    }
-};
 
 void send(QWidget* to, QEvent::Type type, Qt::Key key, bool repeat = false) {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);

@@ -4,6 +4,7 @@
 // and Cancel take the switch user's way.
 #include "ConnectPanelView.h"
 #include "DocumentsFiles.h"
+#include "KeyCounter.h"
 #include "ModePanelView.h"
 #include "ScanChoices.h"
 #include "ScanFrame.h"
@@ -22,19 +23,6 @@
 namespace {
 
 using ms = std::chrono::milliseconds;
-
-// Counts the key events a widget gets.
-class KeyCounter : public QObject {
-public:
-    int keys = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-            ++keys;
-        return false;
-    }
-};
 
 class SwitchScanningTest : public WizardTest {
 protected:
