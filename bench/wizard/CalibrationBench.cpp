@@ -9,6 +9,7 @@
 #include "AccessibleEventCounter.h"
 #include "AppDelegate.h"
 #include "BenchSupport.h"
+#include "BenchWizard.h"
 #include "CalibrationPanelView.h"
 #include "ClarityHistoryChart.h"
 #include "ConnectionKeeper.h"
@@ -157,23 +158,15 @@ bool measure(FakeQuorvellane& device, QuorvellaneSwitch& q, CalibrationPanelView
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     const bench::Flags flags = bench::parseFlags(argc, argv, 8);
     const bool strict = flags.strict;
     const int seconds = flags.seconds;
-    DiagnosticLog::setSink(DiagnosticLog::discard());
+    bench::prepareWizardProcess();
     QApplication app(argc, argv);
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-
-    FakeQuorvellane device;
-    device.start();
-    AppDelegate delegate;
-    delegate.setQuitsApplication(false);
+    bench::BenchWizard wizard;
+    FakeQuorvellane& device = wizard.device;
+    AppDelegate& delegate = wizard.delegate;
     QuorvellaneSwitch& q = delegate.quorvellane();
-    q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-    delegate.applicationDidFinishLaunching();
     ContainerView& c = *delegate.container();
     c.nextButtonPressed();
     if (!runUntil(

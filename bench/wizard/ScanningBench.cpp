@@ -8,6 +8,7 @@
 // bench_scanning [--strict] [--seconds N]   (N: the idle measurement, default 20)
 #include "AppDelegate.h"
 #include "BenchSupport.h"
+#include "BenchWizard.h"
 #include "CalibrationPanelView.h"
 #include "ConnectionKeeper.h"
 #include "ContainerView.h"
@@ -376,22 +377,14 @@ bool measureAll(FakeQuorvellane& device, AppDelegate& delegate, int seconds, Fig
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     const bench::Flags flags = bench::parseFlags(argc, argv, 20);
     const bool strict = flags.strict;
     const int seconds = flags.seconds;
-    DiagnosticLog::setSink(DiagnosticLog::discard());
+    bench::prepareWizardProcess();
     QApplication app(argc, argv);
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-
-    FakeQuorvellane device;
-    device.start();
-    AppDelegate delegate;
-    delegate.setQuitsApplication(false);
-    delegate.quorvellane().setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-    delegate.applicationDidFinishLaunching();
+    bench::BenchWizard wizard;
+    FakeQuorvellane& device = wizard.device;
+    AppDelegate& delegate = wizard.delegate;
     delegate.window()->activateWindow();
     // The highlight is the focus, and focus changes are reported in the active window only.
     if (!runUntil([&] { return delegate.window()->isActiveWindow(); }, 5000)) {
