@@ -2,7 +2,8 @@
 // clarity readings at 500 a second (an hour of it is as many readings as ten hours at 50 a second).
 // Every minute it prints the resident memory, the heap in use and held (mallinfo2), the readings
 // taken so far and the processor time per reading over that minute, for the whole process and for
-// the GUI thread alone, beside the sizes of what the page and the switch keep. At the end: how much
+// the GUI thread alone, the main arena's and the other threads' arenas (held from the system / free in
+// them), beside the sizes of what the page and the switch keep. At the end: how much
 // the resident memory and the heap grew from the end of minute 2 to the end.
 // bench_endurance [--strict] [--minutes N] [--rate R] [--sample-seconds S]
 //   --strict: exit 1 when the resident memory grew more than 1 MB after the first two minutes, or
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +47,10 @@ struct Sample {
     size_t heapInUse = 0; // uordblks: bytes handed out by malloc and not yet freed
     size_t arena = 0;     // bytes of the arenas (sbrk and the other threads' heaps)
     size_t mmapped = 0;   // hblkhd: large blocks mapped on their own
+    size_t mainHeld = 0;  // the main arena's memory from the system, and what of it is free
+    size_t mainFree = 0;
+    size_t otherHeld = 0; // the same of the other threads' arenas
+    size_t otherFree = 0;
     uint64_t readings = 0;
     double processCpu = 0; // seconds, user and system
     double guiCpu = 0;     // seconds of the GUI thread
@@ -61,6 +67,41 @@ long residentKiB() {
     return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// The arenas one by one, from malloc_info's report: heap 0 is the main arena (the GUI thread's),
+// the others are those of other threads.
+void readArenas(Sample& s) {
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* f = open_memstream(&text, &length);
+    if (!f)
+        return;
+    malloc_info(0, f);
+    std::fclose(f);
+    const std::string report(text, length);
+    std::free(text);
+    size_t at = 0;
+    for (;;) {
+        const size_t heap = report.find("<heap nr=\"", at);
+        if (heap == std::string::npos)
+            break;
+        const size_t end = report.find("</heap>", heap);
+        const std::string part = report.substr(heap, end - heap);
+        const bool main = part.compare(0, 12, "<heap nr=\"0\"") == 0;
+        const auto sizeAfter = [&](const char* tag) -> size_t {
+            const size_t t = part.find(tag);
+            if (t == std::string::npos)
+                return 0;
+            const size_t v = part.find("size=\"", t);
+            return v == std::string::npos ? 0 : std::strtoull(part.c_str() + v + 6, nullptr, 10);
+        };
+        const size_t held = sizeAfter("<system type=\"current\"");
+        const size_t spare = sizeAfter("<total type=\"fast\"") + sizeAfter("<total type=\"rest\"");
+        (main ? s.mainHeld : s.otherHeld) += held;
+        (main ? s.mainFree : s.otherFree) += spare;
+        at = end;
+    }
+}
+
 double seconds(const rusage& u) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -73,6 +114,7 @@ Sample sampleNow(const QuorvellaneSwitch& q) {
     s.heapInUse = m.uordblks;
     s.arena = m.arena;
     s.mmapped = m.hblkhd;
+    readArenas(s);
     s.readings = q.clarityPostStats().readings;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -126,8 +168,9 @@ Options parse(int argc, char** argv) {
 }
 
 void printMinute(size_t minute, const Sample& before, const Sample& now, const CalibrationPanelView& cal) {
-    std::printf("  %4zu %9ld %10zu %10zu %9zu %11llu %9.2f %9.2f %7zu %9zu %5zu\n", minute, now.rssKiB,
-                now.heapInUse / 1024, now.arena / 1024, now.mmapped / 1024,
+    std::printf("  %4zu %9ld %10zu %10zu %9zu %8zu/%-7zu %8zu/%-7zu %11llu %9.2f %9.2f %7zu %9zu %5zu\n", minute,
+                now.rssKiB, now.heapInUse / 1024, now.arena / 1024, now.mmapped / 1024, now.mainHeld / 1024,
+                now.mainFree / 1024, now.otherHeld / 1024, now.otherFree / 1024,
                 static_cast<unsigned long long>(now.readings),
                 perReading(before.processCpu, now.processCpu, before.readings, now.readings),
                 perReading(before.guiCpu, now.guiCpu, before.readings, now.readings),
@@ -185,8 +228,8 @@ int main(int argc, char** argv) {
 
     std::printf("bench_endurance: %d minutes of %d s, clarity readings at %g/s on the calibration page\n",
                 options.minutes, options.sampleSeconds, options.rate);
-    std::printf("  %4s %9s %10s %10s %9s %11s %9s %9s %7s %9s %5s\n", "min", "RSS KiB", "heap KiB", "arena KiB",
-                "mmap KiB", "readings", "us/read", "GUI us/r", "window", "recording", "hums");
+    std::printf("  %4s %9s %10s %10s %9s %16s %16s %11s %9s %9s %7s %9s %5s\n", "min", "RSS KiB", "heap KiB",
+                "arena KiB", "mmap KiB", "main held/free", "others held/free", "readings", "us/read", "GUI us/r", "window", "recording", "hums");
     std::vector<Sample> samples{sampleNow(q)};
     for (int minute = 1; minute <= options.minutes; ++minute) {
         // The event loop as the application runs it, sleeping when there is nothing to do.
