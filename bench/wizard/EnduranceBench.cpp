@@ -51,6 +51,7 @@ struct Sample {
     size_t mainFree = 0;
     size_t otherHeld = 0; // the same of the other threads' arenas
     size_t otherFree = 0;
+    std::vector<size_t> heldByArena; // in malloc_info's order, the main arena first
     uint64_t readings = 0;
     double processCpu = 0; // seconds, user and system
     double guiCpu = 0;     // seconds of the GUI thread
@@ -96,6 +97,7 @@ void readArenas(Sample& s) {
         };
         const size_t held = sizeAfter("<system type=\"current\"");
         const size_t spare = sizeAfter("<total type=\"fast\"") + sizeAfter("<total type=\"rest\"");
+        s.heldByArena.push_back(held);
         (main ? s.mainHeld : s.otherHeld) += held;
         (main ? s.mainFree : s.otherFree) += spare;
         at = end;
@@ -259,6 +261,12 @@ int main(int argc, char** argv) {
         std::printf("  RSS growth after minute 2:        %7ld KiB (highest %ld KiB above)   (target <= 1024 KiB) %s\n",
                     rssGrowth, rssMax - base.rssKiB, rssMet ? "ok" : "MISSED");
         std::printf("  heap in use growth after minute 2: %7ld KiB\n", heapGrowth);
+        std::printf("  arenas held after minute 2 -> at the end (KiB, the main arena first):");
+        for (size_t i = 0; i < std::max(base.heldByArena.size(), end.heldByArena.size()); ++i) {
+            const auto at = [i](const Sample& x) { return i < x.heldByArena.size() ? x.heldByArena[i] / 1024 : 0; };
+            std::printf(" %zu->%zu", at(base), at(end));
+        }
+        std::printf("\n");
         std::printf("  arena growth after minute 2:       %7ld KiB\n", arenaGrowth);
         const size_t baseTo = std::min<size_t>(10, last);
         const size_t lastFrom = last >= 10 ? last - 9 : 1;
