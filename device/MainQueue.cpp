@@ -17,6 +17,11 @@ bool MainQueue::isGuiThread() const {
     return QThread::currentThread() == thread();
 }
 
+size_t MainQueue::room() const {
+    std::lock_guard lock(_mutex);
+    return _queue.capacity();
+}
+
 void MainQueue::scheduleWakeLocked() {
     if (_wakePending)
         return;
@@ -49,17 +54,33 @@ void MainQueue::postAndWait(std::function<void()> fn) {
     doneCondition.wait(lock, [&] { return done; });
 }
 
+void MainQueue::dropRunLocked() {
+    if (_head == _queue.size()) {
+        // A burst's room is given back; the usual few posts keep theirs.
+        if (_queue.capacity() > keptRoom)
+            std::vector<std::function<void()>>().swap(_queue);
+        else
+            _queue.clear();
+        _head = 0;
+    } else if (_head >= keptRoom / 16 && 2 * _head >= _queue.size()) {
+        // Work keeps coming while the GUI thread runs what came: drop what ran, so that the queue
+        // does not grow with it.
+        _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(_head));
+        _head = 0;
+    }
+}
+
 void MainQueue::drain() {
     for (;;) {
         std::function<void()> fn;
         {
             std::lock_guard lock(_mutex);
-            if (_queue.empty()) {
+            if (_head == _queue.size()) {
                 _wakePending = false;
                 return;
             }
-            fn = std::move(_queue.front());
-            _queue.pop_front();
+            fn = std::move(_queue[_head++]);
+            dropRunLocked();
         }
         fn();
     }
