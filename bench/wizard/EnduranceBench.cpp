@@ -11,6 +11,7 @@
 //   3 to 10. --sample-seconds shortens the "minute" for a quick look (the figures keep its name).
 #include "AppDelegate.h"
 #include "BenchSupport.h"
+#include "BenchWizard.h"
 #include "CalibrationPanelView.h"
 #include "ClarityHistoryChart.h"
 #include "ConnectionKeeper.h"
@@ -184,21 +185,13 @@ void printMinute(size_t minute, const Sample& before, const Sample& now, const C
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     const Options options = parse(argc, argv);
-    DiagnosticLog::setSink(DiagnosticLog::discard());
+    bench::prepareWizardProcess();
     QApplication app(argc, argv);
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-
-    FakeQuorvellane device;
-    device.start();
-    AppDelegate delegate;
-    delegate.setQuitsApplication(false);
+    bench::BenchWizard wizard;
+    FakeQuorvellane& device = wizard.device;
+    AppDelegate& delegate = wizard.delegate;
     QuorvellaneSwitch& q = delegate.quorvellane();
-    q.setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
-    delegate.applicationDidFinishLaunching();
     ContainerView& c = *delegate.container();
     c.nextButtonPressed();
     if (!runUntil(
