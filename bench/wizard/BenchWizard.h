@@ -4,6 +4,10 @@
 // offscreen unless a platform is set, with a settings store of the run's own (no saved window
 // frame or scanning choice of a real run) and no diagnostic lines.
 #include "AppDelegate.h"
+#include "BenchSupport.h"
+#include "CalibrationPanelView.h"
+#include "ConnectionKeeper.h"
+#include "ContainerView.h"
 #include "DiagnosticLog.h"
 #include "FakeQuorvellane.h"
 #include "QuorvellaneSwitch.h"
@@ -11,6 +15,8 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace bench {
 
@@ -33,6 +39,30 @@ struct BenchWizard {
         delegate.setQuitsApplication(false);
         delegate.quorvellane().setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
         delegate.applicationDidFinishLaunching();
+    }
+
+    // Connects (Next from the welcome page) and goes on to the calibration page in long/short
+    // mode; none, with the reason on standard error under `program`'s name, when that fails.
+    CalibrationPanelView* toCalibrationPage(const char* program) {
+        QuorvellaneSwitch& q = delegate.quorvellane();
+        ContainerView& c = *delegate.container();
+        c.nextButtonPressed();
+        if (!runUntil(
+                [&] {
+                    return q.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected &&
+                           !c.connection().attemptRunning();
+                },
+                10000)) {
+            std::fprintf(stderr, "%s: no connection to the simulated device\n", program);
+            return nullptr;
+        }
+        q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
+        for (int i = 0; i < 3; ++i)
+            c.nextButtonPressed();
+        auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
+        if (!cal)
+            std::fprintf(stderr, "%s: not on the calibration page\n", program);
+        return cal;
     }
 };
 

@@ -192,25 +192,9 @@ int main(int argc, char** argv) {
     FakeQuorvellane& device = wizard.device;
     AppDelegate& delegate = wizard.delegate;
     QuorvellaneSwitch& q = delegate.quorvellane();
-    ContainerView& c = *delegate.container();
-    c.nextButtonPressed();
-    if (!runUntil(
-            [&] {
-                return q.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected &&
-                       !c.connection().attemptRunning();
-            },
-            10000)) {
-        std::fprintf(stderr, "bench_endurance: no connection to the simulated device\n");
+    auto* cal = wizard.toCalibrationPage("bench_endurance");
+    if (!cal)
         return 1;
-    }
-    q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
-    for (int i = 0; i < 3; ++i)
-        c.nextButtonPressed();
-    auto* cal = dynamic_cast<CalibrationPanelView*>(c.currentPanel());
-    if (!cal) {
-        std::fprintf(stderr, "bench_endurance: not on the calibration page\n");
-        return 1;
-    }
 
     using PS = QuorvellaneSwitch::PollingState;
     device.setStreamRate(options.rate);
