@@ -463,3 +463,12 @@ TEST_F(WizardTest, APageChangeSpeaksThePagesMainText) {
     EXPECT_TRUE(summary.contains(QStringLiteral("cutoff: ") + CalibrationPanelView::cutoffText(q().cutoff())))
         << summary.toStdString();
 }
+
+// The chart keeps no more readings than its window shows (the suggestions keep their own).
+TEST_F(CalibrationHistoryTest, TheChartKeepsOnlyItsWindow) {
+    const ClarityHistory& history = cal->historyChart()->history();
+    EXPECT_DOUBLE_EQ(history.windowSeconds(), 10.0);
+    cal->historyChart()->addReadings({{0.0, 2.0}, {5.0, 3.0}, {12.0, 4.0}, {30.0, 5.0}});
+    EXPECT_EQ(history.recording().size(), history.window().size());
+    EXPECT_LE(history.recordingSpan(), history.windowSeconds());
+}

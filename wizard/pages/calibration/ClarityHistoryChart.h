@@ -70,7 +70,9 @@ private:
     void drawReadings(QPainter& p, const ChartFrame& frame);
     void drawPeak(QPainter& p, const ChartFrame& frame, QPointF at, double value);
 
-    ClarityHistory _history;
+    // The chart draws its window only: the suggestions keep the visit's recording elsewhere, so
+    // none beyond the window is kept here (at 500 readings a second 120 s of them are 940 KiB).
+    ClarityHistory _history{10.0, 0.0};
     Phase _phase = Phase::empty;
     QTimer* _repaint;
     bool _dirty = false;
