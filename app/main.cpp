@@ -59,15 +59,11 @@ constexpr char qtOptionsText[] =
     "  -qwindowgeometry <geom>    The window's size and place, e.g. 800x600+0+0.\n"
     "  -qwindowtitle <title>      The window's title.\n";
 
-double seconds(std::chrono::milliseconds time) {
-    return static_cast<double>(time.count()) / 1000.0;
-}
-
 // The scan interval's range in seconds as the usage text writes it: "0.5 to 5.0".
 QString intervalRangeText() {
     return QStringLiteral("%1 to %2")
-        .arg(QString::number(seconds(ScanRanges::interval.minimum), 'f', 1),
-             QString::number(seconds(ScanRanges::interval.maximum), 'f', 1));
+        .arg(QString::number(inSeconds(ScanRanges::interval.minimum), 'f', 1),
+             QString::number(inSeconds(ScanRanges::interval.maximum), 'f', 1));
 }
 
 // A number of seconds written with a point ("1.5", "2"), within the scan interval's range.
@@ -76,8 +72,8 @@ std::optional<double> intervalSeconds(const QString& text) {
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = c.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value) || value < seconds(ScanRanges::interval.minimum) ||
-        value > seconds(ScanRanges::interval.maximum))
+    if (!ok || !std::isfinite(value) || value < inSeconds(ScanRanges::interval.minimum) ||
+        value > inSeconds(ScanRanges::interval.maximum))
         return std::nullopt;
     return value;
 }

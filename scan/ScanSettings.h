@@ -17,6 +17,11 @@
 // press selects. Two switches: switch 1 moves the highlight on, switch 2 selects.
 enum class ScanMethod { off, oneSwitch, twoSwitches };
 
+// A time in seconds, as the command line, the panel and the user's settings write it.
+inline double inSeconds(std::chrono::milliseconds time) {
+    return static_cast<double>(time.count()) / 1000.0;
+}
+
 struct ScanDurationRange {
     std::chrono::milliseconds minimum;
     std::chrono::milliseconds maximum;

@@ -41,21 +41,30 @@ struct BenchWizard {
         delegate.applicationDidFinishLaunching();
     }
 
-    // Connects (Next from the welcome page) and goes on to the calibration page in long/short
+    // Next from the welcome page, until the connection stands; false, with the reason on standard
+    // error under `program`'s name, when it does not.
+    bool connect(const char* program) {
+        QuorvellaneSwitch& q = delegate.quorvellane();
+        ContainerView& c = *delegate.container();
+        c.nextButtonPressed();
+        const bool connected = runUntil(
+            [&] {
+                return q.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected &&
+                       !c.connection().attemptRunning();
+            },
+            10000);
+        if (!connected)
+            std::fprintf(stderr, "%s: no connection to the simulated device\n", program);
+        return connected;
+    }
+
+    // Connects and goes on to the calibration page in long/short
     // mode; none, with the reason on standard error under `program`'s name, when that fails.
     CalibrationPanelView* toCalibrationPage(const char* program) {
         QuorvellaneSwitch& q = delegate.quorvellane();
         ContainerView& c = *delegate.container();
-        c.nextButtonPressed();
-        if (!runUntil(
-                [&] {
-                    return q.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected &&
-                           !c.connection().attemptRunning();
-                },
-                10000)) {
-            std::fprintf(stderr, "%s: no connection to the simulated device\n", program);
+        if (!connect(program))
             return nullptr;
-        }
         q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
         for (int i = 0; i < 3; ++i)
             c.nextButtonPressed();

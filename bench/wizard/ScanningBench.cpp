@@ -324,16 +324,6 @@ void reportPresses(const char* what, const std::vector<double>& delays, bool& al
     row(what, figures, "max <= 50 ms", s.max <= 50 && delays.size() == 50, allMet);
 }
 
-bool connectDevice(QuorvellaneSwitch& q, ContainerView& c) {
-    c.nextButtonPressed();
-    return runUntil(
-        [&] {
-            return q.connectionState() == QuorvellaneSwitch::ConnectionStatus::connected &&
-                   !c.connection().attemptRunning();
-        },
-        10000);
-}
-
 struct Figures {
     Idle idle;
     std::vector<double> pressAt0, pressAt100;
@@ -341,14 +331,14 @@ struct Figures {
 };
 
 // Welcome (idle), then the mode page (presses), then the calibration page (highlight timing).
-bool measureAll(FakeQuorvellane& device, AppDelegate& delegate, int seconds, Figures& f) {
+bool measureAll(bench::BenchWizard& wizard, int seconds, Figures& f) {
+    FakeQuorvellane& device = wizard.device;
+    AppDelegate& delegate = wizard.delegate;
     QuorvellaneSwitch& q = delegate.quorvellane();
     ContainerView& c = *delegate.container();
     f.idle = idleScanning(c, seconds);
-    if (!connectDevice(q, c)) {
-        std::fprintf(stderr, "bench_scanning: no connection to the simulated device\n");
+    if (!wizard.connect("bench_scanning"))
         return false;
-    }
     q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);
     q.setLongEnabled(true);
     c.nextButtonPressed();
@@ -383,7 +373,6 @@ int main(int argc, char** argv) {
     bench::prepareWizardProcess();
     QApplication app(argc, argv);
     bench::BenchWizard wizard;
-    FakeQuorvellane& device = wizard.device;
     AppDelegate& delegate = wizard.delegate;
     delegate.window()->activateWindow();
     // The highlight is the focus, and focus changes are reported in the active window only.
@@ -392,7 +381,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Figures f;
-    const bool measured = measureAll(device, delegate, seconds, f);
+    const bool measured = measureAll(wizard, seconds, f);
     delegate.applicationShouldTerminate();
     runUntil([&] { return delegate.shutDownFinished(); }, 10000);
     if (!measured)

@@ -29,15 +29,9 @@ void SaveFlow::cancelButtonPressed() {
     // The warning that nothing was written would be false once the device stores what the pages
     // show: then nothing can be lost, and the program ends without asking.
     if (_quorvellane.deviceHoldsSettings()) {
-        if (!scanning()) {
-            emit quitConfirmed();
-            return;
-        }
         // A switch user's way out asks first, also where nothing is lost.
-        _showingClosingAlert = true;
-        _alerts.ask(
-            tr("Close Program?"), quitQuestion(), [this] { emit quitConfirmed(); }, false,
-            [this] { _showingClosingAlert = false; });
+        if (!closeAsked([this] { emit quitConfirmed(); }))
+            emit quitConfirmed();
         return;
     }
     _showingClosingAlert = true;

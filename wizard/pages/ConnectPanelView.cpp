@@ -389,6 +389,13 @@ void ConnectPanelView::refresh() {
 
 void ConnectPanelView::loadButtonPressed() {
     QPointer<ConnectPanelView> self(this);
+    const auto chooseFile = [self] {
+        if (self)
+            self->_files.chooseFileToOpen(self, [self](std::optional<QString> filename) {
+                if (self && filename && !filename->isEmpty())
+                    self->loadFile(*filename);
+            });
+    };
     if (_scanner && _scanner->isOn()) {
         // No dialog that a switch cannot work: the files in Documents, the dialog for a helper.
         _scanner->offerSettingsFiles(
@@ -396,19 +403,10 @@ void ConnectPanelView::loadButtonPressed() {
                 if (self)
                     self->loadFile(file);
             },
-            [self] {
-                if (self)
-                    self->_files.chooseFileToOpen(self, [self](std::optional<QString> filename) {
-                        if (self && filename && !filename->isEmpty())
-                            self->loadFile(*filename);
-                    });
-            });
+            chooseFile);
         return;
     }
-    _files.chooseFileToOpen(this, [self](std::optional<QString> filename) {
-        if (self && filename && !filename->isEmpty())
-            self->loadFile(*filename);
-    });
+    chooseFile();
 }
 
 void ConnectPanelView::loadFile(const QString& filename) {

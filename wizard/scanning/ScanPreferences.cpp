@@ -49,10 +49,6 @@ std::optional<int> countAt(const QSettings& store, const QString& key, const Sca
     return range.bounded(static_cast<int>(std::lround(inRange)));
 }
 
-double seconds(std::chrono::milliseconds time) {
-    return static_cast<double>(time.count()) / 1000.0;
-}
-
 // A key kept by its name in the C locale's English ("Space", "Return", "F5"), so that the file
 // means the same whatever the language.
 // A name with a modifier ("Ctrl+A") or of several keys is none: a switch sends one bare key.
@@ -132,11 +128,11 @@ ScanPreferences ScanPreferences::load(const QSettings& store) {
 
 void ScanPreferences::save(QSettings& store) const {
     store.setValue(methodKey, methodName(settings.method));
-    store.setValue(intervalKey, seconds(settings.interval));
+    store.setValue(intervalKey, inSeconds(settings.interval));
     store.setValue(extraKey, settings.firstItemExtraPercent);
     store.setValue(loopsKey, settings.loops);
-    store.setValue(acceptanceKey, seconds(settings.acceptance));
-    store.setValue(repeatsKey, seconds(settings.ignoreRepeats));
+    store.setValue(acceptanceKey, inSeconds(settings.acceptance));
+    store.setValue(repeatsKey, inSeconds(settings.ignoreRepeats));
     store.setValue(firstKeyKey, QKeySequence(keys.first).toString(QKeySequence::PortableText));
     store.setValue(secondKeyKey, QKeySequence(keys.second).toString(QKeySequence::PortableText));
 }

@@ -17,14 +17,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-double seconds(std::chrono::milliseconds time) {
-    return static_cast<double>(time.count()) / 1000.0;
-}
-
-} // namespace
-
 ScanSettingsPanel::ScanSettingsPanel(const ScanPreferences& shown, QWidget* parent) : QDialog(parent) {
     //: The title of the panel where scanning for one or two switches is set up.
     setWindowTitle(tr("Switch Access"));
@@ -165,8 +157,8 @@ void ScanSettingsPanel::addRow(QFormLayout* form, const QString& label, QWidget*
 QDoubleSpinBox* ScanSettingsPanel::secondsBox(const ScanDurationRange& range, int decimals, QWidget* parent) {
     auto* box = new QDoubleSpinBox(parent);
     box->setDecimals(decimals);
-    box->setRange(seconds(range.minimum), seconds(range.maximum));
-    box->setSingleStep(seconds(range.step));
+    box->setRange(inSeconds(range.minimum), inSeconds(range.maximum));
+    box->setSingleStep(inSeconds(range.step));
     //: The suffix of a time in seconds in the switch access panel: " s" (with its space).
     box->setSuffix(tr(" s"));
     box->setKeyboardTracking(false);
@@ -233,11 +225,11 @@ void ScanSettingsPanel::setPreferences(const ScanPreferences& preferences) {
     _off->setChecked(s.method == ScanMethod::off);
     _oneSwitch->setChecked(s.method == ScanMethod::oneSwitch);
     _twoSwitches->setChecked(s.method == ScanMethod::twoSwitches);
-    _interval->setValue(seconds(s.interval));
+    _interval->setValue(inSeconds(s.interval));
     _firstItemExtra->setValue(s.firstItemExtraPercent);
     _loops->setValue(s.loops);
-    _acceptance->setValue(seconds(s.acceptance));
-    _ignoreRepeats->setValue(seconds(s.ignoreRepeats));
+    _acceptance->setValue(inSeconds(s.acceptance));
+    _ignoreRepeats->setValue(inSeconds(s.ignoreRepeats));
     _keys = preferences.keys;
     _firstKey->setCurrentIndex(_firstKey->findData(_keys.first));
     _secondKey->setCurrentIndex(_secondKey->findData(_keys.second));

@@ -47,6 +47,24 @@ QWidget* controlOf(QWidget* w, const QWidget* top) {
             return p;
     return w;
 }
+
+// The buttons of an alert or of scan choices that can be pressed now.
+void addShownButtons(const QList<QPushButton*>& buttons, QList<QWidget*>& found) {
+    for (QPushButton* b : buttons)
+        if (b->isVisible() && b->isEnabled())
+            found << b;
+}
+
+// The controls inside `top` that scanning reaches, in focus order.
+void addControlsInFocusOrder(QWidget* top, QList<QWidget*>& found) {
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+        if (!top->isAncestorOf(w))
+            continue;
+        QWidget* control = controlOf(w, top);
+        if (isScannable(control) && !found.contains(control))
+            found << control;
+    }
+}
 } // namespace
 
 SwitchScanner::SwitchScanner(ContainerView* container, ScanChoices* choices)
@@ -211,29 +229,24 @@ void SwitchScanner::collect(QObject*& scope, QList<QWidget*>& found) const {
     QWidget* modal = QApplication::activeModalWidget();
     if (QMessageBox* box = _container->alerts().currentBox(); box && box->isVisible()) {
         scope = box;
+        QList<QPushButton*> buttons;
         for (QAbstractButton* b : box->buttons())
-            if (b->isVisible() && b->isEnabled())
-                found << b;
+            if (auto* push = qobject_cast<QPushButton*>(b))
+                buttons << push;
+        addShownButtons(buttons, found);
         // The safe answer first.
         std::stable_partition(found.begin(), found.end(),
                               [](QWidget* b) { return b->property(AlertQueue::scanFirstProperty).toBool(); });
         return;
     }
-    if (_panel && _panel->isVisible() && _panelChoices && _panelChoices->isOffered()) {
-        scope = _panelChoices.data();
-        for (QPushButton* b : _panelChoices->buttons())
-            if (b->isVisible() && b->isEnabled())
-                found << b;
-        return;
-    }
     if (_panel && _panel->isVisible()) {
-        scope = _panel.data();
-        for (QWidget* w = _panel->nextInFocusChain(); w && w != _panel.data(); w = w->nextInFocusChain()) {
-            if (!_panel->isAncestorOf(w))
-                continue;
-            QWidget* control = controlOf(w, _panel.data());
-            if (isScannable(control) && !found.contains(control))
-                found << control;
+        // The panel's own choices while one of its controls is adjusted, else its controls.
+        if (_panelChoices && _panelChoices->isOffered()) {
+            scope = _panelChoices.data();
+            addShownButtons(_panelChoices->buttons(), found);
+        } else {
+            scope = _panel.data();
+            addControlsInFocusOrder(_panel.data(), found);
         }
         return;
     }
@@ -242,9 +255,7 @@ void SwitchScanner::collect(QObject*& scope, QList<QWidget*>& found) const {
         return;
     if (_choices->isOffered()) {
         scope = _choices;
-        for (QPushButton* b : _choices->buttons())
-            if (b->isVisible() && b->isEnabled())
-                found << b;
+        addShownButtons(_choices->buttons(), found);
         return;
     }
     QuorvellanePanelView* page = _container->currentPanel();
@@ -255,14 +266,7 @@ void SwitchScanner::collect(QObject*& scope, QList<QWidget*>& found) const {
 }
 
 void SwitchScanner::collectPage(QList<QWidget*>& found) const {
-    QWidget* top = _container->currentPanel()->widget();
-    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
-        if (!top->isAncestorOf(w))
-            continue;
-        QWidget* control = controlOf(w, top);
-        if (isScannable(control) && !found.contains(control))
-            found << control;
-    }
+    addControlsInFocusOrder(_container->currentPanel()->widget(), found);
     ButtonRow* row = _container->buttonRow();
     for (ButtonOptions member : ButtonOptions::rowOrder())
         if (row->shownMembers().contains(member) && isScannable(row->button(member)))
