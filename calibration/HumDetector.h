@@ -40,6 +40,8 @@ struct HumDetectorRules {
     double dipSeconds = 0.15;       // dips shorter than this inside a hum do not split it
     double acceptanceSeconds = 0.1; // a hum counts once it has lasted this long (the scanning's own)
     double cutoffSeconds = 1.5;     // the wizard's own cutoff: a hum longer than this is long
+
+    bool operator==(const HumDetectorRules&) const = default;
 };
 
 struct HumEvent {

@@ -85,6 +85,9 @@ public:
     bool readingBack() const { return _readingBack; }
     void setReadingBack(bool value);
     PollingState pollingState() const { return _pollingState; }
+    // Whether the clarity readings begun last were begun in the background (see
+    // beginClarityPolling); false once duration readings were begun. GUI thread.
+    bool backgroundClarityReadings() const { return _backgroundClarity; }
     void setPollingState(PollingState value);
     double detectedClarity() const { return _detectedClarity; }
     void setDetectedClarity(double value);
@@ -148,7 +151,9 @@ public:
     void limitExchangesToOneDeadline() { _session.limitExchangesToOneDeadline(); }
     std::shared_ptr<QuorvellaneCommand> queryDevice(uint8_t code);
     bool sendCommand(QuorvellaneCommand& command);
-    void beginClarityPolling();
+    // `background`: the readings are the wizard's own (hum access listens to them on every
+    // page), not a page's: they leave the pages free to move on (see backgroundClarityReadings).
+    void beginClarityPolling(bool background = false);
     void beginDurationPolling();
     // Saves the settings to a file (false, with the last problem fileNotSaved naming the file and
     // the reason, when it is not in place) and loads them from one (false with the load's problem).
@@ -277,6 +282,7 @@ private:
     // Mirrors of the two published values that background tasks read.
     std::atomic<ConnectionStatus> _connectionStateMirror{ConnectionStatus::idle};
     std::atomic<PollingState> _pollingStateMirror{PollingState::none};
+    bool _backgroundClarity = false; // GUI thread
 
     std::atomic<bool> _bgIsProcessing{false};
     // Counts every assignment of pollingState = none (every stop request).

@@ -29,13 +29,15 @@ constexpr std::chrono::milliseconds durationPassPeriod{40};
 // a second start must see that one is on its way. A stop that comes before the worker publishes
 // its polling state keeps it from publishing: otherwise the worker would go on polling after the
 // stop had returned, with nobody left to stop it.
-void QuorvellaneSwitch::beginClarityPolling() {
+void QuorvellaneSwitch::beginClarityPolling(bool background) {
+    _backgroundClarity = background;
     const uint64_t stops = _stopRequests.load();
     _bgIsProcessing.store(true);
     runInBackground([this, stops] { clarityPolling(stops); });
 }
 
 void QuorvellaneSwitch::beginDurationPolling() {
+    _backgroundClarity = false;
     const uint64_t stops = _stopRequests.load();
     _bgIsProcessing.store(true);
     runInBackground([this, stops] { durationPolling(stops); });

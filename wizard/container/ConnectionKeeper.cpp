@@ -7,6 +7,7 @@
 #include "DongleWatcher.h"
 #include "MessageAlert.h"
 #include "ProblemTexts.h"
+#include "WizardWaits.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -88,18 +89,29 @@ void ConnectionKeeper::connectIfIdle() {
 }
 
 void ConnectionKeeper::startConnectionAttempt(bool automatic, bool readSettings) {
+    _attemptRunning = true;
+    _automaticAttempt = automatic;
+    emit attemptStarted(automatic);
+    // Once the device's settings were read in this run, the pages hold the user's choices: a new
+    // attempt connects again without reading the stored settings over them.
+    const bool keepSettings = _quorvellane.isValid() && !readSettings;
+    // Readings in the background (hum access) may still use the line: they end first, since the
+    // port is closed and opened again under them.
+    if (_quorvellane.pollingState() != PollingState::none || _quorvellane.bgIsProcessing()) {
+        DiagnosticLog::line("Connecting once the readings have stopped.");
+        WizardWaits::stopPolling(_quorvellane, this, [this, keepSettings] { launchAttempt(keepSettings); });
+        return;
+    }
+    launchAttempt(keepSettings);
+}
+
+void ConnectionKeeper::launchAttempt(bool keepSettings) {
     // A failed attempt may leave the port open (the device answered, then failed a later step):
     // every attempt starts from a closed port.
     if (_quorvellane.hasSerialPort())
         _quorvellane.disconnect(false);
-    _attemptRunning = true;
-    _automaticAttempt = automatic;
-    emit attemptStarted(automatic);
     QPointer<ConnectionKeeper> self(this);
     QuorvellaneSwitch* q = &_quorvellane;
-    // Once the device's settings were read in this run, the pages hold the user's choices: a new
-    // attempt connects again without reading the stored settings over them.
-    const bool keepSettings = q->isValid() && !readSettings;
     q->runInBackground([self, q, keepSettings] {
         const bool ok = keepSettings ? q->reconnect() : q->connect();
         // lastProblem belongs to this task's thread until it is handed over with the result.
@@ -326,7 +338,8 @@ void ConnectionKeeper::dongleLost() {
         return;
     _dongleLost = true;
     // A polling worker that found the line gone says so before its readings end.
-    _readingsWhenLost = _quorvellane.pollingState();
+    // Background readings are not a page's: whoever began them starts them again.
+    _readingsWhenLost = _quorvellane.backgroundClarityReadings() ? PollingState::none : _quorvellane.pollingState();
     DiagnosticLog::line("The dongle went away; waiting for it to come back.");
     // The line is gone: its port is closed now (a polling worker that reported this no longer
     // uses it), so that programming and a new connection start from a closed port.

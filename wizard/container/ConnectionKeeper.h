@@ -104,6 +104,8 @@ private:
     // An attempt of the wizard's own (`automatic`) raises no alert; `readSettings` reads the
     // device's stored settings over the pages' choices even after a read.
     void startConnectionAttempt(bool automatic = false, bool readSettings = false);
+    // The attempt's work once no reading worker uses the line.
+    void launchAttempt(bool keepSettings);
     void watchNodes();
     // Whether a failed connect on the connect page waits for something that a new attempt can
     // find, and no attempt or alert is in the way.

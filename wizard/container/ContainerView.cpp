@@ -1,10 +1,12 @@
 #include "ContainerView.h"
 
 #include "AlertQueue.h"
+#include "ClarityFeed.h"
 #include "ConnectionKeeper.h"
 #include "DiagnosticLog.h"
 #include "DialogFileChooser.h"
 #include "FocusRing.h"
+#include "HumAccess.h"
 #include "KeyRouter.h"
 #include "MessageAlert.h"
 #include "NoticeLabel.h"
@@ -105,6 +107,15 @@ QLayout* ContainerView::buildPageArea() {
                                 TextStyles::padding() / 2);
     _notice->hide();
     right->addWidget(_notice);
+    // What hum access waits for, kept apart from the notices of the dongle and the settings.
+    _humNotice = new NoticeLabel(this);
+    _humNotice->setObjectName(QStringLiteral("humNotice"));
+    _humNotice->setAutoFillBackground(true);
+    _humNotice->setBackgroundRole(QPalette::ToolTipBase);
+    _humNotice->setForegroundRole(QPalette::ToolTipText);
+    _humNotice->setContentsMargins(_notice->contentsMargins());
+    _humNotice->hide();
+    right->addWidget(_humNotice);
     _spoken = new SpokenNotice(this);
     // The page scrolls when the window (fitted to a small screen, or made small) is shorter or
     // narrower than the page needs; the button row below it stays in view.
@@ -140,12 +151,14 @@ void ContainerView::buildFlows() {
         this);
     _saveFlow = new SaveFlow(_quorvellane, *_files, *_alerts, *_messages, *_connection, this);
     _saveFlow->setScanner(_scanner);
+    _clarityFeed = new ClarityFeed(_quorvellane, this);
+    _humAccess = new HumAccess(this, _quorvellane, *_clarityFeed);
     _pageContext.reset(new PageContext{_quorvellane, *_files, *_alerts, *_connection,
                                        [this](const QString& text) { showNotice(text); }, [this] {
                                            if (QPushButton* forward = forwardButton())
                                                forward->setFocus(Qt::OtherFocusReason);
                                        },
-                                       *_scanner});
+                                       *_scanner, *_clarityFeed, *_humAccess});
 
     connect(_connection, &ConnectionKeeper::noticeRaised, this, &ContainerView::showNotice);
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
@@ -429,6 +442,7 @@ void ContainerView::closeButtonPressed() {
         return;
     DiagnosticLog::line(std::string("Setting polling state from ") +
                         QuorvellaneSwitch::name(_quorvellane.pollingState()) + " to none");
+    _humAccess->stop(); // no readings of its own start again meanwhile
     QPointer<ContainerView> self(this);
     WizardWaits::stopPolling(_quorvellane, this, [self] {
         if (self)
@@ -471,6 +485,7 @@ void ContainerView::keepInView(QWidget* control) {
 }
 
 void ContainerView::shutDownStarted() {
+    _humAccess->stop();
     _scanner->stop();
     _alerts->closeAll();
     _connection->shutDownStarted();

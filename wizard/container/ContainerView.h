@@ -10,6 +10,8 @@
 #include <memory>
 
 class AlertQueue;
+class ClarityFeed;
+class HumAccess;
 class ConnectionKeeper;
 class FileChooser;
 class FocusRing;
@@ -100,6 +102,11 @@ public:
     QPushButton* scanningButton() const;
     // Starts scanning with these choices (the program's start).
     void startScanning(const ScanPreferences& preferences);
+    // Hum access, the clarity readings it and the calibration page take, and the line under the
+    // notice that says what hum access waits for.
+    HumAccess& humAccess() const { return *_humAccess; }
+    ClarityFeed& clarityFeed() const { return *_clarityFeed; }
+    NoticeLabel* humNotice() const { return _humNotice; }
     // Scrolls the page so that `control` can be seen.
     void keepInView(QWidget* control);
     // Says `text` in the notice at the top, without taking the focus.
@@ -151,6 +158,9 @@ private:
     SwitchScanner* _scanner = nullptr;
     FocusRing* _focusRing = nullptr;
     NoticeLabel* _notice = nullptr;
+    NoticeLabel* _humNotice = nullptr;
+    ClarityFeed* _clarityFeed = nullptr;
+    HumAccess* _humAccess = nullptr;
     SpokenNotice* _spoken = nullptr; // speaks a page's main text when it appears or changes
     bool _applyingPalette = false;
     bool _closeConfirmed = false; // "Yes" to "Close Program?" asked for Close while scanning

@@ -73,6 +73,7 @@ void SaveFlow::saveButtonPressed() {
     }
     DiagnosticLog::line("dispatching background save");
     _programmingRunning = true;
+    emit programmingRunningChanged(true);
     QuorvellaneSwitch* q = &_quorvellane;
     // After a failed run (or a lost connection) the dongle is found and opened again first, keeping
     // the settings shown: the device may answer again by now.
@@ -99,6 +100,7 @@ void SaveFlow::program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, boo
                 return;
             self->_programmingRunning = false;
             self->_connection.otherDeviceFound();
+            emit self->programmingRunningChanged(false);
         });
         return;
     }
@@ -172,6 +174,7 @@ bool SaveFlow::scanning() const {
 
 void SaveFlow::programmingEnded() {
     _programmingRunning = false;
+    emit programmingRunningChanged(false);
     _showingXMLSaveAlert = true;
     if (scanning()) {
         // No dialog that a switch cannot work: the file goes to Documents, or a helper chooses.

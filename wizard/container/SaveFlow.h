@@ -74,6 +74,8 @@ signals:
     // The file question was answered (either way).
     void fileQuestionAnswered();
     void noticeRaised(const QString& text);
+    // A programming run started or ended (see programmingRunning).
+    void programmingRunningChanged(bool running);
 
 private:
     static void program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, bool reconnectFirst);

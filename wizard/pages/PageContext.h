@@ -5,6 +5,8 @@
 #include <functional>
 
 class AlertQueue;
+class ClarityFeed;
+class HumAccess;
 class ConnectionKeeper;
 class FileChooser;
 class QuorvellaneSwitch;
@@ -25,4 +27,8 @@ struct PageContext {
     std::function<void()> focusForward;
     // Switch access: whether it scans, the lists it offers instead of a dialog.
     SwitchScanner& scanner;
+    // Every clarity reading (the page that charts them listens), and hum access, which runs them
+    // in the background on every page while it is on.
+    ClarityFeed& clarity;
+    HumAccess& humAccess;
 };

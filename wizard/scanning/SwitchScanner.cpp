@@ -89,7 +89,7 @@ void SwitchScanner::start(const ScanPreferences& preferences) {
     _preferences = _beforeTrial = preferences;
     _keys = preferences.keys;
     _leftForRun = false;
-    apply(_engine.applySettings(preferences.settings, now()));
+    apply(_engine.applySettings(forEngine(preferences.settings), now()));
     refreshItems();
     emit scanningChanged(isOn());
 }
@@ -165,7 +165,7 @@ bool SwitchScanner::handleKey(QWidget*, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress || isModifier(code))
         return false;
-    if (code == Qt::Key_Escape) {
+    if (code == Qt::Key_Escape && !_humDriven) {
         if (!key->isAutoRepeat()) {
             // For this run only: the choice kept for the next start changes in the panel alone.
             _leftForRun = true;
@@ -310,10 +310,10 @@ void SwitchScanner::apply(const ScanEngine::Decisions& decisions) {
             highlight(nullptr);
             // A helper's pause is theirs to see; the switch user is told how to go on.
             if (d.pause == ScanPause::afterLoops)
-                say(pausedText());
+                say(pausedText(_humDriven));
             break;
         case K::resumed:
-            if (_container->notice()->text() == pausedText())
+            if (_container->notice()->text() == pausedText(_humDriven))
                 _container->notice()->hide();
             say(resumedText());
             break;
@@ -363,7 +363,10 @@ void SwitchScanner::say(const QString& text) {
     _container->showNotice(text);
 }
 
-QString SwitchScanner::pausedText() {
+QString SwitchScanner::pausedText(bool byHum) {
+    if (byHum)
+        //: Said and shown when scanning by hum has gone round its rounds without a hum.
+        return tr("Scanning paused — hum to go on");
     //: Said and shown when one-switch scanning has gone round its rounds without a press.
     return tr("Scanning paused — press the switch to go on");
 }
@@ -378,7 +381,10 @@ QString SwitchScanner::leftText() {
     return tr("Scanning is off until the wizard starts again (Switch Access… turns it on).");
 }
 
-QString SwitchScanner::trialText() {
+QString SwitchScanner::trialText(bool byHum) {
+    if (byHum)
+        //: Said after the scanning settings were changed by humming.
+        return tr("New scanning settings: hum within 15 seconds to keep them.");
     //: Said after the scanning settings were changed with the switch.
     return tr("New scanning settings: press the switch within 15 seconds to keep them.");
 }
@@ -387,7 +393,10 @@ QString SwitchScanner::keptText() {
     return tr("The new scanning settings are kept.");
 }
 
-QString SwitchScanner::restoredText() {
+QString SwitchScanner::restoredText(bool byHum) {
+    if (byHum)
+        //: Said when no hum came within 15 seconds of a change of the scanning settings.
+        return tr("No hum came: the earlier scanning settings are back.");
     //: Said when no press came within 15 seconds of a change of the scanning settings.
     return tr("No press came: the earlier scanning settings are back.");
 }
@@ -396,6 +405,35 @@ QString SwitchScanner::helperText() {
     //: Said before a window that scanning cannot reach opens (a file dialog, a password dialog).
     return tr("A helper works the window that opens now, with the keyboard or the mouse; scanning goes on "
               "once it has closed.");
+}
+
+void SwitchScanner::setHumDriven(bool on) {
+    if (on == _humDriven)
+        return;
+    _humDriven = on;
+    // The engine's acceptance time changes; a trial under way keeps going under the new one.
+    if (_engine.onTrial())
+        apply(_engine.trySettings(forEngine(_onTrial), now()));
+    else
+        apply(_engine.applySettings(forEngine(_preferences.settings), now()));
+    if (on)
+        _leftForRun = false;
+    scheduleRefresh();
+    emit scanningChanged(isOn());
+}
+
+void SwitchScanner::humPress(ScanSwitch which) {
+    if (_stopped || !_humDriven || !isOn())
+        return;
+    const ScanTime at = now();
+    apply(_engine.switchDown(which, at));
+    apply(_engine.switchUp(which, at));
+}
+
+ScanSettings SwitchScanner::forEngine(ScanSettings settings) const {
+    if (_humDriven)
+        settings.acceptance = std::chrono::milliseconds(0);
+    return settings;
 }
 
 void SwitchScanner::sayHelperNeeded() {

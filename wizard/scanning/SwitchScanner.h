@@ -82,13 +82,22 @@ public:
     // What opens next cannot be scanned (a file dialog, a password dialog): says that a helper does it.
     void sayHelperNeeded();
 
-    // The texts said aloud and shown in the notice.
-    static QString pausedText();
+    // Hum access: the hums drive scanning (a hum is a press, see humPress); the texts speak of
+    // hums. Esc then pauses scanning instead of ending it, since a hum could not turn it on again.
+    void setHumDriven(bool on);
+    bool humDriven() const { return _humDriven; }
+    // A hum that counts as a press of `which`. The hum detector has already waited for the
+    // acceptance time, so the engine takes hum presses at once (its acceptance time is 0 while
+    // hums drive it) and the press is down and up at the same moment.
+    void humPress(ScanSwitch which);
+
+    // The texts said aloud and shown in the notice (`byHum`: hum access's wording).
+    static QString pausedText(bool byHum = false);
     static QString resumedText();
     static QString leftText();
-    static QString trialText();
+    static QString trialText(bool byHum = false);
     static QString keptText();
-    static QString restoredText();
+    static QString restoredText(bool byHum = false);
     static QString helperText();
 
     // The program is ending: nothing more is scanned.
@@ -148,4 +157,9 @@ private:
     bool _acting = false;
     bool _leftForRun = false;
     bool _stopped = false;
+    bool _humDriven = false;
+    ScanSettings _onTrial; // what changePreferences put on trial
+
+    // The settings as the engine takes them (no acceptance time of its own for hum presses).
+    ScanSettings forEngine(ScanSettings settings) const;
 };

@@ -48,7 +48,7 @@ void SwitchScanner::changePreferences(const ScanPreferences& wanted) {
         _preferences = _beforeTrial = wanted;
         _keys = wanted.keys;
         _leftForRun = false;
-        apply(_engine.applySettings(wanted.settings, now()));
+        apply(_engine.applySettings(forEngine(wanted.settings), now()));
         QSettings store;
         wanted.save(store);
         scheduleRefresh();
@@ -60,21 +60,22 @@ void SwitchScanner::changePreferences(const ScanPreferences& wanted) {
     if (!_engine.onTrial())
         _beforeTrial = _preferences;
     _keys = wanted.keys;
-    apply(_engine.trySettings(wanted.settings, now()));
-    say(trialText());
+    _onTrial = wanted.settings;
+    apply(_engine.trySettings(forEngine(wanted.settings), now()));
+    say(trialText(_humDriven));
     scheduleRefresh();
 }
 
 void SwitchScanner::trialEnded(bool kept) {
     if (kept) {
-        _preferences = _beforeTrial = ScanPreferences{_engine.settings(), _keys};
+        _preferences = _beforeTrial = ScanPreferences{_onTrial.bounded(), _keys};
         QSettings store;
         _preferences.save(store);
         say(keptText());
     } else {
         _preferences = _beforeTrial;
         _keys = _preferences.keys;
-        say(restoredText());
+        say(restoredText(_humDriven));
         emit preferencesShown(_preferences);
     }
     scheduleRefresh();

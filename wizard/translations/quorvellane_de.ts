@@ -638,6 +638,41 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
     </message>
 </context>
 <context>
+    <name>HumAccess</name>
+    <message>
+        <source>Hum access resumes once the Quorvellane is connected again.</source>
+        <translation>Die Summsteuerung geht weiter, sobald der Quorvellane wieder verbunden ist.</translation>
+    </message>
+    <message>
+        <source>Hum access resumes once the dongle is back and connected.</source>
+        <translation>Die Summsteuerung geht weiter, sobald der Dongle wieder da und verbunden ist.</translation>
+    </message>
+    <message>
+        <source>Several dongles are plugged in: a helper must choose the Quorvellane&apos;s on the connect page before hum access can listen.</source>
+        <translation>Mehrere Dongles sind eingesteckt: Eine Hilfsperson muss auf der Verbindungsseite den des Quorvellane wählen, bevor die Summsteuerung zuhören kann.</translation>
+    </message>
+    <message>
+        <source>Hum access resumes once the Quorvellane is connected.</source>
+        <translation>Die Summsteuerung geht weiter, sobald der Quorvellane verbunden ist.</translation>
+    </message>
+    <message>
+        <source>Hum access resumes when programming ends</source>
+        <translation>Die Summsteuerung geht weiter, wenn das Programmieren endet</translation>
+    </message>
+    <message>
+        <source>Hum access resumes once a helper has answered the question about this Quorvellane.</source>
+        <translation>Die Summsteuerung geht weiter, sobald eine Hilfsperson die Frage zu diesem Quorvellane beantwortet hat.</translation>
+    </message>
+    <message>
+        <source>Hum access resumes when the device&apos;s own readings end.</source>
+        <translation>Die Summsteuerung geht weiter, wenn die eigenen Messungen des Geräts enden.</translation>
+    </message>
+    <message>
+        <source>The readings for hum access did not start; trying again in a moment.</source>
+        <translation>Die Messungen für die Summsteuerung sind nicht angelaufen; gleich wird es erneut versucht.</translation>
+    </message>
+</context>
+<context>
     <name>HumLogView</name>
     <message>
         <source>%1s</source>
@@ -1850,6 +1885,21 @@ konnte keine Einstellungsdatei angelegt werden.
         <source>Coarser</source>
         <extracomment>A choice while adjusting a slider by switch, after &quot;Finer&quot;: Lower and Higher move by the larger steps again.</extracomment>
         <translation>Gröber</translation>
+    </message>
+    <message>
+        <source>Scanning paused — hum to go on</source>
+        <extracomment>Said and shown when scanning by hum has gone round its rounds without a hum.</extracomment>
+        <translation>Abtasten angehalten – summen Sie, um fortzufahren</translation>
+    </message>
+    <message>
+        <source>New scanning settings: hum within 15 seconds to keep them.</source>
+        <extracomment>Said after the scanning settings were changed by humming.</extracomment>
+        <translation>Neue Abtast-Einstellungen: Summen Sie innerhalb von 15 Sekunden, um sie zu behalten.</translation>
+    </message>
+    <message>
+        <source>No hum came: the earlier scanning settings are back.</source>
+        <extracomment>Said when no hum came within 15 seconds of a change of the scanning settings.</extracomment>
+        <translation>Kein Summen kam: Die früheren Abtast-Einstellungen gelten wieder.</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include "ClarityHistoryChart.h"
 #include "DiagnosticLog.h"
+#include "HumAccess.h"
 #include "HumLog.h"
 #include "HumLogView.h"
 #include "LiveAccessibility.h"
@@ -14,6 +15,7 @@
 #include "WizardWaits.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 using PollingState = QuorvellaneSwitch::PollingState;
@@ -30,6 +32,8 @@ QString pageScale(double value) {
 } // namespace
 
 void CalibrationPanelView::pollingButtonPressed(PollingState reading) {
+    if (_humAccess && _humAccess->isOn() && humAccessButtonPressed(reading))
+        return;
     const PollingState current = _quorvellane.pollingState();
     const PollingState next = current == reading ? PollingState::none : reading;
     DiagnosticLog::line(std::string("Setting polling state from ") + QuorvellaneSwitch::name(current) +
@@ -44,6 +48,7 @@ void CalibrationPanelView::pollingButtonPressed(PollingState reading) {
         watchTransition();
         WizardWaits::stopPolling(_quorvellane, this, [this, current, reading] {
             _stopping = false;
+            releaseHumAccess();
             if (current != reading)
                 begin(reading);
             refresh();
@@ -52,6 +57,34 @@ void CalibrationPanelView::pollingButtonPressed(PollingState reading) {
     }
     if (current != reading)
         begin(reading);
+}
+
+// With hum access on, its clarity readings run all the time (the page has no Show Clarity then),
+// and the device's own hum lengths are read in their place: hum access lets go of the line first
+// and has it back once they end.
+bool CalibrationPanelView::humAccessButtonPressed(PollingState reading) {
+    if (reading == PollingState::clarity)
+        return true;
+    if (_quorvellane.pollingState() == PollingState::duration || _holdsHumAccess)
+        return false; // a stop, as without hum access
+    _clarity->showFailure(QString());
+    _duration->showFailure(QString());
+    _holdsHumAccess = true;
+    _stopping = true;
+    watchTransition();
+    QPointer<CalibrationPanelView> self(this);
+    _humAccess->hold(HumAccess::Hold::deviceReadings, [self] {
+        if (!self)
+            return;
+        self->_stopping = false;
+        self->begin(PollingState::duration);
+    });
+    return true;
+}
+
+void CalibrationPanelView::releaseHumAccess() {
+    if (std::exchange(_holdsHumAccess, false))
+        _humAccess->release(HumAccess::Hold::deviceReadings);
 }
 
 void CalibrationPanelView::resumeReadings(PollingState reading) {
@@ -81,18 +114,20 @@ void CalibrationPanelView::watchTransition() {
 void CalibrationPanelView::pollingStateSeen(PollingState state) {
     if (state == _seenState)
         return;
+    // What came before the change belongs to the state it came in.
+    _feed->takeNow();
     const PollingState before = _seenState;
     _seenState = state;
     _live->setThrottled(state != PollingState::none);
+    if (before == PollingState::duration && state == PollingState::none && !_stopping)
+        releaseHumAccess(); // ended by itself (a lost dongle)
     if (before == PollingState::clarity) {
-        takeClarityReadings();
         _historyChart->setPhase(_lost ? ClarityHistoryChart::Phase::lost
                                       : ClarityHistoryChart::Phase::stopped);
         updateThresholdSuggestion();
     }
     if (state == PollingState::clarity) {
         _lost = false;
-        _quorvellane.takeTimedClarityReadings(); // left over from before the run
         _historyChart->startRun();
         _runStart.reset();
     }
@@ -105,8 +140,7 @@ void CalibrationPanelView::pollingStateSeen(PollingState state) {
     updateHistoryCaption();
 }
 
-void CalibrationPanelView::takeClarityReadings() {
-    const auto readings = _quorvellane.takeTimedClarityReadings();
+void CalibrationPanelView::takeClarityReadings(const ClarityFeed::Batch& readings) {
     if (readings.empty() || _seenState != PollingState::clarity)
         return;
     std::vector<ClaritySample> samples;
@@ -133,6 +167,10 @@ void CalibrationPanelView::takeClarityReadings() {
 // and a screen reader hears it.
 void CalibrationPanelView::readingsNotStarted(PollingState reading, const Problem& problem) {
     const QString text = ProblemTexts::shown(problem);
+    if (reading == PollingState::clarity && _quorvellane.backgroundClarityReadings())
+        return; // hum access's, which says so itself and tries again
+    if (reading == PollingState::duration)
+        releaseHumAccess();
     (reading == PollingState::clarity ? _clarity : _duration)->showFailure(text);
     _spoken->speak(text);
     // The worker may still be ending: the buttons come back once it has.

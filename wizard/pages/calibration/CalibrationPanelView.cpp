@@ -1,6 +1,7 @@
 #include "CalibrationPanelView.h"
 
 #include "ClarityHistoryChart.h"
+#include "HumAccess.h"
 #include "HumLogView.h"
 #include "IndicatorLight.h"
 #include "LiveAccessibility.h"
@@ -38,7 +39,15 @@ void addReadable(QVBoxLayout* column, WrappedLabel* label) {
 } // namespace
 
 CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
-    : QWidget(parent), _quorvellane(quorvellane), _transitionTimer(new QTimer(this)),
+    : CalibrationPanelView(quorvellane, nullptr, nullptr, parent) {}
+
+CalibrationPanelView::CalibrationPanelView(const PageContext& context, QWidget* parent)
+    : CalibrationPanelView(context.quorvellane, &context.clarity, &context.humAccess, parent) {}
+
+CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, ClarityFeed* feed, HumAccess* humAccess,
+                                           QWidget* parent)
+    : QWidget(parent), _quorvellane(quorvellane), _feed(feed ? feed : new ClarityFeed(quorvellane, this)),
+      _humAccess(humAccess), _transitionTimer(new QTimer(this)),
       _live(new LiveAccessibility(this)), _epoch(std::chrono::steady_clock::now()) {
     const int pad = TextStyles::padding();
     _spoken = new SpokenNotice(this);
@@ -80,28 +89,31 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidg
     connect(q, &QuorvellaneSwitch::pollingStateChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::clarityChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::cutoffChanged, this, &CalibrationPanelView::refresh);
-    connect(q, &QuorvellaneSwitch::detectedClarityChanged, this, &CalibrationPanelView::takeClarityReadings);
+    connect(_feed, &ClarityFeed::readings, this, &CalibrationPanelView::takeClarityReadings);
     connect(q, &QuorvellaneSwitch::detectedClarityChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::detectedDurationChanged, this, &CalibrationPanelView::durationReported);
     connect(q, &QuorvellaneSwitch::detectedDurationChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::outputModeChanged, this, &CalibrationPanelView::refresh);
     connect(q, &QuorvellaneSwitch::connectionLost, this, [this] { _lost = true; });
     connect(q, &QuorvellaneSwitch::pollingNotStarted, this, &CalibrationPanelView::readingsNotStarted);
+    if (_humAccess)
+        connect(_humAccess, &HumAccess::stateChanged, this, &CalibrationPanelView::refresh);
 
     addLiveValues();
     _clarity->showSuggestion(thresholdSuggestionText(_threshold), std::nullopt);
     thresholdSuggestion()->setAccessibleName(thresholdSuggestion()->text());
     _duration->showSuggestion(cutoffSuggestionText(_cutoff), std::nullopt);
 
-    // Every reading, for the history; the page takes them as each coalesced reading arrives.
-    _quorvellane.setKeepClarityReadings(true);
-    _quorvellane.takeTimedClarityReadings(); // none of another page's readings
+    // Every reading, for the history, as each coalesced reading arrives.
+    _feed->listen();
     pollingStateSeen(_quorvellane.pollingState());
     refresh();
 }
 
 CalibrationPanelView::~CalibrationPanelView() {
-    _quorvellane.setKeepClarityReadings(false);
+    _feed->stopListening();
+    if (_holdsHumAccess)
+        _humAccess->release(HumAccess::Hold::deviceReadings);
 }
 
 CalibrationSection::Setup CalibrationPanelView::claritySetup() {
@@ -219,14 +231,16 @@ void CalibrationPanelView::addLiveValues() {
 }
 
 ButtonOptions CalibrationPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
-    if (quorvellane.pollingState() == PollingState::none)
+    const PollingState state = quorvellane.pollingState();
+    if (state == PollingState::none || (state == PollingState::clarity && quorvellane.backgroundClarityReadings()))
         return ButtonOptions::Cancel | ButtonOptions::Back | ButtonOptions::Next;
     return ButtonOptions();
 }
 
 bool CalibrationPanelView::escapeWithoutRow() {
     const PollingState state = _quorvellane.pollingState();
-    if (state == PollingState::none)
+    // Esc never stops hum access's readings.
+    if (state == PollingState::none || backgroundReadings())
         return false;
     if (!workerInTransition())
         pollingButtonPressed(state);
@@ -239,7 +253,11 @@ QString CalibrationPanelView::stopToGoOnText() {
 }
 
 QString CalibrationPanelView::rowNote() const {
-    return _quorvellane.pollingState() == PollingState::none ? QString() : stopToGoOnText();
+    return _quorvellane.pollingState() == PollingState::none || backgroundReadings() ? QString() : stopToGoOnText();
+}
+
+bool CalibrationPanelView::backgroundReadings() const {
+    return _quorvellane.pollingState() == PollingState::clarity && _quorvellane.backgroundClarityReadings();
 }
 
 // The page starts on the threshold slider: the arrow keys set it, and Enter means Next there as
@@ -304,7 +322,12 @@ bool CalibrationPanelView::refreshTransition(PollingState state) {
 }
 
 void CalibrationPanelView::refreshButtons(PollingState state, bool transition) {
-    _clarity->showRunning(state == PollingState::clarity);
+    // Hum access's readings run all the time: nothing to show or stop.
+    const bool humAccessOn = _humAccess && _humAccess->isOn();
+    if (clarityButton()->isVisibleTo(this) == humAccessOn)
+        clarityButton()->setVisible(!humAccessOn);
+    const bool background = backgroundReadings();
+    _clarity->showRunning(state == PollingState::clarity && !background);
     _duration->showRunning(state == PollingState::duration);
     // A screen reader on "Stop" hears where the row's buttons went, as the row shows it.
     const std::pair<QPushButton*, PollingState> own[] = {{clarityButton(), PollingState::clarity},
@@ -319,7 +342,7 @@ void CalibrationPanelView::refreshButtons(PollingState state, bool transition) {
     const std::pair<QPushButton*, PollingState> others[] = {{clarityButton(), PollingState::duration},
                                                             {durationButton(), PollingState::clarity}};
     for (const auto& [button, other] : others) {
-        const bool enable = !transition && state != other;
+        const bool enable = !transition && (state != other || (other == PollingState::clarity && background));
         if (!enable && button->hasFocus())
             _refocus = button;
         button->setEnabled(enable);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CalibrationSection.h"
+#include "ClarityFeed.h"
+#include "PageContext.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
 #include "ScaledSlider.h"
@@ -16,6 +18,7 @@
 #include <optional>
 
 class ClarityHistoryChart;
+class HumAccess;
 class HumLogView;
 class IndicatorLight;
 class LiveAccessibility;
@@ -36,11 +39,16 @@ class SpokenNotice;
 class CalibrationPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
+    // Alone (with a clarity feed of its own), or in the wizard, where hum access may run the
+    // clarity readings in the background: the chart then shows them without Show Clarity, and the
+    // row stays (see buttons).
     explicit CalibrationPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
+    CalibrationPanelView(const PageContext& context, QWidget* parent = nullptr);
     ~CalibrationPanelView() override;
 
     //: A page of the wizard, in the list of its pages.
     static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Calibration");
+    // No buttons while the page's own readings run; background readings leave them.
     static ButtonOptions buttons(const QuorvellaneSwitch& quorvellane);
     ButtonOptions currentButtons() const override { return buttons(_quorvellane); }
     QWidget* firstControl() const override;
@@ -121,7 +129,13 @@ private:
     void refreshReadingLine(QuorvellaneSwitch::PollingState state);
     void refreshCharts();
     void watchTransition();
-    void takeClarityReadings();
+    CalibrationPanelView(QuorvellaneSwitch& quorvellane, ClarityFeed* feed, HumAccess* humAccess,
+                         QWidget* parent);
+    void takeClarityReadings(const ClarityFeed::Batch& readings);
+    // Whether the readings that run are hum access's, in the background.
+    bool backgroundReadings() const;
+    bool humAccessButtonPressed(QuorvellaneSwitch::PollingState reading);
+    void releaseHumAccess();
     void pollingStateSeen(QuorvellaneSwitch::PollingState state);
     void durationReported(double seconds);
     void readingsNotStarted(QuorvellaneSwitch::PollingState reading, const Problem& problem);
@@ -130,6 +144,9 @@ private:
     void updateHistoryCaption();
 
     QuorvellaneSwitch& _quorvellane;
+    ClarityFeed* _feed;
+    HumAccess* _humAccess; // none alone
+    bool _holdsHumAccess = false; // the page's own readings hold hum access's back
     CalibrationSection* _clarity = nullptr;
     CalibrationSection* _duration = nullptr;
     SideBySideLayout* _sections = nullptr;
