@@ -1894,12 +1894,12 @@ konnte keine Einstellungsdatei angelegt werden.
     <message>
         <source>New scanning settings: hum within 15 seconds to keep them.</source>
         <extracomment>Said after the scanning settings were changed by humming.</extracomment>
-        <translation>Neue Abtast-Einstellungen: Summen Sie innerhalb von 15 Sekunden, um sie zu behalten.</translation>
+        <translation>Neue Abtasteinstellungen: Summen Sie innerhalb von 15 Sekunden, um sie zu behalten.</translation>
     </message>
     <message>
         <source>No hum came: the earlier scanning settings are back.</source>
         <extracomment>Said when no hum came within 15 seconds of a change of the scanning settings.</extracomment>
-        <translation>Kein Summen kam: Die früheren Abtast-Einstellungen gelten wieder.</translation>
+        <translation>Kein Summen kam: Die früheren Abtasteinstellungen gelten wieder.</translation>
     </message>
 </context>
 <context>
