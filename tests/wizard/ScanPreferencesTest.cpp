@@ -253,13 +253,13 @@ TEST(ScanStart, TheCommandLineOverridesTheMethodAndTheIntervalAndKeepsTheRest) {
         std::chrono::milliseconds interval;
     } cases[] = {
         {"nothing given", ScanStart{}, ScanMethod::twoSwitches, 2000ms},
-        {"method", ScanStart{ScanMethod::oneSwitch, std::nullopt}, ScanMethod::oneSwitch, 2000ms},
-        {"off", ScanStart{ScanMethod::off, std::nullopt}, ScanMethod::off, 2000ms},
-        {"interval", ScanStart{std::nullopt, 0.8}, ScanMethod::twoSwitches, 800ms},
-        {"both", ScanStart{ScanMethod::oneSwitch, 3.3}, ScanMethod::oneSwitch, 3300ms},
-        {"interval below", ScanStart{std::nullopt, 0.2}, ScanMethod::twoSwitches, 500ms},
-        {"interval above", ScanStart{ScanMethod::oneSwitch, 12.0}, ScanMethod::oneSwitch, 5000ms},
-        {"interval off its step", ScanStart{std::nullopt, 1.26}, ScanMethod::twoSwitches, 1300ms},
+        {"method", ScanStart{ScanMethod::oneSwitch, std::nullopt, std::nullopt}, ScanMethod::oneSwitch, 2000ms},
+        {"off", ScanStart{ScanMethod::off, std::nullopt, std::nullopt}, ScanMethod::off, 2000ms},
+        {"interval", ScanStart{std::nullopt, 0.8, std::nullopt}, ScanMethod::twoSwitches, 800ms},
+        {"both", ScanStart{ScanMethod::oneSwitch, 3.3, std::nullopt}, ScanMethod::oneSwitch, 3300ms},
+        {"interval below", ScanStart{std::nullopt, 0.2, std::nullopt}, ScanMethod::twoSwitches, 500ms},
+        {"interval above", ScanStart{ScanMethod::oneSwitch, 12.0, std::nullopt}, ScanMethod::oneSwitch, 5000ms},
+        {"interval off its step", ScanStart{std::nullopt, 1.26, std::nullopt}, ScanMethod::twoSwitches, 1300ms},
     };
     for (const auto& c : cases) {
         const ScanPreferences run = c.start.appliedTo(kept);

@@ -365,9 +365,9 @@ TEST_F(SwitchScanningTest, TheStartTakesTheKeptChoiceOrTheCommandLines) {
     const Case cases[] = {
         {std::nullopt, {}, ScanMethod::off, ScanRanges::interval.standard},
         {ScanMethod::oneSwitch, {}, ScanMethod::oneSwitch, ScanRanges::interval.standard},
-        {ScanMethod::oneSwitch, {ScanMethod::twoSwitches, 2.5}, ScanMethod::twoSwitches, ms(2500)},
-        {std::nullopt, {ScanMethod::oneSwitch, std::nullopt}, ScanMethod::oneSwitch, ScanRanges::interval.standard},
-        {ScanMethod::twoSwitches, {ScanMethod::off, std::nullopt}, ScanMethod::off, ScanRanges::interval.standard},
+        {ScanMethod::oneSwitch, {ScanMethod::twoSwitches, 2.5, std::nullopt}, ScanMethod::twoSwitches, ms(2500)},
+        {std::nullopt, {ScanMethod::oneSwitch, std::nullopt, std::nullopt}, ScanMethod::oneSwitch, ScanRanges::interval.standard},
+        {ScanMethod::twoSwitches, {ScanMethod::off, std::nullopt, std::nullopt}, ScanMethod::off, ScanRanges::interval.standard},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(static_cast<int>(row.expected));

@@ -55,6 +55,8 @@ HumAccess::HumAccess(ContainerView* container, QuorvellaneSwitch& quorvellane, C
             _container->humNotice()->setVisible(true);
     });
     connect(&_container->scanner(), &SwitchScanner::scanningChanged, this, [this] { setLevel(_level, _cutoff); });
+    // The scanner holds the choice of hums as the switches; hum access follows it.
+    connect(&_container->scanner(), &SwitchScanner::humDrivenChanged, this, &HumAccess::setOn);
 }
 
 HumAccess::~HumAccess() {
@@ -74,7 +76,6 @@ void HumAccess::setOn(bool on) {
         _feed.stopListening();
         _look->stop();
     }
-    _container->scanner().setHumDriven(on);
     setLevel(_level, _cutoff);
     reconsider();
 }

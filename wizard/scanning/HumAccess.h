@@ -54,7 +54,8 @@ public:
     explicit HumAccess(ContainerView* container, QuorvellaneSwitch& quorvellane, ClarityFeed& feed);
     ~HumAccess() override;
 
-    // Turns hum access on (for the scanning method the scanner has) or off.
+    // Turns hum access on (for the scanning method the scanner has) or off; follows the
+    // scanner's choice (SwitchScanner::setHumDriven).
     void setOn(bool on);
     bool isOn() const { return _on; }
     // The program is ending: no readings start any more.

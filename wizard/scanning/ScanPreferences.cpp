@@ -16,6 +16,7 @@ const QString acceptanceKey = QStringLiteral("Scanning/acceptance");
 const QString repeatsKey = QStringLiteral("Scanning/ignoreRepeats");
 const QString firstKeyKey = QStringLiteral("Scanning/switch1Key");
 const QString secondKeyKey = QStringLiteral("Scanning/switch2Key");
+const QString byHumKey = QStringLiteral("Scanning/byHum");
 
 QString methodName(ScanMethod method) {
     switch (method) {
@@ -123,6 +124,8 @@ ScanPreferences ScanPreferences::load(const QSettings& store) {
     const int second = keyNamed(store.value(secondKeyKey).toString());
     if (canBeSwitchKey(first) && canBeSwitchKey(second) && first != second)
         kept.keys = SwitchKeys{first, second};
+    const QVariant byHum = store.value(byHumKey);
+    kept.byHum = byHum.typeId() == QMetaType::Bool ? byHum.toBool() : byHum.toString() == QLatin1String("true");
     return kept;
 }
 
@@ -135,6 +138,7 @@ void ScanPreferences::save(QSettings& store) const {
     store.setValue(repeatsKey, inSeconds(settings.ignoreRepeats));
     store.setValue(firstKeyKey, QKeySequence(keys.first).toString(QKeySequence::PortableText));
     store.setValue(secondKeyKey, QKeySequence(keys.second).toString(QKeySequence::PortableText));
+    store.setValue(byHumKey, byHum);
 }
 
 ScanPreferences ScanStart::appliedTo(ScanPreferences kept) const {
@@ -142,6 +146,8 @@ ScanPreferences ScanStart::appliedTo(ScanPreferences kept) const {
         kept.settings.method = *method;
     if (intervalSeconds)
         kept.settings.interval = ScanRanges::interval.fromSeconds(*intervalSeconds);
+    if (byHum)
+        kept.byHum = *byHum;
     return kept;
 }
 

@@ -22,6 +22,8 @@ struct SwitchKeys {
 struct ScanPreferences {
     ScanSettings settings;
     SwitchKeys keys;
+    // Hum access: the hums the device hears are the switches (see HumAccess), the keys too.
+    bool byHum = false;
 
     bool operator==(const ScanPreferences&) const = default;
 
@@ -46,6 +48,8 @@ struct ScanPreferences {
 struct ScanStart {
     std::optional<ScanMethod> method;
     std::optional<double> intervalSeconds;
+    // --hum-access one|two: the method, by hum.
+    std::optional<bool> byHum;
 
     ScanPreferences appliedTo(ScanPreferences kept) const;
     // "one", "two" or "off"; none for anything else.

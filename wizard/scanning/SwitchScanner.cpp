@@ -89,6 +89,7 @@ void SwitchScanner::start(const ScanPreferences& preferences) {
     _preferences = _beforeTrial = preferences;
     _keys = preferences.keys;
     _leftForRun = false;
+    setHumDriven(preferences.byHum);
     apply(_engine.applySettings(forEngine(preferences.settings), now()));
     refreshItems();
     emit scanningChanged(isOn());
@@ -419,6 +420,7 @@ void SwitchScanner::setHumDriven(bool on) {
     if (on)
         _leftForRun = false;
     scheduleRefresh();
+    emit humDrivenChanged(on);
     emit scanningChanged(isOn());
 }
 

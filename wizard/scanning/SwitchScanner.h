@@ -110,6 +110,8 @@ public:
 signals:
     // Scanning went on or off (the method, Esc).
     void scanningChanged(bool on);
+    // Hums drive scanning, or no longer do (see setHumDriven).
+    void humDrivenChanged(bool on);
     // The choices in force changed other than by the panel (a trial ran out): the panel shows them.
     void preferencesShown(const ScanPreferences& preferences);
 
@@ -159,6 +161,7 @@ private:
     bool _stopped = false;
     bool _humDriven = false;
     ScanSettings _onTrial; // what changePreferences put on trial
+    bool _humOnTrial = false;
 
     // The settings as the engine takes them (no acceptance time of its own for hum presses).
     ScanSettings forEngine(ScanSettings settings) const;

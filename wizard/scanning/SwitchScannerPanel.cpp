@@ -48,6 +48,7 @@ void SwitchScanner::changePreferences(const ScanPreferences& wanted) {
         _preferences = _beforeTrial = wanted;
         _keys = wanted.keys;
         _leftForRun = false;
+        setHumDriven(wanted.byHum);
         apply(_engine.applySettings(forEngine(wanted.settings), now()));
         QSettings store;
         wanted.save(store);
@@ -61,6 +62,9 @@ void SwitchScanner::changePreferences(const ScanPreferences& wanted) {
         _beforeTrial = _preferences;
     _keys = wanted.keys;
     _onTrial = wanted.settings;
+    _humOnTrial = wanted.byHum;
+    // Hums as the switches (or no longer) at once too: the confirming press is made the new way.
+    setHumDriven(wanted.byHum);
     apply(_engine.trySettings(forEngine(wanted.settings), now()));
     say(trialText(_humDriven));
     scheduleRefresh();
@@ -68,13 +72,14 @@ void SwitchScanner::changePreferences(const ScanPreferences& wanted) {
 
 void SwitchScanner::trialEnded(bool kept) {
     if (kept) {
-        _preferences = _beforeTrial = ScanPreferences{_onTrial.bounded(), _keys};
+        _preferences = _beforeTrial = ScanPreferences{_onTrial.bounded(), _keys, _humOnTrial};
         QSettings store;
         _preferences.save(store);
         say(keptText());
     } else {
         _preferences = _beforeTrial;
         _keys = _preferences.keys;
+        setHumDriven(_preferences.byHum);
         say(restoredText(_humDriven));
         emit preferencesShown(_preferences);
     }
