@@ -1,10 +1,14 @@
 include(GoogleTest)
 
-# qv_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+# qv_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [TIMEOUT <seconds>])
 # One GoogleTest executable; each test case becomes a CTest test. QT gives the executable a main
 # that creates a QApplication on the offscreen platform, for tests that need an event loop or widgets.
+# TIMEOUT (default 120 s) is each test case's, for cases that wait out real time (hums) at length.
 function(qv_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   qv_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest GTest::gmock)
@@ -17,5 +21,5 @@ function(qv_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 120)
+      TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -72,6 +72,8 @@ void HumAccess::setOn(bool on) {
     if (on) {
         _feed.listen();
         _look->start();
+        // Hum access hears hums only through a connected device: it connects at once.
+        _container->connection().connectIfIdle();
     } else {
         _feed.stopListening();
         _look->stop();

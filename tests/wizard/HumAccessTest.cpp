@@ -1,0 +1,296 @@
+// Hum access in the wizard: the readings in the background on every page, the other exchanges of
+// the line coming first (programming, an unplug, the device's own hum lengths), and whole runs by
+// hums alone. The simulated device streams quiet and hums only on cue.
+#include "ClarityHistoryChart.h"
+#include "DocumentsFiles.h"
+#include "HumDriver.h"
+#include "ModePanelView.h"
+#include "NoticeLabel.h"
+#include "OutputPanelView.h"
+#include "RunChecks.h"
+#include "ScaledSlider.h"
+#include "ScanChoices.h"
+#include "WizardTestSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QFile>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+class HumAccessTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+            saved.emplace_back(name, qgetenv(name));
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("Documents")).toLocal8Bit());
+        device->setQuietClarity();
+    }
+    void TearDown() override {
+        hums.reset();
+        WizardTest::TearDown();
+        for (const auto& [name, value] : saved)
+            qputenv(name, value);
+    }
+
+    // The wizard with hum access by `method` on the test's clock, at a hum level between the
+    // simulated device's quiet and its hums.
+    void launchByHum(ScanMethod method) {
+        launch();
+        hums = std::make_unique<HumDriver>(c(), *device);
+        QObject::connect(&c().humAccess(), &HumAccess::stateChanged, &c(),
+                         [this] { waitsSeen.insert(c().humAccess().waiting()); });
+        ScanPreferences preferences;
+        preferences.settings.method = method;
+        preferences.byHum = true;
+        c().startScanning(preferences);
+        c().humAccess().setLevel(4.5);
+        hums->switches().settle();
+    }
+
+    void connectAndListen() {
+        connectDevice();
+        ASSERT_TRUE(hums->untilListening());
+    }
+
+    bool until(const std::function<bool()>& condition, int timeoutMs = 8000) {
+        const bool held = WizardDriver::waitFor(condition, timeoutMs);
+        hums->switches().settle();
+        return held;
+    }
+
+    QString humNoticeText() { return c().humNotice()->isVisible() ? c().humNotice()->text() : QString(); }
+
+    QTemporaryDir home;
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    std::unique_ptr<HumDriver> hums;
+    std::set<HumAccess::Wait> waitsSeen;
+};
+
+TEST_F(HumAccessTest, ReadingsRunInTheBackgroundOnEveryPageAndLeaveTheRowAndEsc) {
+    launchByHum(ScanMethod::oneSwitch);
+    EXPECT_TRUE(c().humAccess().isOn());
+    EXPECT_TRUE(c().scanner().humDriven());
+    connectAndListen();
+    EXPECT_EQ(q().pollingState(), PollingState::clarity);
+    EXPECT_TRUE(q().backgroundClarityReadings());
+    for (wizardState state : {wizardState::Mode, wizardState::Output, wizardState::Calibration}) {
+        c().nextButtonPressed();
+        ASSERT_EQ(c().currentState(), state);
+        EXPECT_TRUE(c().humAccess().listening()) << static_cast<int>(state);
+    }
+    auto* cal = page<CalibrationPanelView>();
+    ASSERT_NE(cal, nullptr);
+    // The row stays: these readings are not the page's.
+    EXPECT_TRUE(c().currentButtons().contains(ButtonOptions::Next));
+    EXPECT_TRUE(cal->rowNote().isEmpty());
+    EXPECT_FALSE(cal->clarityButton()->isVisible());
+    // The chart shows the readings without Show Clarity.
+    ASSERT_TRUE(until([&] { return cal->historyChart()->history().window().size() > 10; }));
+    // Esc neither stops the readings nor ends scanning by hum.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(cal->claritySlider(), &esc);
+    QKeyEvent escUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(cal->claritySlider(), &escUp);
+    hums->switches().settle();
+    WizardDriver::spin(100);
+    EXPECT_TRUE(c().humAccess().listening());
+    EXPECT_TRUE(c().scanner().isOn());
+    EXPECT_EQ(q().pollingState(), PollingState::clarity);
+}
+
+TEST_F(HumAccessTest, AHumPressesOnceItHasLastedTheAcceptanceTime) {
+    launchByHum(ScanMethod::oneSwitch);
+    // On the welcome page the highlight starts at Next: a hum goes on to the connect page.
+    ASSERT_EQ(c().scanner().highlighted(), c().button(ButtonOptions::Next));
+    // Not connected yet: hums do nothing, so the wizard is connected first by a helper.
+    connectAndListen();
+    c().nextButtonPressed();
+    ASSERT_EQ(c().currentState(), wizardState::Mode);
+    hums->switches().settle();
+    auto* mode = page<ModePanelView>();
+    ASSERT_NE(mode, nullptr);
+    QWidget* first = c().scanner().highlighted();
+    ASSERT_NE(first, nullptr);
+    // A rise shorter than the acceptance time presses nothing.
+    const int acceptedBefore = hums->accepted();
+    ASSERT_TRUE(hums->hum(0.04));
+    EXPECT_EQ(hums->accepted(), acceptedBefore);
+    EXPECT_EQ(c().currentState(), wizardState::Mode);
+    // Next by hum.
+    ASSERT_TRUE(hums->selectWithOneSwitch(c().button(ButtonOptions::Next)));
+    EXPECT_EQ(c().currentState(), wizardState::Output);
+    EXPECT_EQ(hums->accepted(), acceptedBefore + 1);
+}
+
+TEST_F(HumAccessTest, ProgrammingPausesHumAccessAndItResumesAfterwards) {
+    launchByHum(ScanMethod::oneSwitch);
+    connectAndListen();
+    forwardTo(wizardState::Summary);
+    ASSERT_TRUE(hums->untilListening());
+    waitsSeen.clear();
+    c().saveButtonPressed();
+    ASSERT_TRUE(until([&] { return humNoticeText() == HumAccess::waitText(HumAccess::Wait::programming); }));
+    EXPECT_FALSE(c().humAccess().listening());
+    QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000);
+    ASSERT_NE(question, nullptr);
+    // The device confirmed every value (no reading in the way of the programming).
+    EXPECT_TRUE(q().justSaved());
+    EXPECT_TRUE(waitsSeen.count(HumAccess::Wait::programming));
+    ASSERT_TRUE(WizardDriver::answer(question, QStringLiteral("No")));
+    ASSERT_TRUE(hums->untilListening());
+    EXPECT_TRUE(humNoticeText().isEmpty());
+}
+
+TEST_F(HumAccessTest, AnUnplugPausesHumAccessUntilTheDongleIsBackAndConnected) {
+    launchByHum(ScanMethod::twoSwitches);
+    connectAndListen();
+    c().nextButtonPressed();
+    ASSERT_TRUE(hums->untilListening());
+    device->unplug();
+    ASSERT_TRUE(until([&] { return c().humAccess().waiting() == HumAccess::Wait::dongleLost; }));
+    EXPECT_FALSE(c().humAccess().listening());
+    EXPECT_EQ(humNoticeText(), HumAccess::waitText(HumAccess::Wait::dongleLost));
+    device->replug();
+    ASSERT_TRUE(hums->untilListening(15000));
+    EXPECT_TRUE(q().backgroundClarityReadings());
+    EXPECT_TRUE(humNoticeText().isEmpty());
+    // And hums count again: a short hum moves the highlight on.
+    QWidget* before = c().scanner().highlighted();
+    ASSERT_TRUE(hums->hum(HumDriver::shortHum));
+    EXPECT_NE(c().scanner().highlighted(), before);
+}
+
+TEST_F(HumAccessTest, TheDevicesOwnHumLengthsTakeTheLineAndHumAccessComesBackAfter) {
+    launchByHum(ScanMethod::oneSwitch);
+    connectAndListen();
+    q().setOutputMode(OutputMode::LongShort);
+    forwardTo(wizardState::Calibration);
+    auto* cal = page<CalibrationPanelView>();
+    ASSERT_NE(cal, nullptr);
+    ASSERT_TRUE(hums->untilListening());
+    ASSERT_TRUE(cal->durationButton()->isEnabled());
+    cal->durationButton()->click();
+    ASSERT_TRUE(until([&] { return q().pollingState() == PollingState::duration; }));
+    EXPECT_EQ(c().humAccess().waiting(), HumAccess::Wait::deviceReadings);
+    // The device's own readings keep the rule of no way on while they run.
+    EXPECT_FALSE(c().currentButtons().contains(ButtonOptions::Next));
+    ASSERT_TRUE(until([&] { return !cal->workerInTransition(); }));
+    cal->durationButton()->click(); // Stop
+    ASSERT_TRUE(hums->untilListening());
+    EXPECT_TRUE(c().currentButtons().contains(ButtonOptions::Next));
+}
+
+} // namespace
+
+namespace {
+
+// Whole runs by hums alone: no key or mouse event from Welcome to a programmed device and a
+// settings file in Documents.
+class HumRunTest : public HumAccessTest, public ::testing::WithParamInterface<ScanMethod> {
+protected:
+    bool select(QWidget* target) { return target && hums->select(GetParam(), target); }
+    bool selectLabelled(const QString& text) {
+        hums->switches().settle();
+        return select(SwitchDriver::itemLabelled(c().scanner(), text));
+    }
+    void chooseKey(QComboBox* chooser, OutputKey key) {
+        ASSERT_TRUE(select(chooser));
+        ASSERT_TRUE(c().scanChoices()->isOffered());
+        const QString name = OutputPanelView::shownKeyName(key);
+        const int index = chooser->findText(name);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(select(c().scanChoices()->buttons().value(index / ScanChoices::groupSize)));
+        ASSERT_TRUE(selectLabelled(name)) << name.toStdString();
+    }
+};
+
+TEST_P(HumRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
+    launchByHum(GetParam());
+    // Hum access connects at once, so that it hears hums on the welcome page already.
+    ASSERT_TRUE(hums->untilListening());
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+    ASSERT_EQ(c().currentState(), wizardState::Connect);
+    ASSERT_TRUE(until([&] { return c().button(ButtonOptions::Next)->isVisible(); }));
+    q().setOutputMode(OutputMode::Direct);
+    q().setShortEnabled(false);
+    q().setOutputPath(OutputPath::Switch);
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    auto* mode = page<ModePanelView>();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(select(mode->longShortButton()));
+    ASSERT_EQ(q().outputMode(), OutputMode::LongShort);
+    if (!q().shortEnabled()) {
+        ASSERT_TRUE(select(mode->shortBox()));
+    }
+    ASSERT_TRUE(q().shortEnabled() && q().longEnabled());
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    auto* output = page<OutputPanelView>();
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(select(output->pathButton(OutputPath::USBKeyboard)));
+    hums->switches().settle();
+    chooseKey(output->chooser(OutputPanelView::ShortKey), OutputKey::RightArrow);
+    chooseKey(output->chooser(OutputPanelView::LongKey), OutputKey::F5);
+    EXPECT_EQ(q().outputKeys().shortKey, OutputKey::RightArrow);
+    EXPECT_EQ(q().outputKeys().longKey, OutputKey::F5);
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    // Calibration: the threshold one step higher, Done; the row is there while the readings run.
+    auto* cal = page<CalibrationPanelView>();
+    ASSERT_NE(cal, nullptr);
+    const double before = cal->claritySlider()->scaledValue();
+    ASSERT_TRUE(select(cal->claritySlider()));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Higher")));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Done")));
+    EXPECT_GT(cal->claritySlider()->scaledValue(), before);
+    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+
+    // Summary: Save, Yes, and the file into Documents; hum access waits while programming runs.
+    ASSERT_EQ(c().currentState(), wizardState::Summary);
+    device->clearReceived();
+    ASSERT_TRUE(select(c().button(ButtonOptions::Save)));
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")), nullptr);
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000), nullptr);
+    EXPECT_TRUE(q().justSaved());
+    // The programming's commands one after the other: the readings stopped before and start after.
+    std::vector<uint8_t> types = commandTypesOf(*device);
+    while (!types.empty() && types.front() == 't')
+        types.erase(types.begin());
+    while (!types.empty() && types.back() == 't')
+        types.pop_back();
+    expectProgrammedWithLongShortUsbKeys(*device, q(), types);
+    EXPECT_TRUE(waitsSeen.count(HumAccess::Wait::programming));
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Save in Documents")));
+    const QString file = QDir(home.filePath(QStringLiteral("Documents"))).filePath(QStringLiteral("Quorvellane settings.xml"));
+    ASSERT_TRUE(until([&] { return QFile::exists(file); }));
+    expectSettingsFileWritten(file, q());
+    EXPECT_EQ(files.saveQuestions, 0);
+
+    ASSERT_TRUE(until([&] { return c().alerts().currentBox() == nullptr; }));
+    ASSERT_TRUE(select(c().button(ButtonOptions::Close)));
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?")), nullptr);
+    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
+    ASSERT_TRUE(until([&] { return delegate->shutDownFinished(); }, 15000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, HumRunTest, ::testing::Values(ScanMethod::oneSwitch, ScanMethod::twoSwitches),
+                         [](const auto& info) {
+                             return std::string(info.param == ScanMethod::oneSwitch ? "OneSwitch" : "TwoSwitches");
+                         });
+
+} // namespace
