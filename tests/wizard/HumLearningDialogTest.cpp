@@ -7,6 +7,7 @@
 #include "ShownNumbers.h"
 #include "Translations.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -328,6 +329,51 @@ TEST_F(HumLearningDialogTest, ItTakesFiveHundredReadingsASecond) {
     ASSERT_EQ(d.step(), HumLearningDialog::Step::confirming);
     r.humThenQuiet(0.4);
     EXPECT_EQ(learnedCount(), 1);
+}
+
+// Whether the widget shows its whole text at the size it has.
+bool showsItsWholeText(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->wordWrap())
+            return label->height() >= label->heightForWidth(label->width());
+        return label->width() >= label->minimumSizeHint().width();
+    }
+    return w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height();
+}
+
+// On the screen it runs on (also 1280 × 800 at scale 2, in the suite built for that screen), and
+// with fonts half as large again (as a font DPI of 144 makes them), in its longest texts.
+TEST_F(HumLearningDialogTest, ItFitsTheScreenWithoutCuttingText) {
+    const QFont original = QApplication::font();
+    for (const double factor : {1.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        QFont font = original;
+        font.setPointSizeF(original.pointSizeF() * factor);
+        QApplication::setFont(font);
+        auto& d = make(true);
+        Readings r(d);
+        r.quiet(2.0);
+        for (const double length : {0.3, 0.3, 0.3, 2.0, 2.0, 2.0})
+            r.humThenQuiet(length);
+        ASSERT_EQ(d.step(), HumLearningDialog::Step::confirming);
+        d.setPaused(QStringLiteral("Hum access resumes when programming ends"));
+        QApplication::processEvents();
+        const QRect screen = d.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(d.frameGeometry()))
+            << d.frameGeometry().width() << " × " << d.frameGeometry().height() << " on " << screen.width()
+            << " × " << screen.height();
+        int checked = 0;
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+                continue;
+            ++checked;
+            EXPECT_TRUE(showsItsWholeText(w)) << w->metaObject()->className() << " "
+                                              << w->objectName().toStdString() << " at " << d.width() << " × "
+                                              << d.height();
+        }
+        EXPECT_GE(checked, 4);
+    }
+    QApplication::setFont(original);
 }
 
 TEST_F(HumLearningDialogTest, ItSpeaksGerman) {

@@ -75,6 +75,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -95,6 +96,7 @@ private:
     void fitIntoScreen();
 
     QString startText() const;
+    QString offerText(const HumProfile& earlier) const;
     QString foundText(const HumProfile& profile) const;
 
     bool _twoSwitches;
@@ -110,6 +112,7 @@ private:
     double _evaluatedAt = 0.0;
     bool _evaluatedOnce = false;
     QString _paused;
+    bool _fitting = false;
 
     WrappedLabel* _instruction = nullptr;
     WrappedLabel* _progress = nullptr;
