@@ -13,6 +13,7 @@
 #include "DiagnosticLog.h"
 #include "FakeFileChooser.h"
 #include "FakeQuorvellane.h"
+#include "HumLearningDialog.h"
 #include "HumLogView.h"
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -486,6 +488,30 @@ void scanningRun(FakeQuorvellane& device) {
     shutDown(delegate);
 }
 
+// Hum access's learning step, fed with scripted readings: at its start, and once three hums are
+// found and wait for the confirming one.
+void learningRun() {
+    QWidget owner;
+    HumLearningDialog dialog(true, std::nullopt, &owner);
+    dialog.show();
+    shoot(&dialog, QStringLiteral("56-hum-learning-start"));
+    double t = 0.0;
+    long i = 0;
+    const auto add = [&](double seconds, double level) {
+        std::vector<ClaritySample> batch;
+        for (double end = t + seconds; t < end; t += 0.02)
+            batch.push_back(ClaritySample{t, level + 0.3 * std::sin(static_cast<double>(i++) * 1.7)});
+        dialog.addReadings(batch);
+    };
+    add(2.0, 1.2);
+    for (const double length : {0.4, 0.4, 0.4, 2.0, 2.0, 2.0}) {
+        add(length, 7.8);
+        add(1.2, 1.2);
+    }
+    expect(dialog.step() == HumLearningDialog::Step::confirming, "the hums learned");
+    shoot(&dialog, QStringLiteral("57-hum-learning-found"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -518,5 +544,6 @@ int main(int argc, char** argv) {
     failureRuns(device);
     historyRun(device);
     scanningRun(device);
+    learningRun();
     return failures == 0 ? 0 : 1;
 }

@@ -673,6 +673,71 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
     </message>
 </context>
 <context>
+    <name>HumLearningDialog</name>
+    <message>
+        <source>Learning Your Hum</source>
+        <extracomment>The title of the window where hum access learns the person&apos;s hums.</extracomment>
+        <translation>Ihre Summtöne lernen</translation>
+    </message>
+    <message>
+        <source>Learn Again</source>
+        <extracomment>A button: forgets what the learning step heard and starts it from the first hum.</extracomment>
+        <translation>Neu lernen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>A button: closes the learning step of hum access without a hum level.</extracomment>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Hum access learned your hums before: it listens above %1. Hum once to keep that, or choose Learn Again.</source>
+        <extracomment>%1 the hum level learned before on the 0-10 scale, e.g. &quot;5.2&quot;; &quot;Learn Again&quot; is the button.</extracomment>
+        <translation>Der Summzugang hat Ihre Summtöne schon gelernt: Er reagiert auf Werte über %1. Summen Sie einmal, um das zu behalten, oder wählen Sie „Neu lernen“.</translation>
+    </message>
+    <message>
+        <source>Hum three times, with a pause after each</source>
+        <extracomment>The first instruction of hum access&apos;s learning step.</extracomment>
+        <translation>Summen Sie dreimal, mit einer Pause nach jedem Mal</translation>
+    </message>
+    <message>
+        <source>Quiet up to %1, your hums reach %2: hum access listens above %3 and hums longer than %4 are long.</source>
+        <extracomment>%1 the quiet level, %2 the hums&apos; typical peak, %3 the hum level (0-10, e.g. &quot;5.2&quot;), %4 the cutoff between short and long hums, e.g. &quot;1.10s&quot;.</extracomment>
+        <translation>Ruhe bis %1, Ihre Summtöne erreichen %2: Der Summzugang reagiert auf Werte über %3, und Summtöne länger als %4 sind lang.</translation>
+    </message>
+    <message>
+        <source>Quiet up to %1, your hums reach %2: hum access listens above %3.</source>
+        <extracomment>%1 the quiet level, %2 the hums&apos; typical peak, %3 the hum level (0-10, e.g. &quot;5.2&quot;).</extracomment>
+        <translation>Ruhe bis %1, Ihre Summtöne erreichen %2: Der Summzugang reagiert auf Werte über %3.</translation>
+    </message>
+    <message>
+        <source>Your hums and the quiet are too close to tell apart. Hum louder or closer to the microphone, and hum three times again.</source>
+        <translation>Ihre Summtöne und die Ruhe liegen zu nah beieinander, um sie zu unterscheiden. Summen Sie lauter oder näher am Mikrofon, und summen Sie noch einmal dreimal.</translation>
+    </message>
+    <message>
+        <source>The short and the long hums were too alike to tell apart. Make the long hums clearly longer, and hum three long hums again.</source>
+        <translation>Die kurzen und die langen Summtöne waren sich zu ähnlich, um sie zu unterscheiden. Machen Sie die langen Summtöne deutlich länger, und summen Sie noch einmal drei lange Summtöne.</translation>
+    </message>
+    <message>
+        <source>Now three long hums</source>
+        <extracomment>Two switches: after the three short hums are heard.</extracomment>
+        <translation>Jetzt drei lange Summtöne</translation>
+    </message>
+    <message>
+        <source>Hum once more to confirm.</source>
+        <translation>Summen Sie zur Bestätigung noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 long hums heard</source>
+        <extracomment>%1 long hums heard so far, %2 long hums asked for (3).</extracomment>
+        <translation>%1 von %2 langen Summtönen gehört</translation>
+    </message>
+    <message>
+        <source>%1 of %2 hums heard</source>
+        <extracomment>%1 hums heard so far, %2 hums asked for (3).</extracomment>
+        <translation>%1 von %2 Summtönen gehört</translation>
+    </message>
+</context>
+<context>
     <name>HumLogView</name>
     <message>
         <source>%1s</source>
