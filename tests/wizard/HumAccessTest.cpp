@@ -3,6 +3,8 @@
 // hums alone. The simulated device streams quiet and hums only on cue.
 #include "ClarityHistoryChart.h"
 #include "DocumentsFiles.h"
+#include "HumLearningDialog.h"
+#include "HumProfiles.h"
 #include "HumDriver.h"
 #include "ModePanelView.h"
 #include "NoticeLabel.h"
@@ -47,7 +49,7 @@ protected:
 
     // The wizard with hum access by `method` on the test's clock, at a hum level between the
     // simulated device's quiet and its hums.
-    void launchByHum(ScanMethod method) {
+    void launchByHum(ScanMethod method, bool levelGiven = true) {
         launch();
         hums = std::make_unique<HumDriver>(c(), *device);
         QObject::connect(&c().humAccess(), &HumAccess::stateChanged, &c(),
@@ -56,7 +58,8 @@ protected:
         preferences.settings.method = method;
         preferences.byHum = true;
         c().startScanning(preferences);
-        c().humAccess().setLevel(4.5);
+        if (levelGiven)
+            c().humAccess().setLevel(4.5);
         hums->switches().settle();
     }
 
@@ -69,6 +72,46 @@ protected:
         const bool held = WizardDriver::waitFor(condition, timeoutMs);
         hums->switches().settle();
         return held;
+    }
+
+    // The learning step by hums alone: three hums (two switches: then three long ones), then the
+    // one that confirms what was found.
+    void learnByHums(ScanMethod method) {
+        ASSERT_TRUE(until([&] { return c().humAccess().learning() != nullptr; }));
+        HumLearningDialog* learning = c().humAccess().learning();
+        EXPECT_EQ(learning->instruction(), QStringLiteral("Hum three times, with a pause after each"));
+        EXPECT_FALSE(c().humAccess().level());
+        WizardDriver::spin(500); // the quiet before the first hum
+        for (int i = 0; i < 3; ++i)
+            hums->humAndPause(HumDriver::shortHum);
+        if (method == ScanMethod::twoSwitches) {
+            ASSERT_TRUE(until([&] { return learning->step() == HumLearningDialog::Step::longHums; }));
+            for (int i = 0; i < 3; ++i)
+                hums->humAndPause(HumDriver::longHum);
+        }
+        ASSERT_TRUE(until([&] { return learning->step() == HumLearningDialog::Step::confirming; }))
+            << learning->instruction().toStdString();
+        const std::optional<HumProfile> found = learning->proposal();
+        ASSERT_TRUE(found);
+        // Between the simulated device's quiet (about 1.5) and its hums (about 7.5).
+        EXPECT_GT(found->level, 2.5);
+        EXPECT_LT(found->level, 6.5);
+        if (method == ScanMethod::twoSwitches) {
+            ASSERT_TRUE(found->cutoff);
+            EXPECT_GT(*found->cutoff, HumDriver::shortHum);
+            EXPECT_LT(*found->cutoff, HumDriver::longHum);
+        }
+        hums->humAndPause(HumDriver::shortHum);
+        ASSERT_TRUE(until([&] { return c().humAccess().learning() == nullptr; }));
+        ASSERT_TRUE(c().humAccess().level());
+        EXPECT_EQ(*c().humAccess().level(), found->level);
+        // Kept for this device.
+        const QSettings store;
+        const std::optional<QString> key = HumProfiles::deviceKey(*q().connectedDongle());
+        ASSERT_TRUE(key);
+        const std::optional<HumProfile> kept = HumProfiles::load(store, *key);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->level, found->level);
     }
 
     QString humNoticeText() { return c().humNotice()->isVisible() ? c().humNotice()->text() : QString(); }
@@ -218,9 +261,11 @@ protected:
 };
 
 TEST_P(HumRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
-    launchByHum(GetParam());
-    // Hum access connects at once, so that it hears hums on the welcome page already.
+    launchByHum(GetParam(), false);
+    // Hum access connects at once, so that it hears hums on the welcome page already, and first
+    // learns the person's hums.
     ASSERT_TRUE(hums->untilListening());
+    learnByHums(GetParam());
     ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
     ASSERT_EQ(c().currentState(), wizardState::Connect);
     ASSERT_TRUE(until([&] { return c().button(ButtonOptions::Next)->isVisible(); }));
@@ -292,5 +337,42 @@ INSTANTIATE_TEST_SUITE_P(Methods, HumRunTest, ::testing::Values(ScanMethod::oneS
                          [](const auto& info) {
                              return std::string(info.param == ScanMethod::oneSwitch ? "OneSwitch" : "TwoSwitches");
                          });
+
+} // namespace
+
+namespace {
+
+TEST_F(HumAccessTest, TheNextStartOffersWhatWasLearnedOnThisDeviceAndOneHumKeepsIt) {
+    launchByHum(ScanMethod::oneSwitch, false);
+    ASSERT_TRUE(hums->untilListening());
+    ASSERT_TRUE(until([&] { return c().humAccess().learning() != nullptr; }));
+    const std::optional<QString> key = HumProfiles::deviceKey(*q().connectedDongle());
+    ASSERT_TRUE(key);
+    // What an earlier run learned on this device.
+    HumProfile earlier;
+    earlier.level = 4.2;
+    earlier.quiet = 1.5;
+    earlier.medianPeak = 7.5;
+    {
+        QSettings store;
+        HumProfiles::save(store, *key, earlier);
+    }
+    shutDown();
+    delegate.reset();
+    launchByHum(ScanMethod::oneSwitch, false);
+    ASSERT_TRUE(hums->untilListening());
+    ASSERT_TRUE(until([&] { return c().humAccess().learning() != nullptr; }));
+    HumLearningDialog* learning = c().humAccess().learning();
+    EXPECT_EQ(learning->step(), HumLearningDialog::Step::keeping);
+    WizardDriver::spin(300);
+    hums->humAndPause(HumDriver::shortHum);
+    ASSERT_TRUE(until([&] { return c().humAccess().learning() == nullptr; }));
+    ASSERT_TRUE(c().humAccess().level());
+    EXPECT_EQ(*c().humAccess().level(), earlier.level);
+    // And the hums press from now on.
+    forwardTo(wizardState::Mode);
+    ASSERT_TRUE(hums->selectWithOneSwitch(c().button(ButtonOptions::Next)));
+    EXPECT_EQ(c().currentState(), wizardState::Output);
+}
 
 } // namespace

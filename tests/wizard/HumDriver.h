@@ -90,6 +90,14 @@ public:
         return false;
     }
 
+    // A hum while the learning step listens (hum access presses nothing then): the hum, then the
+    // quiet of a pause after it, in real time.
+    void humAndPause(double seconds) {
+        _device.humFor(seconds);
+        WizardDriver::spin(static_cast<int>(seconds * 1000) + 700);
+        _switches.settle();
+    }
+
     bool select(ScanMethod method, QWidget* target) {
         return method == ScanMethod::oneSwitch ? selectWithOneSwitch(target) : selectWithTwoSwitches(target);
     }

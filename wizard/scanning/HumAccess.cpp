@@ -2,13 +2,17 @@
 
 #include "ConnectionKeeper.h"
 #include "ContainerView.h"
+#include "DecimalText.h"
 #include "DiagnosticLog.h"
+#include "HumLearningDialog.h"
+#include "HumProfiles.h"
 #include "NoticeLabel.h"
 #include "QuorvellaneSwitch.h"
 #include "SaveFlow.h"
 #include "SwitchScanner.h"
 #include "WizardWaits.h"
 
+#include <QSettings>
 #include <QTimer>
 
 #include <chrono>
@@ -54,7 +58,7 @@ HumAccess::HumAccess(ContainerView* container, QuorvellaneSwitch& quorvellane, C
         if (!_shownWait.isEmpty())
             _container->humNotice()->setVisible(true);
     });
-    connect(&_container->scanner(), &SwitchScanner::scanningChanged, this, [this] { setLevel(_level, _cutoff); });
+    connect(&_container->scanner(), &SwitchScanner::scanningChanged, this, &HumAccess::applyLevel);
     // The scanner holds the choice of hums as the switches; hum access follows it.
     connect(&_container->scanner(), &SwitchScanner::humDrivenChanged, this, &HumAccess::setOn);
 }
@@ -78,23 +82,30 @@ void HumAccess::setOn(bool on) {
         _feed.stopListening();
         _look->stop();
     }
-    setLevel(_level, _cutoff);
+    applyLevel();
     reconsider();
 }
 
 void HumAccess::stop() {
     _stopped = true;
     _look->stop();
+    delete _learning;
+    _learning = nullptr;
     showWait(Wait::off);
 }
 
 void HumAccess::setLevel(std::optional<double> level, std::optional<double> cutoffSeconds) {
     _level = level;
     _cutoff = cutoffSeconds;
+    _levelFor = level ? QStringLiteral("*") : QString();
+    applyLevel();
+}
+
+void HumAccess::applyLevel() {
     HumDetectorRules rules = _detector.rules();
-    if (level)
-        rules.humLevel = *level;
-    rules.cutoffSeconds = cutoffSeconds.value_or(static_cast<double>(_quorvellane.cutoff()));
+    if (_level)
+        rules.humLevel = *_level;
+    rules.cutoffSeconds = _cutoff.value_or(static_cast<double>(_quorvellane.cutoff()));
     rules.acceptanceSeconds = inSeconds(_container->scanner().preferences().settings.acceptance);
     if (!(rules == _detector.rules()))
         _detector.setRules(rules);
@@ -156,6 +167,66 @@ void HumAccess::reconsider() {
         emit stateChanged();
     }
     showWait(wait);
+    if (_learning)
+        _learning->setPaused(wait == Wait::none ? QString() : waitText(wait));
+    maybeLearn();
+}
+
+std::optional<QString> HumAccess::connectedKey() const {
+    const std::optional<FoundDongle> dongle = _quorvellane.connectedDongle();
+    return dongle ? HumProfiles::deviceKey(*dongle) : std::nullopt;
+}
+
+// Once hum access listens to a device whose level it does not know (or a helper asked for it),
+// the learning step opens, offering what was learned on that device before.
+void HumAccess::maybeLearn() {
+    if (_learning || !listening())
+        return;
+    const std::optional<QString> key = connectedKey();
+    const bool known = _level && (_levelFor == QLatin1String("*") || (key && _levelFor == *key));
+    if (known && !_learnWanted)
+        return;
+    _learnWanted = false;
+    std::optional<HumProfile> earlier;
+    if (key) {
+        const QSettings store;
+        earlier = HumProfiles::load(store, *key);
+    }
+    const bool two = _container->scanner().engine().settings().method == ScanMethod::twoSwitches;
+    DiagnosticLog::line("Hum access learns the hums.");
+    _learning = new HumLearningDialog(two, earlier, _container->window());
+    _learning->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(this, &HumAccess::samples, _learning, &HumLearningDialog::addReadings);
+    connect(_learning, &HumLearningDialog::learned, this, &HumAccess::learned);
+    connect(_learning, &HumLearningDialog::closedWithoutLearning, this, [this] {
+        _learning->deleteLater();
+        _learning = nullptr;
+        emit stateChanged();
+    });
+    _learning->show();
+    emit stateChanged();
+}
+
+void HumAccess::learn() {
+    _learnWanted = true;
+    maybeLearn();
+}
+
+void HumAccess::learned(const HumProfile& profile) {
+    const std::optional<QString> key = connectedKey();
+    if (key) {
+        QSettings store;
+        HumProfiles::save(store, *key, profile);
+    }
+    _level = profile.level;
+    _cutoff = profile.cutoff;
+    _levelFor = key.value_or(QStringLiteral("*"));
+    DiagnosticLog::line("Hum access listens above " + DecimalText::of(profile.level) + ".");
+    _learning->deleteLater();
+    _learning = nullptr;
+    // The hum that confirmed is over: the next one presses.
+    _detector.reset();
+    applyLevel();
 }
 
 void HumAccess::startReadings() {
@@ -202,7 +273,7 @@ void HumAccess::takeReadings(const ClarityFeed::Batch& batch) {
     for (const auto& r : batch)
         taken.push_back(ClaritySample{steadySeconds(r.at), r.value * QuorvellaneModelTypes::clarityPageFactor});
     emit samples(taken);
-    if (!_level || _wait != Wait::none)
+    if (!_level || _wait != Wait::none || _learning)
         return;
     for (const ClaritySample& s : taken)
         for (const HumEvent& e : _detector.feed(s)) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 class ContainerView;
+class HumLearningDialog;
+struct HumProfile;
 class QTimer;
 class QuorvellaneSwitch;
 
@@ -31,7 +33,10 @@ class QuorvellaneSwitch;
 // them again once the line is free. Readings that do not start are tried again by themselves.
 //
 // Until a hum level is known (learned, kept from before, or set by a helper) hums press nothing:
-// the readings still run and go out as `samples`, for the learning step.
+// the readings still run and go out as `samples`. Once it listens to a device whose level it does
+// not know, it opens the learning step (HumLearningDialog), offering what it learned on that device
+// before (HumProfiles, by the dongle's USB serial number, else the device's version text); what is
+// learned is kept for that device. While the step is open hums press nothing.
 class HumAccess : public QObject {
     Q_OBJECT
 public:
@@ -61,9 +66,12 @@ public:
     // The program is ending: no readings start any more.
     void stop();
 
-    // The hum level (0-10) and for two switches the cutoff (seconds) the detector uses; none: not
-    // known yet (hums press nothing).
+    // The hum level (0-10) and for two switches the cutoff (seconds) the detector uses, given by a
+    // helper (or a test) for whatever device is connected; none: not known yet (hums press nothing).
     void setLevel(std::optional<double> level, std::optional<double> cutoffSeconds = std::nullopt);
+    // Opens the learning step for the connected device (again), once hum access listens.
+    void learn();
+    HumLearningDialog* learning() const { return _learning; }
     std::optional<double> level() const { return _level; }
     const HumDetectorRules& rules() const { return _detector.rules(); }
 
@@ -99,6 +107,10 @@ private:
     void readingsNotStarted();
     void showWait(Wait wait);
     bool ownReadingsRun() const;
+    void applyLevel();
+    std::optional<QString> connectedKey() const;
+    void maybeLearn();
+    void learned(const HumProfile& profile);
 
     ContainerView* _container;
     QuorvellaneSwitch& _quorvellane;
@@ -106,6 +118,10 @@ private:
     HumDetector _detector;
     std::optional<double> _level;
     std::optional<double> _cutoff;
+    // The device the level belongs to: its profile key, "*" for one a helper gave for any device.
+    QString _levelFor;
+    HumLearningDialog* _learning = nullptr;
+    bool _learnWanted = false;
     QTimer* _look;
     std::set<Hold> _holds;
     std::vector<std::function<void()>> _whenFree;
