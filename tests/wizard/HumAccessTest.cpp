@@ -376,3 +376,54 @@ TEST_F(HumAccessTest, TheNextStartOffersWhatWasLearnedOnThisDeviceAndOneHumKeeps
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HumAccessTest, ReadingsThatDoNotStartAreSaidAndTriedAgainByThemselves) {
+    // The device refuses to start its readings: hum access says so and keeps trying.
+    device->setFaultOnSet(QuorvellaneMessageType::MessageTypeAutoTune, FakeFault::ErrorFrame);
+    launchByHum(ScanMethod::oneSwitch);
+    connectDevice();
+    ASSERT_TRUE(until([&] { return c().humAccess().waiting() == HumAccess::Wait::notStarted; }));
+    EXPECT_FALSE(c().humAccess().listening());
+    const int attempts = lineCount("Hum access starts its readings.");
+    // Tried again, and refused again, while the fault lasts.
+    ASSERT_TRUE(until([&] { return lineCount("Hum access starts its readings.") > attempts; }, 10000));
+    // Once the device starts them, hum access listens.
+    device->clearFaults();
+    ASSERT_TRUE(hums->untilListening(10000));
+    EXPECT_TRUE(humNoticeText().isEmpty());
+}
+
+// Either answer ends the wait; "Read Its Settings" connects again on a line whose readings had
+// to stop first.
+TEST_F(HumAccessTest, AnotherDevicesQuestionPausesHumAccessUntilItIsAnswered) {
+    for (const char* answer : {"Keep My Choices", "Read Its Settings"}) {
+        SCOPED_TRACE(answer);
+        device = std::make_unique<FakeQuorvellane>();
+        device->setQuietClarity();
+        device->start();
+        launchByHum(ScanMethod::oneSwitch);
+        connectAndListen();
+        forwardTo(wizardState::Mode);
+        ASSERT_TRUE(hums->untilListening());
+        device->unplug();
+        ASSERT_TRUE(until([&] { return c().humAccess().waiting() == HumAccess::Wait::dongleLost; }));
+        device->setVersionText("Quorvellane 2.0");
+        device->replug();
+        QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Another Quorvellane"), 15000);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(c().humAccess().waiting(), HumAccess::Wait::otherDevice);
+        EXPECT_FALSE(c().humAccess().listening());
+        EXPECT_EQ(humNoticeText(), HumAccess::waitText(HumAccess::Wait::otherDevice));
+        ASSERT_TRUE(WizardDriver::answer(question, QString::fromLatin1(answer)));
+        ASSERT_TRUE(waitUntilConnected());
+        EXPECT_FALSE(q().connectedToOtherDevice());
+        ASSERT_TRUE(hums->untilListening(10000));
+        shutDown();
+        hums.reset();
+        delegate.reset();
+    }
+}
+
+} // namespace
