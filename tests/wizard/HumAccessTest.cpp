@@ -413,7 +413,7 @@ TEST_F(HumAccessTest, AnotherDevicesQuestionPausesHumAccessUntilItIsAnswered) {
         device->replug();
         QMessageBox* question = WizardDriver::waitForAlert(c(), QStringLiteral("Another Quorvellane"), 15000);
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(c().humAccess().waiting(), HumAccess::Wait::otherDevice);
+        ASSERT_TRUE(until([&] { return c().humAccess().waiting() == HumAccess::Wait::otherDevice; }));
         EXPECT_FALSE(c().humAccess().listening());
         EXPECT_EQ(humNoticeText(), HumAccess::waitText(HumAccess::Wait::otherDevice));
         ASSERT_TRUE(WizardDriver::answer(question, QString::fromLatin1(answer)));
