@@ -427,3 +427,33 @@ TEST_F(HumAccessTest, AnotherDevicesQuestionPausesHumAccessUntilItIsAnswered) {
 }
 
 } // namespace
+
+namespace {
+
+// A helper closes the learning step: hums press nothing, the line says how to go on, and the step
+// does not come back by itself until asked for.
+TEST_F(HumAccessTest, TheLearningStepClosedWithoutLearningIsNotForcedAgain) {
+    launchByHum(ScanMethod::oneSwitch, false);
+    ASSERT_TRUE(hums->untilListening());
+    ASSERT_TRUE(until([&] { return c().humAccess().learning() != nullptr; }));
+    c().humAccess().learning()->closeButton()->click();
+    ASSERT_TRUE(until([&] { return c().humAccess().learning() == nullptr; }));
+    EXPECT_EQ(humNoticeText(), HumAccess::noLevelText());
+    WizardDriver::spin(1200); // more than two of hum access's own looks
+    EXPECT_EQ(c().humAccess().learning(), nullptr);
+    QWidget* highlighted = c().scanner().highlighted();
+    const int accepted = hums->accepted();
+    hums->humAndPause(HumDriver::shortHum);
+    EXPECT_EQ(hums->accepted(), accepted);
+    EXPECT_EQ(c().scanner().highlighted(), highlighted);
+    EXPECT_EQ(c().currentState(), wizardState::Welcome);
+    // Asked for again, it opens.
+    c().humAccess().learn();
+    ASSERT_TRUE(until([&] { return c().humAccess().learning() != nullptr; }));
+    // A level given by hand ends the notice.
+    c().humAccess().learning()->closeButton()->click();
+    c().humAccess().setLevel(4.5);
+    EXPECT_TRUE(humNoticeText().isEmpty());
+}
+
+} // namespace

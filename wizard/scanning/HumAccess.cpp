@@ -99,6 +99,7 @@ void HumAccess::setLevel(std::optional<double> level, std::optional<double> cuto
     _cutoff = cutoffSeconds;
     _levelFor = level ? QStringLiteral("*") : QString();
     applyLevel();
+    showWait(_wait);
 }
 
 void HumAccess::applyLevel() {
@@ -184,7 +185,9 @@ void HumAccess::maybeLearn() {
         return;
     const std::optional<QString> key = connectedKey();
     const bool known = _level && (_levelFor == QLatin1String("*") || (key && _levelFor == *key));
-    if (known && !_learnWanted)
+    // Closed without learning: not opened again by itself for that device (a helper may set the
+    // level by hand, or ask for the step again).
+    if ((known || (key && _declinedFor == *key)) && !_learnWanted)
         return;
     _learnWanted = false;
     std::optional<HumProfile> earlier;
@@ -198,10 +201,12 @@ void HumAccess::maybeLearn() {
     _learning->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(this, &HumAccess::samples, _learning, &HumLearningDialog::addReadings);
     connect(_learning, &HumLearningDialog::learned, this, &HumAccess::learned);
-    connect(_learning, &HumLearningDialog::closedWithoutLearning, this, [this] {
+    connect(_learning, &HumLearningDialog::closedWithoutLearning, this, [this, key] {
+        _declinedFor = key.value_or(QString());
         _learning->deleteLater();
         _learning = nullptr;
         emit stateChanged();
+        showWait(_wait);
     });
     _learning->show();
     emit stateChanged();
@@ -227,6 +232,7 @@ void HumAccess::learned(const HumProfile& profile) {
     // The hum that confirmed is over: the next one presses.
     _detector.reset();
     applyLevel();
+    showWait(_wait);
 }
 
 void HumAccess::startReadings() {
@@ -297,7 +303,9 @@ void HumAccess::showWait(Wait wait) {
     if (wait == Wait::none && _on)
         _listenedOnce = true;
     const bool say = wait != Wait::off && wait != Wait::none && (_listenedOnce || wait == Wait::severalDongles);
-    const QString text = say ? waitText(wait) : QString();
+    QString text = say ? waitText(wait) : QString();
+    if (wait == Wait::none && !_level && !_learning && !_stopped)
+        text = noLevelText();
     if (text == _shownWait)
         return;
     _shownWait = text;
@@ -306,6 +314,12 @@ void HumAccess::showWait(Wait wait) {
         line->hide();
     else
         line->announce(text);
+}
+
+QString HumAccess::noLevelText() {
+    //: Shown while hum access listens but knows no hum level; "Switch Access…" is the button of
+    //: the scanning panel.
+    return tr("Hums do nothing yet: hum access has no hum level. A helper can set it in Switch Access….");
 }
 
 QString HumAccess::waitText(Wait wait) {

@@ -69,7 +69,8 @@ public:
     // The hum level (0-10) and for two switches the cutoff (seconds) the detector uses, given by a
     // helper (or a test) for whatever device is connected; none: not known yet (hums press nothing).
     void setLevel(std::optional<double> level, std::optional<double> cutoffSeconds = std::nullopt);
-    // Opens the learning step for the connected device (again), once hum access listens.
+    // Opens the learning step for the connected device (again), once hum access listens; closed
+    // without learning, it does not open again by itself for that device.
     void learn();
     HumLearningDialog* learning() const { return _learning; }
     std::optional<double> level() const { return _level; }
@@ -80,6 +81,8 @@ public:
     Wait waiting() const { return _wait; }
     // What the notice says while hum access waits (empty when it listens or is off).
     static QString waitText(Wait wait);
+    // What the line says while hum access listens without a hum level (the learning step closed).
+    static QString noLevelText();
 
     // A page needs the line for readings of its own: hum access stops its readings and calls
     // `whenFree` once no reading worker uses the line; `release` lets it listen again.
@@ -122,6 +125,7 @@ private:
     QString _levelFor;
     HumLearningDialog* _learning = nullptr;
     bool _learnWanted = false;
+    QString _declinedFor; // the device whose learning step was closed without learning
     QTimer* _look;
     std::set<Hold> _holds;
     std::vector<std::function<void()>> _whenFree;

@@ -641,35 +641,40 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
     <name>HumAccess</name>
     <message>
         <source>Hum access resumes once the Quorvellane is connected again.</source>
-        <translation>Die Summsteuerung geht weiter, sobald der Quorvellane wieder verbunden ist.</translation>
+        <translation>Der Summzugang geht weiter, sobald der Quorvellane wieder verbunden ist.</translation>
     </message>
     <message>
         <source>Hum access resumes once the dongle is back and connected.</source>
-        <translation>Die Summsteuerung geht weiter, sobald der Dongle wieder da und verbunden ist.</translation>
+        <translation>Der Summzugang geht weiter, sobald der Dongle wieder da und verbunden ist.</translation>
     </message>
     <message>
         <source>Several dongles are plugged in: a helper must choose the Quorvellane&apos;s on the connect page before hum access can listen.</source>
-        <translation>Mehrere Dongles sind eingesteckt: Eine Hilfsperson muss auf der Verbindungsseite den des Quorvellane wählen, bevor die Summsteuerung zuhören kann.</translation>
+        <translation>Mehrere Dongles sind eingesteckt: Eine Hilfsperson muss auf der Verbindungsseite den des Quorvellane wählen, bevor der Summzugang zuhören kann.</translation>
     </message>
     <message>
         <source>Hum access resumes once the Quorvellane is connected.</source>
-        <translation>Die Summsteuerung geht weiter, sobald der Quorvellane verbunden ist.</translation>
+        <translation>Der Summzugang geht weiter, sobald der Quorvellane verbunden ist.</translation>
     </message>
     <message>
         <source>Hum access resumes when programming ends</source>
-        <translation>Die Summsteuerung geht weiter, wenn das Programmieren endet</translation>
+        <translation>Der Summzugang geht weiter, wenn das Programmieren endet</translation>
     </message>
     <message>
         <source>Hum access resumes once a helper has answered the question about this Quorvellane.</source>
-        <translation>Die Summsteuerung geht weiter, sobald eine Hilfsperson die Frage zu diesem Quorvellane beantwortet hat.</translation>
+        <translation>Der Summzugang geht weiter, sobald eine Hilfsperson die Frage zu diesem Quorvellane beantwortet hat.</translation>
     </message>
     <message>
         <source>Hum access resumes when the device&apos;s own readings end.</source>
-        <translation>Die Summsteuerung geht weiter, wenn die eigenen Messungen des Geräts enden.</translation>
+        <translation>Der Summzugang geht weiter, wenn die eigenen Messungen des Geräts enden.</translation>
     </message>
     <message>
         <source>The readings for hum access did not start; trying again in a moment.</source>
-        <translation>Die Messungen für die Summsteuerung sind nicht angelaufen; gleich wird es erneut versucht.</translation>
+        <translation>Die Messungen für den Summzugang sind nicht angelaufen; gleich wird es erneut versucht.</translation>
+    </message>
+    <message>
+        <source>Hums do nothing yet: hum access has no hum level. A helper can set it in Switch Access….</source>
+        <extracomment>Shown while hum access listens but knows no hum level; &quot;Switch Access…&quot; is the button of the scanning panel.</extracomment>
+        <translation>Summen bewirkt noch nichts: Der Summzugang kennt Ihre Summtöne noch nicht. Eine Hilfsperson kann die Schwelle unter „Schalterzugang …“ einstellen.</translation>
     </message>
 </context>
 <context>
