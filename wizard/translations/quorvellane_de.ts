@@ -1925,6 +1925,11 @@ Stecken Sie zuerst den USB-Dongle in einen USB-Anschluss Ihres Computers. Achten
 
 Sobald das Quorvellane weiß blinkt, ist es im Konfigurationsmodus. Klicken Sie auf „Weiter“, um fortzufahren.</translation>
     </message>
+    <message>
+        <source>Hum access is on: it starts once the Quorvellane is connected and in Configuration mode. The wizard connects by itself as soon as it finds the dongle.</source>
+        <extracomment>Below the welcome page&apos;s instructions while hum access (the hums drive the wizard) is on.</extracomment>
+        <translation>Die Summsteuerung ist eingeschaltet: Sie beginnt, sobald das Quorvellane verbunden und im Konfigurationsmodus ist. Der Assistent verbindet sich von selbst, sobald er den Dongle findet.</translation>
+    </message>
 </context>
 <context>
     <name>WizardState</name>
