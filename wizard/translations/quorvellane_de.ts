@@ -1579,6 +1579,21 @@ konnte keine Einstellungsdatei angelegt werden.
 <context>
     <name>ScanSettingsPanel</name>
     <message>
+        <source>Hum access: my hums are the switches</source>
+        <extracomment>A check box of the switch access panel: the hums the Quorvellane hears are the switches (hum access), instead of the keys of a switch interface.</extracomment>
+        <translation>Summsteuerung: Meine Summtöne sind die Schalter</translation>
+    </message>
+    <message>
+        <source>Hum level</source>
+        <extracomment>The clarity (0-10) above which hum access counts a hum; a helper can set it by hand.</extracomment>
+        <translation>Summschwelle</translation>
+    </message>
+    <message>
+        <source>The hum level is not known yet: hums press nothing until it is learned or set here.</source>
+        <extracomment>Below the hum level while it is not known yet (neither learned nor set by a helper).</extracomment>
+        <translation>Die Summschwelle ist noch nicht bekannt: Summtöne lösen nichts aus, bis sie gelernt oder hier eingestellt ist.</translation>
+    </message>
+    <message>
         <source>Switch Access</source>
         <extracomment>The title of the panel where scanning for one or two switches is set up.</extracomment>
         <translation>Schalterzugang</translation>
