@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -337,4 +339,33 @@ TEST(CommandLine, TheHumAccessChoiceOfTheCommandLineIsNotKept) {
     EXPECT_EQ(kept.value(QStringLiteral("Scanning/method")).toString(), QStringLiteral("off"));
     EXPECT_EQ(kept.value(QStringLiteral("Scanning/byHum")).toString(), QStringLiteral("false"));
     EXPECT_TRUE(kept.contains(QStringLiteral("Main Window")));
+}
+
+// --demo with hum access: the simulated device is quiet (its readings stay at the quiet level), so
+// that its hums are those of F9 held. Hum access runs the readings from the welcome page on.
+TEST(CommandLine, TheDemoWithHumAccessStreamsQuietReadings) {
+    const QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    TestProcess process(QStringLiteral(QV_WIZARD_BINARY));
+    process.setEnvironment(
+        {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("XDG_CONFIG_HOME=") + config.path()});
+    ASSERT_TRUE(process.start({QStringLiteral("--demo"), QStringLiteral("--hum-access"), QStringLiteral("one"),
+                               QStringLiteral("--verbose")}));
+    const std::string prefix = "Have a reading of ";
+    std::vector<double> readings;
+    for (int lines = 0; readings.size() < 40 && lines < 5000; ++lines) {
+        const std::string line = process.readLine(20000);
+        if (line.empty())
+            break;
+        if (line.rfind(prefix, 0) == 0)
+            readings.push_back(std::stod(line.substr(prefix.size())));
+    }
+    process.sendSignal(SIGTERM);
+    const ProcessResult result = process.finish(15000);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(readings.size(), 40u) << "the readings ran from the start";
+    // The quiet level and its noise, well below the demo's wave (which starts at its centre, 0.5).
+    for (double reading : readings)
+        EXPECT_LT(reading, 0.3) << reading;
 }
