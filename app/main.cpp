@@ -1,6 +1,7 @@
 // The wizard's entry point: the application object, the shell, and the command-line flags that
 // choose where the dongle is looked for (or start a simulated device for a demonstration).
 #include "AppDelegate.h"
+#include "ContainerView.h"
 #include "DiagnosticLog.h"
 #include "DiscoveryOptionParser.h"
 #include "DongleDiscovery.h"
@@ -9,6 +10,7 @@
 #include "QuorvellaneSwitch.h"
 #include "ScanPreferences.h"
 #include "SignalNotifier.h"
+#include "SwitchScanner.h"
 #include "Translations.h"
 
 #include <QApplication>
@@ -78,17 +80,41 @@ std::optional<double> intervalSeconds(const QString& text) {
     return value;
 }
 
-// --switch-access and --scan-interval into the run's ScanStart; the reason of a usage error, or
-// nothing.
-QString parseScanStart(const QCommandLineParser& parser, const QCommandLineOption& mode,
-                       const QCommandLineOption& interval, ScanStart& start) {
-    for (const QCommandLineOption* option : {&mode, &interval})
+// The scanning options of the command line.
+struct ScanOptions {
+    const QCommandLineOption& mode;
+    const QCommandLineOption& interval;
+    const QCommandLineOption& hum;
+};
+
+// --hum-access into the run's ScanStart: the method, by hum; it gives the method also beside
+// --switch-access, except beside --switch-access off. The reason of a usage error, or nothing.
+QString parseHumAccess(const QCommandLineParser& parser, const ScanOptions& options, ScanStart& start) {
+    if (!parser.isSet(options.hum))
+        return {};
+    const std::optional<ScanMethod> method = ScanStart::methodNamed(parser.value(options.hum));
+    if (!method || *method == ScanMethod::off)
+        return QStringLiteral("--hum-access takes one or two");
+    if (start.method == ScanMethod::off)
+        return QStringLiteral("--hum-access cannot be combined with --switch-access off");
+    start.method = method;
+    start.byHum = true;
+    return {};
+}
+
+// --switch-access, --scan-interval and --hum-access into the run's ScanStart; the reason of a
+// usage error, or nothing.
+QString parseScanStart(const QCommandLineParser& parser, const ScanOptions& options, ScanStart& start) {
+    const QCommandLineOption &mode = options.mode, &interval = options.interval;
+    for (const QCommandLineOption* option : {&mode, &interval, &options.hum})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 given more than once").arg(option->names().constFirst());
     if (parser.isSet(mode)) {
         start.method = ScanStart::methodNamed(parser.value(mode));
         if (!start.method)
             return QStringLiteral("--switch-access takes one, two or off");
+        // The switches are keys for this run, whatever the panel keeps.
+        start.byHum = false;
     }
     if (parser.isSet(interval)) {
         start.intervalSeconds = intervalSeconds(parser.value(interval));
@@ -96,7 +122,7 @@ QString parseScanStart(const QCommandLineParser& parser, const QCommandLineOptio
             return QStringLiteral("--scan-interval takes a number of seconds from %1")
                 .arg(intervalRangeText());
     }
-    return {};
+    return parseHumAccess(parser, options, start);
 }
 
 // Parses the flags; on a usage error prints it with the usage text and returns the exit code, and
@@ -118,7 +144,8 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
     parser.addOption(version);
     parser.addOption(verbose);
     const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Run against a simulated device instead of a real dongle; hold F9 to make it hum."));
+                                  QStringLiteral("Run against a simulated device instead of a real dongle; hold F9 to hum "
+                                                 "(with hum access it hums only then)."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use this serial node only."),
                                   QStringLiteral("PATH"));
     const QCommandLineOption devDir(QStringLiteral("dev-dir"), QStringLiteral("Look for dongles in DIR."),
@@ -133,11 +160,18 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
         QStringLiteral("How long the highlight stays on each item when scanning, %1 seconds, for this run.")
             .arg(intervalRangeText()),
         QStringLiteral("SECONDS"));
+    const QCommandLineOption humAccess(
+        QStringLiteral("hum-access"),
+        QStringLiteral("Scan the wizard for one switch or two (MODE one or two) with the hums the "
+                       "Quorvellane hears as the switches, for this run; it connects at once. It gives the "
+                       "method also beside --switch-access, which cannot be off then."),
+        QStringLiteral("MODE"));
     parser.addOption(demo);
     parser.addOption(port);
     parser.addOption(devDir);
     parser.addOption(switchAccess);
     parser.addOption(scanInterval);
+    parser.addOption(humAccess);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(helpText(parser)));
         return 2;
@@ -177,7 +211,8 @@ std::optional<int> parseFlags(const QStringList& arguments, const std::vector<st
         return 2;
     }
     flags.discovery = *where.options;
-    const QString scanProblem = parseScanStart(parser, switchAccess, scanInterval, flags.scanStart);
+    const QString scanProblem =
+        parseScanStart(parser, ScanOptions{switchAccess, scanInterval, humAccess}, flags.scanStart);
     if (!scanProblem.isEmpty()) {
         std::fprintf(stderr, "quorvellane-wizard: %s\n\n%s", qPrintable(scanProblem),
                      qPrintable(helpText(parser)));
@@ -269,6 +304,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<HeldKeyHum> demoHum;
     if (demoDevice) {
         FakeQuorvellane* device = demoDevice.get();
+        // With hum access the simulated device is quiet: its hums are those of F9 held.
+        const auto followHumAccess = [device](bool byHum) {
+            if (byHum)
+                device->setQuietClarity();
+            else
+                device->setGeneratedClarity();
+        };
+        SwitchScanner& scanner = delegate.container()->scanner();
+        followHumAccess(scanner.humDriven());
+        QObject::connect(&scanner, &SwitchScanner::humDrivenChanged, &delegate, followHumAccess);
         demoHum = std::make_unique<HeldKeyHum>(demoHumKey, [device] { device->startHum(); },
                                                [device] { device->stopHum(); });
     }

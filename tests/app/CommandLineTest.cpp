@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,10 +114,58 @@ TEST(CommandLine, EitherDiscoveryOptionAloneIsTakenAlsoWithARelativePath) {
 TEST(CommandLine, HelpListsTheFlags) {
     const Outcome o = run({QStringLiteral("--help")});
     EXPECT_EQ(o.code, 0);
-    for (const char* flag :
-         {"--demo", "--port", "--dev-dir", "--switch-access <MODE>", "--scan-interval <SECONDS>"})
+    for (const char* flag : {"--demo", "--port", "--dev-dir", "--switch-access <MODE>",
+                             "--scan-interval <SECONDS>", "--hum-access <MODE>"})
         EXPECT_TRUE(o.out.contains(QLatin1String(flag))) << flag;
     EXPECT_TRUE(o.out.contains(QStringLiteral("0.5 to 5.0 seconds"))) << o.out.toStdString();
+    // The demo's hum key, and which of the two scanning options gives the method.
+    const QString simplified = o.out.simplified();
+    EXPECT_TRUE(simplified.contains(QStringLiteral("hold F9 to hum"))) << o.out.toStdString();
+    EXPECT_TRUE(simplified.contains(QStringLiteral("It gives the method also beside --switch-access, which "
+                                                   "cannot be off then.")))
+        << o.out.toStdString();
+}
+
+// Hum access from the command line: only one or two, once, and never beside --switch-access off.
+TEST(CommandLine, AHumAccessChoiceThatMakesNoSenseIsAUsageError) {
+    const QString method = QStringLiteral("--hum-access takes one or two");
+    const std::pair<QStringList, QString> cases[] = {
+        {{QStringLiteral("--hum-access"), QStringLiteral("off")}, method},
+        {{QStringLiteral("--hum-access"), QStringLiteral("three")}, method},
+        {{QStringLiteral("--hum-access=Two")}, method},
+        {{QStringLiteral("--hum-access"), QString()}, method},
+        {{QStringLiteral("--hum-access"), QStringLiteral("on")}, method},
+        {{QStringLiteral("--hum-access=one"), QStringLiteral("--hum-access=one")},
+         QStringLiteral("--hum-access given more than once")},
+        {{QStringLiteral("--switch-access"), QStringLiteral("off"), QStringLiteral("--hum-access"),
+          QStringLiteral("one")},
+         QStringLiteral("--hum-access cannot be combined with --switch-access off")},
+        {{QStringLiteral("--hum-access=two"), QStringLiteral("--switch-access=off")},
+         QStringLiteral("--hum-access cannot be combined with --switch-access off")},
+        {{QStringLiteral("--hum-access"), QStringLiteral("one"), QStringLiteral("--scan-interval"),
+          QStringLiteral("0.1")},
+         QStringLiteral("--scan-interval takes a number of seconds from 0.5 to 5.0")}};
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        expectUsageError(run(args, withoutDisplay()), reason);
+    }
+}
+
+TEST(CommandLine, HumAccessChoicesThatMakeSenseAreTaken) {
+    const QStringList cases[] = {{QStringLiteral("--hum-access"), QStringLiteral("one")},
+                                 {QStringLiteral("--hum-access=two")},
+                                 {QStringLiteral("--hum-access"), QStringLiteral("two"),
+                                  QStringLiteral("--switch-access"), QStringLiteral("one")},
+                                 {QStringLiteral("--switch-access=two"), QStringLiteral("--hum-access=one"),
+                                  QStringLiteral("--scan-interval=2.5")},
+                                 {QStringLiteral("--demo"), QStringLiteral("--hum-access"), QStringLiteral("one")}};
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome o = run(args, withoutDisplay());
+        EXPECT_EQ(o.code, 1);
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("quorvellane-wizard: no display found")))
+            << o.err.toStdString();
+    }
 }
 
 // Switch access from the command line: a method that is not one, two or off, or an interval that
@@ -261,4 +311,61 @@ TEST(CommandLine, TheScanningChoiceOfTheCommandLineIsNotKept) {
     EXPECT_EQ(kept.value(QStringLiteral("Scanning/interval")).toDouble(), 1.5);
     // The run itself did write to the store (the window's frame), so it was the store it used.
     EXPECT_TRUE(kept.contains(QStringLiteral("Main Window")));
+}
+
+// Hum access given on the command line is for this run too: the kept choice of whether hums are
+// the switches stays as it was.
+TEST(CommandLine, TheHumAccessChoiceOfTheCommandLineIsNotKept) {
+    const QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QString file = config.filePath(QStringLiteral("Quorvellane/Quorvellane Setup Wizard.conf"));
+    {
+        QSettings kept(file, QSettings::IniFormat);
+        kept.setValue(QStringLiteral("Scanning/method"), QStringLiteral("off"));
+        kept.setValue(QStringLiteral("Scanning/byHum"), false);
+        kept.sync();
+        ASSERT_EQ(kept.status(), QSettings::NoError);
+    }
+    TestProcess process(QStringLiteral(QV_WIZARD_BINARY));
+    process.setEnvironment(
+        {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("XDG_CONFIG_HOME=") + config.path()});
+    ASSERT_TRUE(process.start({QStringLiteral("--demo"), QStringLiteral("--hum-access"), QStringLiteral("two")}));
+    EXPECT_TRUE(process.waitForSignalsCaught({SIGTERM}, 15000));
+    process.sendSignal(SIGTERM);
+    const ProcessResult result = process.finish(15000);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    const QSettings kept(file, QSettings::IniFormat);
+    EXPECT_EQ(kept.value(QStringLiteral("Scanning/method")).toString(), QStringLiteral("off"));
+    EXPECT_EQ(kept.value(QStringLiteral("Scanning/byHum")).toString(), QStringLiteral("false"));
+    EXPECT_TRUE(kept.contains(QStringLiteral("Main Window")));
+}
+
+// --demo with hum access: the simulated device is quiet (its readings stay at the quiet level), so
+// that its hums are those of F9 held. Hum access runs the readings from the welcome page on.
+TEST(CommandLine, TheDemoWithHumAccessStreamsQuietReadings) {
+    const QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    TestProcess process(QStringLiteral(QV_WIZARD_BINARY));
+    process.setEnvironment(
+        {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("XDG_CONFIG_HOME=") + config.path()});
+    ASSERT_TRUE(process.start({QStringLiteral("--demo"), QStringLiteral("--hum-access"), QStringLiteral("one"),
+                               QStringLiteral("--verbose")}));
+    const std::string prefix = "Have a reading of ";
+    std::vector<double> readings;
+    for (int lines = 0; readings.size() < 40 && lines < 5000; ++lines) {
+        const std::string line = process.readLine(20000);
+        if (line.empty())
+            break;
+        if (line.rfind(prefix, 0) == 0)
+            readings.push_back(std::stod(line.substr(prefix.size())));
+    }
+    process.sendSignal(SIGTERM);
+    const ProcessResult result = process.finish(15000);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(readings.size(), 40u) << "the readings ran from the start";
+    // The quiet level and its noise, well below the demo's wave (which starts at its centre, 0.5).
+    for (double reading : readings)
+        EXPECT_LT(reading, 0.3) << reading;
 }

@@ -139,14 +139,23 @@ TEST(Packaging, DesktopEntryAndMetainfoNameTheSameProgram) {
 }
 
 // The desktop's menu offers a start scanned for one switch, for a person who cannot use a
-// keyboard or a mouse.
+// keyboard or a mouse, and one driven by hums, for a person who has no switch but the Quorvellane.
 TEST(Packaging, TheDesktopEntryOffersToSetUpWithASwitch) {
     const QByteArray desktop = readAll(QStringLiteral(QV_DESKTOP_FILE));
-    EXPECT_EQ(desktopValue(desktop, "Actions"), "switch;");
+    EXPECT_EQ(desktopValue(desktop, "Actions"), "switch;hum;");
     EXPECT_EQ(desktopValue(desktop, "Name", "Desktop Action switch"), "Set up with a switch");
     EXPECT_EQ(desktopValue(desktop, "Name[de]", "Desktop Action switch"), "Mit einem Schalter einrichten");
     EXPECT_EQ(desktopValue(desktop, "Exec", "Desktop Action switch"),
               "quorvellane-wizard --switch-access one");
+}
+
+TEST(Packaging, TheDesktopEntryOffersToSetUpByHumming) {
+    const QByteArray desktop = readAll(QStringLiteral(QV_DESKTOP_FILE));
+    const QString actions = desktopValue(desktop, "Actions");
+    EXPECT_TRUE(actions.split(QLatin1Char(';')).contains(QStringLiteral("hum"))) << actions.toStdString();
+    EXPECT_EQ(desktopValue(desktop, "Name", "Desktop Action hum"), "Set up by humming");
+    EXPECT_EQ(desktopValue(desktop, "Name[de]", "Desktop Action hum"), "Durch Summen einrichten");
+    EXPECT_EQ(desktopValue(desktop, "Exec", "Desktop Action hum"), "quorvellane-wizard --hum-access one");
 }
 
 // The software centre shows the release the programs print with --version, of the same date as the

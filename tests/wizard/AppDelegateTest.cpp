@@ -1,7 +1,11 @@
 // The application shell: the window's first frame, and the ordered shut-down by every way of
 // quitting, which never blocks the GUI thread.
 #include "CalibrationPanelView.h"
+#include "HumAccess.h"
+#include "SwitchScanner.h"
+#include "WelcomePanelView.h"
 #include "WizardTestSupport.h"
+#include "WrappedLabel.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -270,3 +274,100 @@ TEST_F(WizardTest, AtTheFirstWidthOrARestoredNarrowerOneNoPageScrollsSideways) {
         }
     }
 }
+
+namespace {
+
+// The wizard started as the command line's --hum-access (or --switch-access) says, finding its
+// dongles in `directory`.
+class HumStartTest : public WizardTest {
+protected:
+    void launchWith(const ScanStart& start, const std::string& directory) {
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setFileChooser(&files);
+        delegate->setQuitsApplication(false);
+        delegate->setScanStart(start);
+        q().setDiscoveryDirectory(directory, FakeQuorvellane::defaultPrefix());
+        delegate->applicationDidFinishLaunching();
+    }
+    static ScanStart byHum(ScanMethod method) { return ScanStart{method, std::nullopt, true}; }
+};
+
+// Started with hum access the wizard connects at once, on the welcome page, so that it can hear
+// the hums; with switches or without scanning it waits for Next as before.
+TEST_F(HumStartTest, WithHumAccessTheWizardConnectsAtOnce) {
+    const struct {
+        const char* what;
+        ScanStart start;
+        bool humAccess;
+    } cases[] = {
+        {"--hum-access one", byHum(ScanMethod::oneSwitch), true},
+        {"--hum-access two", byHum(ScanMethod::twoSwitches), true},
+        {"--switch-access one", ScanStart{ScanMethod::oneSwitch, std::nullopt, false}, false},
+        {"no scanning", ScanStart{}, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        QSettings().clear();
+        device->clearReceived();
+        launchWith(row.start, device->directory());
+        EXPECT_EQ(c().scanner().humDriven(), row.humAccess);
+        EXPECT_EQ(c().humAccess().isOn(), row.humAccess);
+        EXPECT_EQ(c().connection().attemptRunning(), row.humAccess) << "an attempt started at once";
+        EXPECT_EQ(c().connection().keepsTrying(), row.humAccess);
+        if (row.humAccess) {
+            ASSERT_TRUE(waitUntilConnected());
+            // The connect page's attempt: version and status, then the settings read.
+            EXPECT_EQ(receivedTypeLetters().substr(0, 1), "v") << receivedTypeLetters();
+        } else {
+            WizardDriver::spin(200);
+            EXPECT_EQ(device->receivedCount(), 0u);
+            EXPECT_EQ(q().connectionState(), ConnectionStatus::idle);
+        }
+        EXPECT_EQ(c().currentState(), wizardState::Welcome);
+        shutDown();
+        delegate.reset();
+    }
+}
+
+// With hum access on, a failed connect is tried again by itself on a page that does not show the
+// connection (here the welcome page): a dongle that comes is connected without Next.
+TEST_F(HumStartTest, WithHumAccessAFailedConnectIsTriedAgainOnEveryPage) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    launchWith(byHum(ScanMethod::oneSwitch), empty.path().toStdString());
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return c().connection().waitingForDongle(); }));
+    ASSERT_EQ(c().currentState(), wizardState::Welcome);
+    log.clear();
+    FakeQuorvellane plugged(empty.path().toStdString(), FakeQuorvellane::defaultPrefix() + "-late");
+    plugged.start();
+    ASSERT_TRUE(WizardDriver::waitFor([&] { return q().connectionState() == ConnectionStatus::connected; }));
+    EXPECT_TRUE(log.contains("Trying to connect again by itself."));
+    EXPECT_EQ(c().currentState(), wizardState::Welcome);
+    shutDown(); // before the plugged-in device goes
+}
+
+// The welcome page says, while hum access is on, when it starts; it follows hum access going on
+// and off while it is shown.
+TEST_F(HumStartTest, TheWelcomePageSaysWhenHumAccessStarts) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "hum access" : "no hum access");
+        QSettings().clear();
+        launchWith(on ? byHum(ScanMethod::twoSwitches) : ScanStart{}, device->directory());
+        auto* welcome = page<WelcomePanelView>();
+        ASSERT_NE(welcome, nullptr);
+        WrappedLabel* note = welcome->humAccessNote();
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isVisible(), on);
+        EXPECT_EQ(note->text(), WelcomePanelView::humAccessText());
+        EXPECT_TRUE(note->text().contains(QStringLiteral("connected and in Configuration mode")));
+        // The page's own texts stay as they are.
+        EXPECT_EQ(welcome->findChild<QLabel*>(QStringLiteral("instructions"))->text(),
+                  WelcomePanelView::instructionsText());
+        c().scanner().setHumDriven(!on);
+        EXPECT_EQ(note->isVisible(), !on);
+        shutDown();
+        delegate.reset();
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -86,6 +88,9 @@ public:
     QDoubleSpinBox* repeats() { return control<QDoubleSpinBox>("ignoreRepeats"); }
     QComboBox* firstKey() { return control<QComboBox>("switch1Key"); }
     QComboBox* secondKey() { return control<QComboBox>("switch2Key"); }
+    QCheckBox* byHum() { return control<QCheckBox>("byHum"); }
+    QDoubleSpinBox* humLevel() { return control<QDoubleSpinBox>("humLevel"); }
+    QLabel* humLevelUnknown() { return control<QLabel>("humLevelUnknown"); }
 
     QMainWindow _window;
     std::unique_ptr<ScanSettingsPanel> _panel;
@@ -174,6 +179,10 @@ TEST_F(ScanSettingsPanelChange, EveryControlTellsItsChangeAtOnce) {
          [](ScanPreferences& p) { p.keys.first = Qt::Key_Space; }},
         {"switch 2 key", [](auto& t) { chooseKey(t.secondKey(), Qt::Key_Z); },
          [](ScanPreferences& p) { p.keys.second = Qt::Key_Z; }},
+        {"hums are the switches", [](auto& t) { QTest::mouseClick(t.byHum(), Qt::LeftButton, {}, QPoint(8, 8)); },
+         [](ScanPreferences& p) { p.byHum = true; }},
+        {"hums are the switches by Space", [](auto& t) { QTest::keyClick(t.byHum(), Qt::Key_Space); },
+         [](ScanPreferences& p) { p.byHum = true; }},
     };
     for (const ControlChange& c : cases)
         run(c);
@@ -277,9 +286,10 @@ TEST_F(ScanSettingsPanelTest, TheRangesAndStepsAreThoseOfTheScanningSettings) {
 
 TEST_F(ScanSettingsPanelTest, EveryControlHasItsLabelAndNameInFocusOrder) {
     make();
-    QWidget* const expected[] = {off(),      oneSwitch(), twoSwitches(),        interval(),
-                                 extra(),    loops(),     acceptance(),         repeats(),
-                                 firstKey(), secondKey(), panel().closeButton()};
+    QWidget* const expected[] = {off(),      oneSwitch(), twoSwitches(), interval(),
+                                 extra(),    loops(),     acceptance(),  repeats(),
+                                 firstKey(), secondKey(), byHum(),       humLevel(),
+                                 panel().closeButton()};
     const char* const names[] = {"Off",
                                  "One switch: the highlight moves by itself",
                                  "Two switches: switch 1 moves, switch 2 selects",
@@ -289,7 +299,9 @@ TEST_F(ScanSettingsPanelTest, EveryControlHasItsLabelAndNameInFocusOrder) {
                                  "Acceptance time",
                                  "Ignore repeats",
                                  "Switch 1 key",
-                                 "Switch 2 key"};
+                                 "Switch 2 key",
+                                 "Hum access: my hums are the switches",
+                                 "Hum level"};
     // The panel's focus chain, with what does not take the focus by Tab left out.
     std::vector<QWidget*> chain;
     QWidget* w = off();
@@ -306,7 +318,7 @@ TEST_F(ScanSettingsPanelTest, EveryControlHasItsLabelAndNameInFocusOrder) {
     for (std::size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(expected[i]->accessibleName(), QString::fromUtf8(names[i]));
-        if (qobject_cast<QRadioButton*>(expected[i]))
+        if (qobject_cast<QRadioButton*>(expected[i]) || qobject_cast<QCheckBox*>(expected[i]))
             continue; // its own text is its label
         int buddies = 0;
         for (QLabel* label : panel().findChildren<QLabel*>())
@@ -317,6 +329,104 @@ TEST_F(ScanSettingsPanelTest, EveryControlHasItsLabelAndNameInFocusOrder) {
         EXPECT_EQ(buddies, 1);
     }
     EXPECT_EQ(panel().closeButton()->text(), QStringLiteral("Close"));
+}
+
+// Whether hums are the switches is shown and kept through a change of any other control: a helper
+// who sets the interval leaves hum access on.
+TEST_F(ScanSettingsPanelTest, HumAccessIsShownAndKeptThroughOtherChanges) {
+    ScanPreferences given = chosen();
+    given.byHum = true;
+    make(given);
+    EXPECT_TRUE(byHum()->isChecked());
+    EXPECT_EQ(panel().preferences(), given);
+    QSignalSpy spy(&panel(), &ScanSettingsPanel::preferencesChanged);
+    interval()->setValue(3.0);
+    chooseKey(firstKey(), Qt::Key_A);
+    ASSERT_EQ(spy.count(), 2);
+    for (const QList<QVariant>& told : spy)
+        EXPECT_TRUE(told.at(0).value<ScanPreferences>().byHum);
+    byHum()->click();
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_FALSE(spy.at(2).at(0).value<ScanPreferences>().byHum);
+    panel().setPreferences(given);
+    EXPECT_EQ(spy.count(), 3) << "shown, not told";
+    EXPECT_TRUE(byHum()->isChecked());
+}
+
+// The hum level is there while hums are the switches: 0.5 to 9.5 in steps of 0.1, on the pages'
+// clarity scale; a note says when it is not known yet.
+TEST_F(ScanSettingsPanelTest, TheHumLevelIsOfferedWhileHumsAreTheSwitches) {
+    make(chosen());
+    EXPECT_DOUBLE_EQ(humLevel()->minimum(), 0.5);
+    EXPECT_DOUBLE_EQ(humLevel()->maximum(), 9.5);
+    EXPECT_DOUBLE_EQ(humLevel()->singleStep(), 0.1);
+    EXPECT_EQ(humLevel()->decimals(), 1);
+    EXPECT_FALSE(humLevel()->keyboardTracking());
+    const struct {
+        const char* what;
+        bool byHum;
+        std::optional<double> level;
+        bool levelShown, noteShown;
+    } cases[] = {
+        {"keys", false, std::nullopt, false, false},
+        {"keys, a level known", false, 4.0, false, false},
+        {"hums, no level yet", true, std::nullopt, true, true},
+        {"hums, a level known", true, 4.0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScanPreferences given = chosen();
+        given.byHum = c.byHum;
+        make(given);
+        panel().setHumLevel(c.level);
+        EXPECT_EQ(!humLevel()->isHidden(), c.levelShown);
+        EXPECT_EQ(!humLevelUnknown()->isHidden(), c.noteShown);
+        EXPECT_EQ(humLevelUnknown()->text(), ScanSettingsPanel::humLevelUnknownText());
+        if (c.level) {
+            EXPECT_EQ(humLevel()->text(), QStringLiteral("4.0"));
+        }
+    }
+    // Ticked by a helper, the level comes into view.
+    make(chosen());
+    byHum()->click();
+    EXPECT_FALSE(humLevel()->isHidden());
+    byHum()->click();
+    EXPECT_TRUE(humLevel()->isHidden());
+}
+
+// A hum level set by the keyboard is told as the level chosen, not as a scanning choice; one shown
+// by the owner is not told.
+TEST_F(ScanSettingsPanelTest, AHumLevelSetByTheKeyboardIsToldAsTheLevelChosen) {
+    ScanPreferences given = chosen();
+    given.byHum = true;
+    make(given);
+    QSignalSpy levels(&panel(), &ScanSettingsPanel::humLevelChosen);
+    QSignalSpy choices(&panel(), &ScanSettingsPanel::preferencesChanged);
+    panel().setHumLevel(5.2);
+    EXPECT_EQ(levels.count(), 0);
+    EXPECT_TRUE(humLevelUnknown()->isHidden());
+    QTest::keyClick(humLevel(), Qt::Key_Up);
+    ASSERT_EQ(levels.count(), 1);
+    EXPECT_NEAR(levels.at(0).at(0).toDouble(), 5.3, 1e-9);
+    QTest::keyClick(humLevel(), Qt::Key_Down);
+    QTest::keyClick(humLevel(), Qt::Key_Down);
+    ASSERT_EQ(levels.count(), 3);
+    EXPECT_NEAR(levels.at(2).at(0).toDouble(), 5.1, 1e-9);
+    // Typed, it counts once it is entered.
+    humLevel()->setFocus();
+    humLevel()->selectAll();
+    QTest::keyClicks(humLevel(), QStringLiteral("7.4"));
+    EXPECT_EQ(levels.count(), 3);
+    QTest::keyClick(humLevel(), Qt::Key_Return);
+    ASSERT_EQ(levels.count(), 4);
+    EXPECT_NEAR(levels.at(3).at(0).toDouble(), 7.4, 1e-9);
+    EXPECT_EQ(choices.count(), 0);
+    // Set by hand where none was known: the note goes.
+    make(given);
+    panel().setHumLevel(std::nullopt);
+    ASSERT_FALSE(humLevelUnknown()->isHidden());
+    humLevel()->stepBy(1);
+    EXPECT_TRUE(humLevelUnknown()->isHidden());
 }
 
 TEST_F(ScanSettingsPanelTest, ItIsAWindowModalPanelThatCloseAndEscClose) {
@@ -396,6 +506,10 @@ TEST_F(ScanSettingsPanelTest, ItSpeaksGerman) {
     EXPECT_EQ(repeats()->accessibleName(), QStringLiteral("Wiederholungen ignorieren"));
     EXPECT_EQ(firstKey()->accessibleName(), QStringLiteral("Taste für Schalter 1"));
     EXPECT_EQ(secondKey()->accessibleName(), QStringLiteral("Taste für Schalter 2"));
+    EXPECT_EQ(byHum()->text(), QStringLiteral("Summsteuerung: Meine Summtöne sind die Schalter"));
+    EXPECT_EQ(humLevel()->accessibleName(), QStringLiteral("Summschwelle"));
+    panel().setHumLevel(6.5);
+    EXPECT_EQ(humLevel()->text(), QStringLiteral("6,5"));
     make(ScanPreferences{});
     EXPECT_EQ(firstKey()->currentText(), QStringLiteral("Leertaste"));
     // Every text the panel shows is German: none is left as its English.

@@ -4,6 +4,7 @@
 // and Cancel take the switch user's way.
 #include "ConnectPanelView.h"
 #include "DocumentsFiles.h"
+#include "HumAccess.h"
 #include "KeyCounter.h"
 #include "ModePanelView.h"
 #include "ScanChoices.h"
@@ -14,11 +15,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -430,6 +433,83 @@ TEST_F(SwitchScanningTest, ASwitchKeyChangedByScanningWaitsForAPressOfTheNewKey)
         shutDown();
         delegate.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+QWidget* panelControl(QDialog* panel, const char* name) {
+    return panel->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+// Scanning reaches the panel's hum access: the check box that makes hums the switches (a trial,
+// as every change by scanning), and the hum level, adjusted with Lower and Higher; the level the
+// scanner was given is what the panel shows, and the one chosen is told by the scanner.
+TEST_F(SwitchScanningTest, ScanningReachesHumAccessAndTheHumLevelInThePanel) {
+    launch();
+    driver = std::make_unique<SwitchDriver>(scanner());
+    ScanPreferences byHum;
+    byHum.settings.method = ScanMethod::twoSwitches;
+    byHum.byHum = true;
+    c().startScanning(byHum);
+    driver->settle();
+    scanner().setHumLevelShown(4.2);
+    QSignalSpy chosen(&scanner(), &SwitchScanner::humLevelChosen);
+    QDialog* panel = openPanelByScanning();
+    ASSERT_NE(panel, nullptr);
+    auto* level = qobject_cast<QDoubleSpinBox*>(panelControl(panel, "humLevel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->text(), QStringLiteral("4.2"));
+    ASSERT_TRUE(scanner().items().contains(level));
+    ASSERT_TRUE(driver->selectWithTwoSwitches(level));
+    ASSERT_TRUE(driver->selectWithTwoSwitches(SwitchDriver::itemLabelled(scanner(), QStringLiteral("Higher"))));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_NEAR(chosen.at(0).at(0).toDouble(), 4.3, 1e-9);
+    ASSERT_TRUE(driver->selectWithTwoSwitches(SwitchDriver::itemLabelled(scanner(), QStringLiteral("Lower"))));
+    ASSERT_TRUE(driver->selectWithTwoSwitches(SwitchDriver::itemLabelled(scanner(), QStringLiteral("Lower"))));
+    ASSERT_EQ(chosen.count(), 3);
+    EXPECT_NEAR(chosen.at(2).at(0).toDouble(), 4.1, 1e-9);
+    EXPECT_EQ(level->text(), QStringLiteral("4.1"));
+    ASSERT_TRUE(driver->selectWithTwoSwitches(SwitchDriver::itemLabelled(scanner(), QStringLiteral("Done"))));
+    // The level is not a scanning choice: no trial.
+    EXPECT_FALSE(scanner().engine().onTrial());
+    // Kept for the panel opened next time, and a level given while it is open is shown at once.
+    EXPECT_EQ(scanner().humLevelShown(), std::optional<double>(level->value()));
+    scanner().setHumLevelShown(6.0);
+    EXPECT_EQ(level->text(), QStringLiteral("6.0"));
+
+    // Hums no longer the switches, by scanning: on trial like every change made so.
+    auto* hums = qobject_cast<QCheckBox*>(panelControl(panel, "byHum"));
+    ASSERT_NE(hums, nullptr);
+    ASSERT_TRUE(hums->isChecked());
+    ASSERT_TRUE(driver->selectWithTwoSwitches(hums));
+    EXPECT_FALSE(hums->isChecked());
+    EXPECT_TRUE(scanner().engine().onTrial());
+    EXPECT_FALSE(scanner().humDriven());
+    EXPECT_FALSE(c().humAccess().isOn());
+    driver->settle();
+    EXPECT_FALSE(scanner().items().contains(level)) << "the level goes with hum access";
+    driver->press(Qt::Key_Space);
+    EXPECT_FALSE(scanner().engine().onTrial());
+    EXPECT_FALSE(ScanPreferences::load(QSettings()).byHum);
+}
+
+// A helper who ticks hum access in the panel turns it on at once and for the next start.
+TEST_F(SwitchScanningTest, AHelperTurnsHumAccessOnInThePanel) {
+    launchScanning(ScanMethod::oneSwitch);
+    c().scanningButton()->click();
+    QDialog* panel = scanner().panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    auto* hums = qobject_cast<QCheckBox*>(panelControl(panel, "byHum"));
+    ASSERT_NE(hums, nullptr);
+    // On its mark: a check box takes clicks on its mark and its text.
+    QTest::mouseClick(hums, Qt::LeftButton, {}, QPoint(8, hums->height() / 2));
+    EXPECT_TRUE(scanner().humDriven());
+    EXPECT_TRUE(c().humAccess().isOn());
+    EXPECT_TRUE(ScanPreferences::load(QSettings()).byHum);
+    EXPECT_FALSE(panelControl(panel, "humLevel")->isHidden());
 }
 
 } // namespace

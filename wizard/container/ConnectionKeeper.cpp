@@ -255,7 +255,7 @@ bool ConnectionKeeper::mayTryByItself() const {
         return false;
     if (_dongleLost)
         return true;
-    return _connectionShown && !_messages.holdsBackAttempts() &&
+    return (_connectionShown || _keepTrying) && !_messages.holdsBackAttempts() &&
            _quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::error &&
            _quorvellane.connectProblem().kind != DeviceSession::ConnectProblem::Kind::none;
 }

@@ -40,6 +40,10 @@ public:
     // Whether the page on screen shows the connection; only there is a failed connect tried again
     // by itself (a lost dongle is sought on every page).
     void setConnectionShown(bool shown);
+    // Whether a failed connect is tried again by itself on every page (hum access needs the
+    // connection to hear the hums that drive the wizard), not only where the connection is shown.
+    void setKeepTrying(bool keep) { _keepTrying = keep; }
+    bool keepsTrying() const { return _keepTrying; }
     // The program is ending: no attempt of its own starts any more, and nothing is watched.
     void shutDownStarted();
 
@@ -107,8 +111,8 @@ private:
     // The attempt's work once no reading worker uses the line.
     void launchAttempt(bool keepSettings);
     void watchNodes();
-    // Whether a failed connect on the connect page waits for something that a new attempt can
-    // find, and no attempt or alert is in the way.
+    // Whether a failed connect on the connect page (or on any page, see setKeepTrying) waits for
+    // something that a new attempt can find, and no attempt or alert is in the way.
     bool mayTryByItself() const;
     void tryByItself();
     void waitForDongle();
@@ -144,5 +148,6 @@ private:
     bool _choosing = false;
     bool _askingAboutOtherDevice = false;
     bool _connectionShown = false;
+    bool _keepTrying = false;
     bool _shuttingDown = false;
 };

@@ -160,6 +160,13 @@ void ContainerView::buildFlows() {
                                        },
                                        *_scanner, *_clarityFeed, *_humAccess});
 
+    // Hum access hears hums only through the connected device: it connects at once and keeps
+    // trying by itself on every page.
+    connect(_scanner, &SwitchScanner::humDrivenChanged, this, [this](bool byHum) {
+        _connection->setKeepTrying(byHum);
+        if (byHum)
+            _connection->connectIfIdle();
+    });
     connect(_connection, &ConnectionKeeper::noticeRaised, this, &ContainerView::showNotice);
     connect(_connection, &ConnectionKeeper::noticeWithdrawn, _notice, &QWidget::hide);
     connect(&_quorvellane, &QuorvellaneSwitch::pollingNotStarted, _connection, &ConnectionKeeper::checkConnectedLine);

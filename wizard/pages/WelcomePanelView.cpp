@@ -1,5 +1,7 @@
 #include "WelcomePanelView.h"
 
+#include "HumAccess.h"
+#include "PageContext.h"
 #include "QuorvellaneSwitch.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
@@ -89,8 +91,24 @@ WelcomePanelView::WelcomePanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     instructions->setObjectName(QStringLiteral("instructions"));
     column->addWidget(title);
     column->addWidget(instructions);
+    _humAccessNote = new WrappedLabel(humAccessText(), 250, this);
+    _humAccessNote->setObjectName(QStringLiteral("humAccessNote"));
+    _humAccessNote->hide();
+    column->addWidget(_humAccessNote);
     column->addStretch(1);
     row->addLayout(column, 1);
+}
+
+WelcomePanelView::WelcomePanelView(const PageContext& context, QWidget* parent)
+    : WelcomePanelView(context.quorvellane, parent) {
+    const HumAccess* humAccess = &context.humAccess;
+    showHumAccess(*humAccess);
+    connect(humAccess, &HumAccess::stateChanged, this, [this, humAccess] { showHumAccess(*humAccess); });
+}
+
+void WelcomePanelView::showHumAccess(const HumAccess& humAccess) {
+    // Hidden rather than empty, so that a screen reader meets no blank paragraph.
+    _humAccessNote->setVisible(humAccess.isOn());
 }
 
 ButtonOptions WelcomePanelView::buttons(const QuorvellaneSwitch&) {
@@ -110,6 +128,12 @@ QString WelcomePanelView::instructionsText() {
         "Configuration mode by holding down the Pairing button before pressing the Power button to turn "
         "it on.\n\nOnce you see the Quorvellane flash white, it will be in Configuration mode. Click Next "
         "to continue.");
+}
+
+QString WelcomePanelView::humAccessText() {
+    //: Below the welcome page's instructions while hum access (the hums drive the wizard) is on.
+    return tr("Hum access is on: it starts once the Quorvellane is connected and in Configuration mode. "
+              "The wizard connects by itself as soon as it finds the dongle.");
 }
 
 QPixmap WelcomePanelView::roundLogo(int side, qreal devicePixelRatio) {

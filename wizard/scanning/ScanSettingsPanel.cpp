@@ -4,6 +4,7 @@
 #include "WrappedLabel.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -67,8 +68,10 @@ QWidget* ScanSettingsPanel::buildControls() {
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(form); // first, so that the rows are made on the content widget
+    _form = form;
     buildTimes(form);
     buildKeys(form);
+    buildHum(form);
 
     auto* note = new WrappedLabel(
         //: Below the switch access settings: why a change made with the switch can come undone.
@@ -147,6 +150,49 @@ void ScanSettingsPanel::buildKeys(QFormLayout* form) {
     addRow(form, tr("Switch 2 key"), _secondKey);
 }
 
+void ScanSettingsPanel::buildHum(QFormLayout* form) {
+    QWidget* parent = form->parentWidget();
+    //: A check box of the switch access panel: the hums the Quorvellane hears are the switches
+    //: (hum access), instead of the keys of a switch interface.
+    _byHum = new QCheckBox(tr("Hum access: my hums are the switches"), parent);
+    _byHum->setObjectName(QStringLiteral("byHum"));
+    _byHum->setAccessibleName(_byHum->text());
+    form->addRow(_byHum);
+    _humLevel = new QDoubleSpinBox(parent);
+    _humLevel->setObjectName(QStringLiteral("humLevel"));
+    _humLevel->setDecimals(1);
+    _humLevel->setRange(humLevelMinimum, humLevelMaximum);
+    _humLevel->setSingleStep(humLevelStep);
+    _humLevel->setValue((humLevelMinimum + humLevelMaximum) / 2);
+    _humLevel->setKeyboardTracking(false);
+    //: The clarity (0-10) above which hum access counts a hum; a helper can set it by hand.
+    addRow(form, tr("Hum level"), _humLevel);
+    _humLevelUnknown = new WrappedLabel(humLevelUnknownText(), 280, parent);
+    _humLevelUnknown->setObjectName(QStringLiteral("humLevelUnknown"));
+    _humLevelUnknown->setFont(TextStyles::caption());
+    form->addRow(_humLevelUnknown);
+}
+
+QString ScanSettingsPanel::humLevelUnknownText() {
+    //: Below the hum level while it is not known yet (neither learned nor set by a helper).
+    return tr("The hum level is not known yet: hums press nothing until it is learned or set here.");
+}
+
+void ScanSettingsPanel::setHumLevel(std::optional<double> level) {
+    _humLevelKnown = level.has_value();
+    if (level) {
+        const QSignalBlocker blocker(_humLevel);
+        _humLevel->setValue(*level);
+    }
+    showHumRows();
+}
+
+void ScanSettingsPanel::showHumRows() {
+    const bool byHum = _byHum->isChecked();
+    _form->setRowVisible(_humLevel, byHum);
+    _form->setRowVisible(_humLevelUnknown, byHum && !_humLevelKnown);
+}
+
 void ScanSettingsPanel::addRow(QFormLayout* form, const QString& label, QWidget* field) {
     QLabel* shown = TextStyles::label(label, font(), form->parentWidget());
     shown->setBuddy(field);
@@ -191,6 +237,12 @@ void ScanSettingsPanel::connectControls() {
         connect(box, &QDoubleSpinBox::valueChanged, this, &ScanSettingsPanel::changed);
     for (QSpinBox* box : {_firstItemExtra, _loops})
         connect(box, &QSpinBox::valueChanged, this, &ScanSettingsPanel::changed);
+    connect(_byHum, &QCheckBox::toggled, this, &ScanSettingsPanel::changed);
+    connect(_humLevel, &QDoubleSpinBox::valueChanged, this, [this](double level) {
+        _humLevelKnown = true;
+        showHumRows();
+        emit humLevelChosen(level);
+    });
     connect(_firstKey, &QComboBox::currentIndexChanged, this, [this] { keyChosen(true); });
     connect(_secondKey, &QComboBox::currentIndexChanged, this, [this] { keyChosen(false); });
 }
@@ -221,7 +273,7 @@ void ScanSettingsPanel::setPreferences(const ScanPreferences& preferences) {
         QSignalBlocker(_off),        QSignalBlocker(_oneSwitch),      QSignalBlocker(_twoSwitches),
         QSignalBlocker(_interval),   QSignalBlocker(_firstItemExtra), QSignalBlocker(_loops),
         QSignalBlocker(_acceptance), QSignalBlocker(_ignoreRepeats),  QSignalBlocker(_firstKey),
-        QSignalBlocker(_secondKey)};
+        QSignalBlocker(_secondKey),  QSignalBlocker(_byHum)};
     _off->setChecked(s.method == ScanMethod::off);
     _oneSwitch->setChecked(s.method == ScanMethod::oneSwitch);
     _twoSwitches->setChecked(s.method == ScanMethod::twoSwitches);
@@ -233,6 +285,8 @@ void ScanSettingsPanel::setPreferences(const ScanPreferences& preferences) {
     _keys = preferences.keys;
     _firstKey->setCurrentIndex(_firstKey->findData(_keys.first));
     _secondKey->setCurrentIndex(_secondKey->findData(_keys.second));
+    _byHum->setChecked(preferences.byHum);
+    showHumRows();
 }
 
 ScanPreferences ScanSettingsPanel::preferences() const {
@@ -250,6 +304,7 @@ ScanPreferences ScanSettingsPanel::preferences() const {
     s.acceptance = ScanRanges::acceptance.fromSeconds(_acceptance->value());
     s.ignoreRepeats = ScanRanges::ignoreRepeats.fromSeconds(_ignoreRepeats->value());
     p.keys = _keys;
+    p.byHum = _byHum->isChecked();
     return p;
 }
 

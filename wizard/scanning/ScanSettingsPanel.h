@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
+#include <optional>
+
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QDoubleSpinBox;
 class QFormLayout;
 class QPushButton;
@@ -19,6 +23,11 @@ class QSpinBox;
 //
 // The ranges and steps are those of ScanRanges; a value typed between two steps is shown as the
 // step it counts as.
+//
+// Hum access: a check box makes the hums the Quorvellane hears the switches (ScanPreferences::
+// byHum); while it is ticked, a helper can set the hum level by hand (on the pages' 0-10 clarity
+// scale). The level is hum access's, not a scanning choice: it is shown with setHumLevel and a
+// change is told as humLevelChosen.
 class ScanSettingsPanel : public QDialog {
     Q_OBJECT
 public:
@@ -29,16 +38,29 @@ public:
     void setPreferences(const ScanPreferences& preferences);
     ScanPreferences preferences() const;
     QPushButton* closeButton() const;
+    // Shows the hum level in force (none: not known yet) without emitting humLevelChosen.
+    void setHumLevel(std::optional<double> level);
+    // The hum level's range and step, on the pages' 0-10 clarity scale.
+    static constexpr double humLevelMinimum = 0.5;
+    static constexpr double humLevelMaximum = 9.5;
+    static constexpr double humLevelStep = 0.1;
+    // Shown while the hum level is not known yet.
+    static QString humLevelUnknownText();
 
 signals:
     // Every change of a control, at once (no OK button): the choices as they now stand.
     void preferencesChanged(const ScanPreferences& preferences);
+    // A helper set the hum level (0-10 scale).
+    void humLevelChosen(double level);
 
 private:
     QWidget* buildControls();
     QWidget* buildMethod(QWidget* parent);
     void buildTimes(QFormLayout* form);
     void buildKeys(QFormLayout* form);
+    void buildHum(QFormLayout* form);
+    // The hum level and its note only while hums are the switches.
+    void showHumRows();
     // A row of the form: the field with its label (its buddy) and the label's text as its name.
     void addRow(QFormLayout* form, const QString& label, QWidget* field);
     QDoubleSpinBox* secondsBox(const ScanDurationRange& range, int decimals, QWidget* parent);
@@ -61,5 +83,10 @@ private:
     QComboBox* _firstKey = nullptr;
     QComboBox* _secondKey = nullptr;
     QPushButton* _close = nullptr;
+    QCheckBox* _byHum = nullptr;
+    QDoubleSpinBox* _humLevel = nullptr;
+    QLabel* _humLevelUnknown = nullptr;
+    QFormLayout* _form = nullptr;
+    bool _humLevelKnown = false;
     SwitchKeys _keys;
 };

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ContainerView;
@@ -73,6 +74,10 @@ public:
     QDialog* panel() const { return _panel; }
     // Opens the scanning panel ("Switch Access…").
     void openPanel();
+    // The hum level hum access works with (none: not known yet), shown in the panel; kept for a
+    // panel opened later.
+    void setHumLevelShown(std::optional<double> level);
+    std::optional<double> humLevelShown() const { return _humLevelShown; }
     // A list to pick from, scanned in groups (see ScanChoices::offerList).
     void offerList(const QString& title, const QStringList& labels, const QStringList& accessibleNames,
                    std::function<void(int)> picked, const QList<std::pair<QString, std::function<void()>>>& fixed);
@@ -114,6 +119,8 @@ signals:
     void humDrivenChanged(bool on);
     // The choices in force changed other than by the panel (a trial ran out): the panel shows them.
     void preferencesShown(const ScanPreferences& preferences);
+    // A helper set the hum level in the panel (0-10 scale).
+    void humLevelChosen(double level);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +169,7 @@ private:
     bool _humDriven = false;
     ScanSettings _onTrial; // what changePreferences put on trial
     bool _humOnTrial = false;
+    std::optional<double> _humLevelShown;
 
     // The settings as the engine takes them (no acceptance time of its own for hum presses).
     ScanSettings forEngine(ScanSettings settings) const;

@@ -23,6 +23,11 @@ void SwitchScanner::openPanel() {
     _panel = panel;
     connect(panel, &ScanSettingsPanel::preferencesChanged, this, &SwitchScanner::changePreferences);
     connect(this, &SwitchScanner::preferencesShown, panel, &ScanSettingsPanel::setPreferences);
+    panel->setHumLevel(_humLevelShown);
+    connect(panel, &ScanSettingsPanel::humLevelChosen, this, [this](double level) {
+        _humLevelShown = level;
+        emit humLevelChosen(level);
+    });
     // Scanning goes back to the page once the panel has gone.
     connect(panel, &QDialog::finished, this, [this] {
         scheduleRefresh();
@@ -38,6 +43,12 @@ void SwitchScanner::openPanel() {
     panel->resize(wanted.boundedTo(room).expandedTo(panel->minimumSizeHint()));
     panel->open();
     scheduleRefresh();
+}
+
+void SwitchScanner::setHumLevelShown(std::optional<double> level) {
+    _humLevelShown = level;
+    if (auto* panel = qobject_cast<ScanSettingsPanel*>(_panel.data()))
+        panel->setHumLevel(level);
 }
 
 void SwitchScanner::changePreferences(const ScanPreferences& wanted) {

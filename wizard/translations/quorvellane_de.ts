@@ -1649,6 +1649,21 @@ konnte keine Einstellungsdatei angelegt werden.
 <context>
     <name>ScanSettingsPanel</name>
     <message>
+        <source>Hum access: my hums are the switches</source>
+        <extracomment>A check box of the switch access panel: the hums the Quorvellane hears are the switches (hum access), instead of the keys of a switch interface.</extracomment>
+        <translation>Summsteuerung: Meine Summtöne sind die Schalter</translation>
+    </message>
+    <message>
+        <source>Hum level</source>
+        <extracomment>The clarity (0-10) above which hum access counts a hum; a helper can set it by hand.</extracomment>
+        <translation>Summschwelle</translation>
+    </message>
+    <message>
+        <source>The hum level is not known yet: hums press nothing until it is learned or set here.</source>
+        <extracomment>Below the hum level while it is not known yet (neither learned nor set by a helper).</extracomment>
+        <translation>Die Summschwelle ist noch nicht bekannt: Summtöne lösen nichts aus, bis sie gelernt oder hier eingestellt ist.</translation>
+    </message>
+    <message>
         <source>Switch Access</source>
         <extracomment>The title of the panel where scanning for one or two switches is set up.</extracomment>
         <translation>Schalterzugang</translation>
@@ -1994,6 +2009,11 @@ Once you see the Quorvellane flash white, it will be in Configuration mode. Clic
 Stecken Sie zuerst den USB-Dongle in einen USB-Anschluss Ihres Computers. Achten Sie dann darauf, dass Ihr Quorvellane ausgeschaltet ist. Bringen Sie das Quorvellane in den Konfigurationsmodus: Halten Sie die Pairing-Taste gedrückt und drücken Sie dann die Ein-/Aus-Taste, um es einzuschalten.
 
 Sobald das Quorvellane weiß blinkt, ist es im Konfigurationsmodus. Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>Hum access is on: it starts once the Quorvellane is connected and in Configuration mode. The wizard connects by itself as soon as it finds the dongle.</source>
+        <extracomment>Below the welcome page&apos;s instructions while hum access (the hums drive the wizard) is on.</extracomment>
+        <translation>Die Summsteuerung ist eingeschaltet: Sie beginnt, sobald das Quorvellane verbunden und im Konfigurationsmodus ist. Der Assistent verbindet sich von selbst, sobald er den Dongle findet.</translation>
     </message>
 </context>
 <context>
