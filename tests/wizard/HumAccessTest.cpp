@@ -457,3 +457,30 @@ TEST_F(HumAccessTest, TheLearningStepClosedWithoutLearningIsNotForcedAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// The level a helper sets in the panel is used at once, kept for the device and ends the learning
+// step; the panel shows the level learned.
+TEST_F(HumAccessTest, AHelpersLevelIsUsedAndKeptForTheDevice) {
+    launchByHum(ScanMethod::oneSwitch, false);
+    ASSERT_TRUE(hums->untilListening());
+    ASSERT_TRUE(until([&] { return c().humAccess().learning() != nullptr; }));
+    EXPECT_FALSE(c().scanner().humLevelShown());
+    emit c().scanner().humLevelChosen(3.8);
+    EXPECT_EQ(c().humAccess().learning(), nullptr);
+    ASSERT_TRUE(c().humAccess().level());
+    EXPECT_EQ(*c().humAccess().level(), 3.8);
+    EXPECT_EQ(c().humAccess().rules().humLevel, 3.8);
+    EXPECT_EQ(c().scanner().humLevelShown(), std::optional<double>(3.8));
+    const QSettings store;
+    const std::optional<HumProfile> kept = HumProfiles::load(store, *HumProfiles::deviceKey(*q().connectedDongle()));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->level, 3.8);
+    // And hums press at it.
+    forwardTo(wizardState::Mode);
+    ASSERT_TRUE(hums->selectWithOneSwitch(c().button(ButtonOptions::Next)));
+    EXPECT_EQ(c().currentState(), wizardState::Output);
+}
+
+} // namespace

@@ -61,6 +61,7 @@ HumAccess::HumAccess(ContainerView* container, QuorvellaneSwitch& quorvellane, C
     connect(&_container->scanner(), &SwitchScanner::scanningChanged, this, &HumAccess::applyLevel);
     // The scanner holds the choice of hums as the switches; hum access follows it.
     connect(&_container->scanner(), &SwitchScanner::humDrivenChanged, this, &HumAccess::setOn);
+    connect(&_container->scanner(), &SwitchScanner::humLevelChosen, this, &HumAccess::setLevelByHand);
 }
 
 HumAccess::~HumAccess() {
@@ -102,7 +103,32 @@ void HumAccess::setLevel(std::optional<double> level, std::optional<double> cuto
     showWait(_wait);
 }
 
+// A helper's level, in the scanning panel: for the connected device (kept for it, with what was
+// learned of it otherwise), and the learning step is no longer needed.
+void HumAccess::setLevelByHand(double level) {
+    const std::optional<QString> key = connectedKey();
+    _level = level;
+    _levelFor = key.value_or(QStringLiteral("*"));
+    if (key) {
+        QSettings store;
+        HumProfile profile = HumProfiles::load(store, *key).value_or(HumProfile{});
+        profile.level = level;
+        HumProfiles::save(store, *key, profile);
+    }
+    DiagnosticLog::line("Hum access listens above " + DecimalText::of(level) + ", as a helper set it.");
+    if (_learning) {
+        _learning->deleteLater();
+        _learning = nullptr;
+        emit stateChanged();
+    }
+    applyLevel();
+    showWait(_wait);
+}
+
 void HumAccess::applyLevel() {
+    // The panel shows the level in force.
+    if (_container->scanner().humLevelShown() != _level)
+        _container->scanner().setHumLevelShown(_level);
     HumDetectorRules rules = _detector.rules();
     if (_level)
         rules.humLevel = *_level;
@@ -198,7 +224,7 @@ void HumAccess::maybeLearn() {
     const bool two = _container->scanner().engine().settings().method == ScanMethod::twoSwitches;
     DiagnosticLog::line("Hum access learns the hums.");
     _learning = new HumLearningDialog(two, earlier, _container->window());
-    _learning->setAttribute(Qt::WA_DeleteOnClose, false);
+    _learning->setProperty(SwitchScanner::switchKeysWindowProperty, true);
     connect(this, &HumAccess::samples, _learning, &HumLearningDialog::addReadings);
     connect(_learning, &HumLearningDialog::learned, this, &HumAccess::learned);
     connect(_learning, &HumLearningDialog::closedWithoutLearning, this, [this, key] {

@@ -69,6 +69,8 @@ public:
     // The hum level (0-10) and for two switches the cutoff (seconds) the detector uses, given by a
     // helper (or a test) for whatever device is connected; none: not known yet (hums press nothing).
     void setLevel(std::optional<double> level, std::optional<double> cutoffSeconds = std::nullopt);
+    // The level a helper set by hand (the scanning panel): kept for the connected device.
+    void setLevelByHand(double level);
     // Opens the learning step for the connected device (again), once hum access listens; closed
     // without learning, it does not open again by itself for that device.
     void learn();

@@ -188,6 +188,8 @@ bool SwitchScanner::isWizardWindow(const QWidget* window) const {
         return true;
     if (window == _container->alerts().currentBox())
         return true;
+    if (window->property(switchKeysWindowProperty).toBool())
+        return true;
     return _panel && window == _panel.data();
 }
 

@@ -44,6 +44,9 @@ public:
     // two numbers in the page's own scale; and the button that takes the page's suggestion.
     static constexpr const char* stepsProperty = "qvScanSteps";
     static constexpr const char* suggestionProperty = "qvScanSuggestion";
+    // Set on a window of the wizard's own beside the main one (hum access's learning step): the
+    // switch keys pressed there go to scanning too.
+    static constexpr const char* switchKeysWindowProperty = "qvSwitchKeysWindow";
 
     SwitchScanner(ContainerView* container, ScanChoices* choices);
     ~SwitchScanner() override;
