@@ -193,10 +193,10 @@ void HumAccess::reconsider() {
         _wait = wait;
         emit stateChanged();
     }
+    maybeLearn();
     showWait(wait);
     if (_learning)
         _learning->setPaused(wait == Wait::none ? QString() : waitText(wait));
-    maybeLearn();
 }
 
 std::optional<QString> HumAccess::connectedKey() const {
@@ -229,12 +229,17 @@ void HumAccess::maybeLearn() {
     connect(_learning, &HumLearningDialog::learned, this, &HumAccess::learned);
     connect(_learning, &HumLearningDialog::closedWithoutLearning, this, [this, key] {
         _declinedFor = key.value_or(QString());
+        _declined = true;
         _learning->deleteLater();
         _learning = nullptr;
         emit stateChanged();
         showWait(_wait);
     });
+    _declined = false;
     _learning->show();
+    // The page is not scanned meanwhile: the highlight would draw the screen reader away from the
+    // step. Learned, the first item is scanned again (see learned).
+    _container->scanner().pause();
     emit stateChanged();
 }
 
@@ -255,10 +260,13 @@ void HumAccess::learned(const HumProfile& profile) {
     DiagnosticLog::line("Hum access listens above " + DecimalText::of(profile.level) + ".");
     _learning->deleteLater();
     _learning = nullptr;
-    // The hum that confirmed is over: the next one presses.
+    // The hum that confirmed is over: the next one presses. Scanning goes on at the first item,
+    // as after any pause.
     _detector.reset();
     applyLevel();
     showWait(_wait);
+    if (_container->scanner().engine().pause() != ScanPause::none)
+        _container->scanner().humPress(ScanSwitch::first);
 }
 
 void HumAccess::startReadings() {
@@ -330,7 +338,7 @@ void HumAccess::showWait(Wait wait) {
         _listenedOnce = true;
     const bool say = wait != Wait::off && wait != Wait::none && (_listenedOnce || wait == Wait::severalDongles);
     QString text = say ? waitText(wait) : QString();
-    if (wait == Wait::none && !_level && !_learning && !_stopped)
+    if (wait == Wait::none && !_level && !_learning && _declined && !_stopped)
         text = noLevelText();
     if (text == _shownWait)
         return;

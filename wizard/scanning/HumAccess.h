@@ -128,6 +128,7 @@ private:
     HumLearningDialog* _learning = nullptr;
     bool _learnWanted = false;
     QString _declinedFor; // the device whose learning step was closed without learning
+    bool _declined = false;
     QTimer* _look;
     std::set<Hold> _holds;
     std::vector<std::function<void()>> _whenFree;

@@ -434,6 +434,11 @@ void SwitchScanner::humPress(ScanSwitch which) {
     apply(_engine.switchUp(which, at));
 }
 
+void SwitchScanner::pause() {
+    if (!_stopped && isOn())
+        apply(_engine.pauseFromOutside(now()));
+}
+
 ScanSettings SwitchScanner::forEngine(ScanSettings settings) const {
     if (_humDriven)
         settings.acceptance = std::chrono::milliseconds(0);

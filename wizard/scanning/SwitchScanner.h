@@ -98,6 +98,9 @@ public:
     // acceptance time, so the engine takes hum presses at once (its acceptance time is 0 while
     // hums drive it) and the press is down and up at the same moment.
     void humPress(ScanSwitch which);
+    // Scanning waits, as after a helper's key, until the next press (which goes on at the first
+    // item without selecting): nothing is highlighted meanwhile.
+    void pause();
 
     // The texts said aloud and shown in the notice (`byHum`: hum access's wording).
     static QString pausedText(bool byHum = false);
