@@ -400,6 +400,8 @@ TEST_F(CalibrationByHumTest, ShowDurationEndsByItselfAfterTenOfTheDevicesHums) {
     const QString note = cal->humLogNote()->text();
     EXPECT_TRUE(note.contains(QLocale().toString(CalibrationPanelView::durationRunHums))) << note.toStdString();
     EXPECT_TRUE(cal->humLogNote()->isVisibleTo(cal));
+    // A screen reader hears it as the readings start.
+    EXPECT_EQ(cal->spokenNotice()->lastText(), note);
     const uint64_t before = cal->humLog()->log().total();
     for (int i = 0; i < CalibrationPanelView::durationRunHums; ++i) {
         // Each a count of 40 ms longer than the one before, so that the device's answers differ.
