@@ -1,5 +1,7 @@
 #include "HumLog.h"
 
+#include <cmath>
+
 HumLog::HumLog(size_t capacity) : _capacity(capacity == 0 ? 1 : capacity) {}
 
 bool HumLog::report(double seconds) {
@@ -10,10 +12,21 @@ bool HumLog::report(double seconds) {
     if (seconds == _last)
         return false;
     _last = seconds;
-    _hums.push_back(Hum{++_total, seconds});
+    add(seconds, false);
+    return true;
+}
+
+bool HumLog::addMeasured(double seconds) {
+    if (!(seconds > 0.0) || !std::isfinite(seconds))
+        return false;
+    add(seconds, true);
+    return true;
+}
+
+void HumLog::add(double seconds, bool measured) {
+    _hums.push_back(Hum{++_total, seconds, measured});
     while (_hums.size() > _capacity)
         _hums.pop_front();
-    return true;
 }
 
 void HumLog::restart() {

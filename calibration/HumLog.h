@@ -11,17 +11,25 @@
 // device has no hum yet, or the run just started) is no hum, and a hum after it counts even when
 // it is as long as the one before. Two hums in a row of the same length, in the device's steps of
 // 40 ms, with no 0 between them, are one hum to this log.
+//
+// A hum can also come from elsewhere than the device's answers: one the wizard measured itself in
+// the clarity readings (`addMeasured`). It is always a new hum, marked as measured, and leaves the
+// device's answers as they were (the report after it is compared with the report before).
 class HumLog {
 public:
     struct Hum {
         uint64_t number = 0; // 1 for the first hum of the run
         double seconds = 0.0;
+        bool measured = false; // measured by the wizard in the readings, not reported by the device
     };
 
     explicit HumLog(size_t capacity = 10);
 
     // One answer of the device. True when it is a new hum (then it is the newest of `hums()`).
     bool report(double seconds);
+    // A hum the wizard measured: always a new hum (the newest of `hums()`). A length that is not a
+    // positive number is no hum; false then.
+    bool addMeasured(double seconds);
     // A new run: the next report counts as a hum unless it is 0.
     void restart();
     // A new run whose first length is the device's memory of the hum before it: that length is
@@ -40,6 +48,8 @@ public:
     static bool isShort(double seconds, double cutoff) { return seconds <= cutoff; }
 
 private:
+    void add(double seconds, bool measured);
+
     size_t _capacity;
     std::deque<Hum> _hums;
     double _last = 0.0;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST(HumLog, ARepeatedLengthIsTheSameHumAndAChangedOneANewHum) {
     HumLog log;
     std::vector<bool> news;
@@ -50,4 +53,29 @@ TEST(HumLog, ShortIsUpToTheCutoffAsTheLightsHaveIt) {
     EXPECT_TRUE(HumLog::isShort(0.8, 0.8));
     EXPECT_TRUE(HumLog::isShort(0.4, 0.8));
     EXPECT_FALSE(HumLog::isShort(0.84, 0.8));
+}
+
+TEST(HumLog, AMeasuredHumIsAlwaysNewAndMarkedAndLeavesTheDevicesAnswersAlone) {
+    HumLog log;
+    EXPECT_TRUE(log.report(0.8));
+    // The same length twice, as the wizard measured it: two hums, where two equal reports are one.
+    EXPECT_TRUE(log.addMeasured(0.8));
+    EXPECT_TRUE(log.addMeasured(0.8));
+    // The device still repeats its last answer: no new hum.
+    EXPECT_FALSE(log.report(0.8));
+    EXPECT_TRUE(log.report(1.2));
+    std::vector<bool> measured;
+    for (const HumLog::Hum& h : log.hums())
+        measured.push_back(h.measured);
+    EXPECT_EQ(measured, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(log.lengths(), (std::vector<double>{0.8, 0.8, 0.8, 1.2}));
+    EXPECT_EQ(log.total(), 4u);
+}
+
+TEST(HumLog, AMeasuredLengthThatIsNoPositiveNumberIsNoHum) {
+    HumLog log;
+    for (double s : {0.0, -0.3, std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(log.addMeasured(s)) << s;
+    EXPECT_TRUE(log.hums().empty());
+    EXPECT_EQ(log.total(), 0u);
 }

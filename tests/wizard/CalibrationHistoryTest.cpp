@@ -255,6 +255,39 @@ TEST(HumLogPicture, TheWordsOfAnEmptyLogStayClearOfTheCutoffLine) {
     }
 }
 
+// A hum the wizard measured is drawn apart from one the device reported, not by colour: its
+// outline dashed and, when long, hatched rather than filled (fewer dark pixels either way); a
+// screen reader hears it of the last hum.
+TEST(HumLogPicture, AHumTheWizardMeasuredIsMarkedApartFromTheDevicesOwn) {
+    const auto darkPixels = [](HumLogView& view) {
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) < 70;
+        return count;
+    };
+    for (const double seconds : {0.8, 2.0}) {
+        SCOPED_TRACE(seconds);
+        HumLogView reported;
+        HumLogView measured;
+        for (HumLogView* view : {&reported, &measured}) {
+            view->resize(360, std::max(160, view->minimumSizeHint().height()));
+            view->setCutoff(1.5);
+        }
+        ASSERT_TRUE(reported.report(seconds));
+        ASSERT_TRUE(measured.addMeasured(seconds));
+        EXPECT_EQ(reported.marks(), measured.marks());
+        EXPECT_LT(darkPixels(measured), darkPixels(reported));
+        const QString suffix = QStringLiteral("; the last hum measured by the wizard");
+        EXPECT_FALSE(reported.spokenState().endsWith(suffix)) << reported.spokenState().toStdString();
+        EXPECT_EQ(measured.spokenState(), reported.spokenState() + suffix);
+        // A reported hum after it: the last hum is the device's again.
+        ASSERT_TRUE(measured.report(seconds + 0.4));
+        EXPECT_FALSE(measured.spokenState().endsWith(suffix));
+    }
+}
+
 TEST(CalibrationAccessibility, SlidersExposeTheValueThePageShows) {
     QuorvellaneSwitch q;
     q.setOutputMode(QuorvellaneSwitch::OutputMode::LongShort);

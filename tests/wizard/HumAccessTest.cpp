@@ -6,12 +6,15 @@
 #include "HumLearningDialog.h"
 #include "HumProfiles.h"
 #include "HumDriver.h"
+#include "HumLogView.h"
 #include "ModePanelView.h"
 #include "NoticeLabel.h"
 #include "OutputPanelView.h"
 #include "RunChecks.h"
 #include "ScaledSlider.h"
 #include "ScanChoices.h"
+#include "ShownNumbers.h"
+#include "SpokenNotice.h"
 #include "WizardTestSupport.h"
 
 #include <QAbstractButton>
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 
 #include <functional>
@@ -481,6 +485,134 @@ TEST_F(HumAccessTest, AHelpersLevelIsUsedAndKeptForTheDevice) {
     forwardTo(wizardState::Mode);
     ASSERT_TRUE(hums->selectWithOneSwitch(c().button(ButtonOptions::Next)));
     EXPECT_EQ(c().currentState(), wizardState::Output);
+}
+
+} // namespace
+
+namespace {
+
+// The calibration page with hum access on. Hum access hears the readings but has no hum level, so
+// the hums press nothing and the page stays as it is; the page measures them against its slider.
+class CalibrationByHumTest : public HumAccessTest {
+protected:
+    void SetUp() override {
+        HumAccessTest::SetUp();
+        launchByHum(ScanMethod::twoSwitches);
+        c().humAccess().setLevel(std::nullopt);
+        connectAndListen();
+        q().setOutputMode(OutputMode::LongShort);
+        forwardTo(wizardState::Calibration);
+        cal = page<CalibrationPanelView>();
+        ASSERT_NE(cal, nullptr);
+        ASSERT_TRUE(hums->untilListening());
+    }
+
+    // The device hums for `seconds`; waits until its cue is over and another half second of
+    // readings has come, or (`logged`) until the log holds one hum more.
+    bool humAndWait(double seconds, bool logged) {
+        const uint64_t before = cal->humLog()->log().total();
+        device->humFor(seconds);
+        if (logged)
+            return until([&] { return cal->humLog()->log().total() > before; }, 10000);
+        if (!until([&] { return !device->cuesPlaying() && cal->historyChart()->history().newest(); }, 10000))
+            return false;
+        const std::optional<ClaritySample> last = cal->historyChart()->history().newest();
+        return last && until([&] {
+                   const std::optional<ClaritySample> now = cal->historyChart()->history().newest();
+                   return now && now->time > last->time + 0.5;
+               });
+    }
+
+    // Starts the device's own hum lengths (Show Duration) and waits until they run.
+    void showDuration() {
+        ASSERT_TRUE(cal->durationButton()->isEnabled());
+        cal->durationButton()->click();
+        ASSERT_TRUE(until([&] { return q().pollingState() == PollingState::duration && !cal->workerInTransition(); }));
+        EXPECT_EQ(c().humAccess().waiting(), HumAccess::Wait::deviceReadings);
+    }
+
+    // Hum access has the line back: its readings run and the row is there again.
+    bool humAccessListensAgain() {
+        return hums->untilListening(15000) && q().backgroundClarityReadings() &&
+               c().currentButtons().contains(ButtonOptions::Next);
+    }
+
+    CalibrationPanelView* cal = nullptr;
+};
+
+TEST_F(CalibrationByHumTest, HumsInTheReadingsAreMeasuredMarkedSpokenAndFeedTheCutoffSuggestion) {
+    // Readings arrive every 20 ms; the lengths are right to a few of them.
+    constexpr double tolerance = 0.1;
+    EXPECT_FALSE(cal->humLogNote()->text().isEmpty());
+    EXPECT_TRUE(cal->humLogNote()->isVisibleTo(cal));
+    const std::vector<double> cued{HumDriver::shortHum, HumDriver::longHum, HumDriver::shortHum, HumDriver::longHum};
+    for (size_t i = 0; i < cued.size(); ++i) {
+        ASSERT_TRUE(humAndWait(cued[i], true)) << i;
+        const HumLog::Hum& hum = cal->humLog()->log().hums().back();
+        EXPECT_TRUE(hum.measured) << i;
+        EXPECT_NEAR(hum.seconds, cued[i], tolerance) << i;
+        if (i == 0) {
+            // Spoken as the device's hums are: its length, short against the cutoff (1.5 s).
+            EXPECT_EQ(cal->spokenNotice()->lastText(), ShownNumbers::seconds(hum.seconds) + QStringLiteral(", short"));
+            EXPECT_TRUE(cal->humLog()->spokenState().endsWith(QStringLiteral("; the last hum measured by the wizard")))
+                << cal->humLog()->spokenState().toStdString();
+        }
+    }
+    EXPECT_EQ(cal->humLog()->log().total(), cued.size());
+    EXPECT_EQ(cal->humLog()->marks(), (QStringList{QStringLiteral("SHORT"), QStringLiteral("LONG"),
+                                                   QStringLiteral("SHORT"), QStringLiteral("LONG")}));
+    // Two short and two long hums far apart: a cutoff between them is suggested.
+    const Suggestions::Cutoff cutoff = cal->cutoffSuggestionNow();
+    ASSERT_TRUE(cutoff.value.has_value());
+    EXPECT_GT(*cutoff.value, HumDriver::shortHum);
+    EXPECT_LT(*cutoff.value, HumDriver::longHum);
+}
+
+TEST_F(CalibrationByHumTest, AHumIsMeasuredOnlyAboveTheSlidersThresholdAsTheDeviceDoes) {
+    // The simulated hum reaches about 7.5 on the page's scale.
+    struct Case {
+        double threshold;
+        bool logged;
+    };
+    for (const Case& c : {Case{9.0, false}, Case{5.0, true}, Case{8.5, false}}) {
+        cal->claritySlider()->setScaledValue(c.threshold);
+        ASSERT_DOUBLE_EQ(cal->claritySlider()->scaledValue(), c.threshold);
+        const uint64_t before = cal->humLog()->log().total();
+        ASSERT_TRUE(humAndWait(HumDriver::longHum, c.logged)) << c.threshold;
+        EXPECT_EQ(cal->humLog()->log().total(), before + (c.logged ? 1u : 0u)) << c.threshold;
+    }
+}
+
+TEST_F(CalibrationByHumTest, ShowDurationEndsByItselfAfterTenOfTheDevicesHums) {
+    // Only the hums end these readings here, however slow the machine.
+    cal->setDurationRunTime(std::chrono::minutes(10));
+    showDuration();
+    const QString note = cal->humLogNote()->text();
+    EXPECT_TRUE(note.contains(QLocale().toString(CalibrationPanelView::durationRunHums))) << note.toStdString();
+    EXPECT_TRUE(cal->humLogNote()->isVisibleTo(cal));
+    // A screen reader hears it as the readings start.
+    EXPECT_EQ(cal->spokenNotice()->lastText(), note);
+    const uint64_t before = cal->humLog()->log().total();
+    for (int i = 0; i < CalibrationPanelView::durationRunHums; ++i) {
+        // Each a count of 40 ms longer than the one before, so that the device's answers differ.
+        ASSERT_EQ(q().pollingState(), PollingState::duration) << "ended before hum " << i + 1;
+        ASSERT_TRUE(humAndWait(0.2 + 0.04 * i, true)) << i;
+        EXPECT_FALSE(cal->humLog()->log().hums().back().measured) << i;
+    }
+    ASSERT_TRUE(humAccessListensAgain());
+    EXPECT_EQ(cal->humLog()->log().total(), before + CalibrationPanelView::durationRunHums);
+    EXPECT_NE(cal->humLogNote()->text(), note);
+}
+
+TEST_F(CalibrationByHumTest, ShowDurationEndsByItselfAfterItsTimeWithoutAHum) {
+    cal->setDurationRunTime(std::chrono::milliseconds(300));
+    showDuration();
+    ASSERT_TRUE(humAccessListensAgain());
+    EXPECT_EQ(q().pollingState(), PollingState::clarity);
+    // And Show Duration can be asked for again.
+    ASSERT_TRUE(until([&] { return !cal->workerInTransition(); }));
+    showDuration();
+    ASSERT_TRUE(humAccessListensAgain());
 }
 
 } // namespace

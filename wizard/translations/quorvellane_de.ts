@@ -254,6 +254,16 @@ Drücken Sie „Dauer anzeigen“, summen Sie dann und warten Sie. Sobald Sie au
         <extracomment>In the button row, in place of Cancel, Back and Next, while readings run.</extracomment>
         <translation>Beenden Sie die Messung, um weiterzumachen</translation>
     </message>
+    <message>
+        <source>The device&apos;s own hum lengths: the readings end by themselves after %1 hums or %2 seconds.</source>
+        <extracomment>Under the hum log while &quot;Show Duration&quot; runs with hum access on: the device&apos;s own hum lengths are shown, and the readings stop by themselves after %1 hums (e.g. &quot;10&quot;) or %2 seconds (e.g. &quot;30&quot;), since a hum cannot press Stop meanwhile.</extracomment>
+        <translation>Die Summtonlängen, die das Gerät selbst misst: Die Messung endet von selbst nach %1 Summtönen oder %2 Sekunden.</translation>
+    </message>
+    <message>
+        <source>Hums measured by the wizard against the threshold; Show Duration shows the device&apos;s own.</source>
+        <extracomment>Under the hum log while hum access is on: the hums shown were measured by the wizard in the clarity readings against the threshold slider; &quot;Show Duration&quot; shows the lengths the device measures itself.</extracomment>
+        <translation>Summtöne vom Assistenten an der Schwelle gemessen; „Dauer anzeigen“ zeigt die des Geräts.</translation>
+    </message>
 </context>
 <context>
     <name>ClarityHistoryChart</name>
@@ -778,6 +788,11 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
             <numerusform>Summton-Protokoll: letzter Summton %1, lang; %n Summton: %2 kurz, %3 lang</numerusform>
             <numerusform>Summton-Protokoll: letzter Summton %1, lang; %n Summtöne: %2 kurz, %3 lang</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1; the last hum measured by the wizard</source>
+        <extracomment>For a screen reader, after what the hum log holds (%1, &quot;Hum log: last hum 0.80s, short; 3 hums: …&quot;): the last hum&apos;s length was measured by the wizard in the clarity readings, not reported by the device.</extracomment>
+        <translation>%1; letzter Summton vom Assistenten gemessen</translation>
     </message>
     <message>
         <source>Each hum appears here when it ends.</source>

@@ -136,6 +136,7 @@ void CalibrationPanelView::pollingStateSeen(PollingState state) {
         _humLog->restart();
         _durationReports = 0;
     }
+    heldRunSeen(before, state);
     _live->changed(_chartSource);
     updateHistoryCaption();
 }
@@ -190,18 +191,24 @@ void CalibrationPanelView::durationReported(double seconds) {
         return;
     }
     if (_humLog->report(seconds)) {
-        _live->changed(_humLogSource);
-        // Each hum is heard as it ends (hums are seconds apart, well within what a screen reader
-        // follows): its length and whether it counts as short or long.
-        const QString length = ShownNumbers::seconds(seconds);
-        if (HumLog::isShort(seconds, _humLog->cutoff()))
-            //: Spoken as a hum ends: its length (%1, e.g. "0.80s") and that it counts as a short hum.
-            _spoken->speak(tr("%1, short").arg(length));
-        else
-            //: Spoken as a hum ends: its length (%1, e.g. "1.60s") and that it counts as a long hum.
-            _spoken->speak(tr("%1, long").arg(length));
-        updateCutoffSuggestion();
+        humLogged(seconds);
+        deviceHumLogged();
     }
+}
+
+// A new hum in the log, the device's or one the wizard measured.
+void CalibrationPanelView::humLogged(double seconds) {
+    _live->changed(_humLogSource);
+    // Each hum is heard as it ends (hums are seconds apart, well within what a screen reader
+    // follows): its length and whether it counts as short or long.
+    const QString length = ShownNumbers::seconds(seconds);
+    if (HumLog::isShort(seconds, _humLog->cutoff()))
+        //: Spoken as a hum ends: its length (%1, e.g. "0.80s") and that it counts as a short hum.
+        _spoken->speak(tr("%1, short").arg(length));
+    else
+        //: Spoken as a hum ends: its length (%1, e.g. "1.60s") and that it counts as a long hum.
+        _spoken->speak(tr("%1, long").arg(length));
+    updateCutoffSuggestion();
 }
 
 QString CalibrationPanelView::thresholdSuggestionText(const Suggestions::Threshold& t) {

@@ -98,6 +98,8 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, Clari
     connect(q, &QuorvellaneSwitch::pollingNotStarted, this, &CalibrationPanelView::readingsNotStarted);
     if (_humAccess)
         connect(_humAccess, &HumAccess::stateChanged, this, &CalibrationPanelView::refresh);
+    connectHumAccess();
+    humLogNote()->hide();
 
     addLiveValues();
     _clarity->showSuggestion(thresholdSuggestionText(_threshold), std::nullopt);
@@ -200,10 +202,11 @@ CalibrationSection::Setup CalibrationPanelView::durationSetup() {
     const QString longWord = tr("LONG");
     s.lights = {{shortLamp, shortWord, QString(), QString()}, {longLamp, longWord, QString(), QString()}};
     s.chart = [this](QWidget* parent) { return _humLog = new HumLogView(parent); };
+    s.caption = true; // with hum access on: whose hums the log shows
     //: A button: sets the slider to the suggestion beside it.
     s.useText = tr("Use");
     s.useName = tr("Use the suggested cutoff");
-    s.objectNames = {"durationButton",   "cutoffValue", "lastHumValue", "", "cutoffSuggestion",
+    s.objectNames = {"durationButton",   "cutoffValue", "lastHumValue", "humLogNote", "cutoffSuggestion",
                      "useCutoff",        "durationFailure"};
     return s;
 }
@@ -306,6 +309,7 @@ void CalibrationPanelView::refresh() {
     refreshReadings(state);
     _duration->setVisible(_quorvellane.outputMode() == QuorvellaneSwitch::OutputMode::LongShort);
     pollingStateSeen(state);
+    refreshHumLogNote(state);
     refreshCharts();
 }
 

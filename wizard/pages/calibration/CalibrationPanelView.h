@@ -8,6 +8,7 @@
 #include "ScaledSlider.h"
 
 #include "ClarityHistory.h"
+#include "HumDetector.h"
 #include "Suggestions.h"
 
 #include <QColor>
@@ -100,6 +101,9 @@ public:
     QLabel* readingValue() const { return _clarity->readingLine(); }
     QLabel* lastHumValue() const { return _duration->readingLine(); }
     HumLogView* humLog() const { return _humLog; }
+    // Under the hum log while hum access is on: whose hums the log shows, and while the device's
+    // own readings run, when they end (hidden while empty).
+    QLabel* humLogNote() const { return _duration->caption(); }
     QLabel* thresholdSuggestion() const { return _clarity->suggestionLabel(); }
     QLabel* cutoffSuggestion() const { return _duration->suggestionLabel(); }
     QPushButton* useThresholdButton() const { return _clarity->useButton(); }
@@ -109,6 +113,13 @@ public:
     QLabel* durationFailure() const { return _duration->failureLine(); }
     SpokenNotice* spokenNotice() const { return _spoken; }
     LiveAccessibility* liveAccessibility() const { return _live; }
+
+    // With hum access on, the device's own hum lengths ("Show Duration") end by themselves after
+    // this many new hums or this long: a hum cannot stop them while they run. Tests shorten the
+    // time.
+    static constexpr int durationRunHums = 10;
+    static constexpr std::chrono::seconds durationRunTime{30};
+    void setDurationRunTime(std::chrono::milliseconds time);
 
     // What the suggestions say, from the readings of this visit.
     Suggestions::Threshold thresholdSuggestionNow() const { return _threshold; }
@@ -142,11 +153,25 @@ private:
     void updateThresholdSuggestion();
     void updateCutoffSuggestion();
     void updateHistoryCaption();
+    // With hum access on (CalibrationPanelHums.cpp): the hums measured in its readings, and the
+    // device's own readings that end by themselves.
+    void connectHumAccess();
+    void measureHums(const std::vector<ClaritySample>& samples);
+    bool measuresHums() const;
+    void humLogged(double seconds);
+    void refreshHumLogNote(QuorvellaneSwitch::PollingState state);
+    static QString heldRunText();
+    void heldRunSeen(QuorvellaneSwitch::PollingState before, QuorvellaneSwitch::PollingState state);
+    void deviceHumLogged();
+    void endHeldRun();
 
     QuorvellaneSwitch& _quorvellane;
     ClarityFeed* _feed;
     HumAccess* _humAccess; // none alone
     bool _holdsHumAccess = false; // the page's own readings hold hum access's back
+    HumDetector _measured;         // the hums in hum access's readings, against the slider's threshold
+    QTimer* _heldRunTimer = nullptr; // ends the device's own readings while they hold hum access back
+    int _heldRunHums = 0;          // new hums of that run
     CalibrationSection* _clarity = nullptr;
     CalibrationSection* _duration = nullptr;
     SideBySideLayout* _sections = nullptr;

@@ -41,6 +41,13 @@ bool HumLogView::report(double s) {
     return added;
 }
 
+bool HumLogView::addMeasured(double s) {
+    const bool added = _log.addMeasured(s);
+    if (added)
+        update();
+    return added;
+}
+
 QString HumLogView::shortMark() {
     //: Under a bar of the hum log: the hum counts as short.
     return tr("SHORT");
@@ -68,15 +75,23 @@ QString HumLogView::spokenState() const {
     const int count = static_cast<int>(hums.size());
     const QString shortCount = QLocale().toString(static_cast<qlonglong>(shorts));
     const QString longCount = QLocale().toString(static_cast<qlonglong>(hums.size()) - shorts);
+    QString state;
     if (HumLog::isShort(last, cutoff()))
         //: For a screen reader: %1 the length of the last hum (e.g. "0.80s"), which counts as short;
         //: %n hums in the log, %2 of them short and %3 long.
-        return tr("Hum log: last hum %1, short; %n hums: %2 short, %3 long", nullptr, count)
-            .arg(seconds(last), shortCount, longCount);
-    //: For a screen reader: %1 the length of the last hum (e.g. "1.60s"), which counts as long;
-    //: %n hums in the log, %2 of them short and %3 long.
-    return tr("Hum log: last hum %1, long; %n hums: %2 short, %3 long", nullptr, count)
-        .arg(seconds(last), shortCount, longCount);
+        state = tr("Hum log: last hum %1, short; %n hums: %2 short, %3 long", nullptr, count)
+                    .arg(seconds(last), shortCount, longCount);
+    else
+        //: For a screen reader: %1 the length of the last hum (e.g. "1.60s"), which counts as long;
+        //: %n hums in the log, %2 of them short and %3 long.
+        state = tr("Hum log: last hum %1, long; %n hums: %2 short, %3 long", nullptr, count)
+                    .arg(seconds(last), shortCount, longCount);
+    if (hums.back().measured)
+        //: For a screen reader, after what the hum log holds (%1, "Hum log: last hum 0.80s, short;
+        //: 3 hums: …"): the last hum's length was measured by the wizard in the clarity readings,
+        //: not reported by the device.
+        state = tr("%1; the last hum measured by the wizard").arg(state);
+    return state;
 }
 
 double HumLogView::scaleTop() const {
@@ -124,13 +139,7 @@ void HumLogView::drawHums(QPainter& p, const ChartFrame& frame) const {
         const bool isShort = HumLog::isShort(s, cutoff());
         const double x = plot.left() + static_cast<double>(i) * slot;
         const QRectF body(x + slot * 0.2, frame.yOf(s), slot * 0.6, plot.bottom() - frame.yOf(s));
-        if (isShort) {
-            p.setPen(QPen(bar, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(body.adjusted(0.75, 0.75, -0.75, 0));
-        } else {
-            p.fillRect(body, bar);
-        }
+        drawBar(p, body, bar, isShort, hums[i].measured);
         p.setPen(pal.color(QPalette::Text));
         const QRectF under(x, plot.bottom() + 2, slot, fm.height());
         const bool roomy =
@@ -151,6 +160,17 @@ void HumLogView::drawHums(QPainter& p, const ChartFrame& frame) const {
             mark = tr("L");
         p.drawText(under.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop, mark);
     }
+}
+
+// Short hollow, long filled; a measured hum's outline dashed, and its fill hatched.
+void HumLogView::drawBar(QPainter& p, const QRectF& body, const QColor& colour, bool isShort, bool measured) {
+    if (!isShort && !measured) {
+        p.fillRect(body, colour);
+        return;
+    }
+    p.setPen(QPen(colour, 1.5, measured ? Qt::DashLine : Qt::SolidLine));
+    p.setBrush(isShort ? QBrush(Qt::NoBrush) : QBrush(colour, Qt::BDiagPattern));
+    p.drawRect(body.adjusted(0.75, 0.75, -0.75, 0));
 }
 
 // Before the first hum: where hums will appear. Away from the cutoff line, in the taller part of the
