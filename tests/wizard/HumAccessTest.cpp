@@ -616,3 +616,23 @@ TEST_F(CalibrationByHumTest, ShowDurationEndsByItselfAfterItsTimeWithoutAHum) {
 }
 
 } // namespace
+
+namespace {
+
+// What hum access learned is the calibration page's first suggestion for the threshold, until the
+// readings give one of their own; Use sets it.
+TEST_F(HumAccessTest, TheLearnedLevelIsTheCalibrationPagesFirstSuggestion) {
+    launchByHum(ScanMethod::oneSwitch);
+    c().humAccess().setLevel(4.7);
+    connectAndListen();
+    forwardTo(wizardState::Calibration);
+    auto* cal = page<CalibrationPanelView>();
+    ASSERT_NE(cal, nullptr);
+    EXPECT_TRUE(cal->thresholdSuggestion()->text().contains(QStringLiteral("4.70"))) << cal->thresholdSuggestion()->text().toStdString();
+    EXPECT_TRUE(cal->thresholdSuggestion()->text().contains(QStringLiteral("hum access learned")));
+    ASSERT_TRUE(cal->useThresholdButton()->isEnabled());
+    cal->useThresholdButton()->click();
+    EXPECT_NEAR(cal->claritySlider()->scaledValue(), 4.7, 1e-9);
+}
+
+} // namespace

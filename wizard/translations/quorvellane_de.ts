@@ -264,6 +264,11 @@ Drücken Sie „Dauer anzeigen“, summen Sie dann und warten Sie. Sobald Sie au
         <extracomment>Under the hum log while hum access is on: the hums shown were measured by the wizard in the clarity readings against the threshold slider; &quot;Show Duration&quot; shows the lengths the device measures itself.</extracomment>
         <translation>Summtöne vom Assistenten an der Schwelle gemessen; „Dauer anzeigen“ zeigt die des Geräts.</translation>
     </message>
+    <message>
+        <source>Suggested threshold: %1, the level hum access learned from your hums.</source>
+        <extracomment>The first suggestion on the calibration page, before the readings give one; %1 the level hum access learned (0-10, e.g. &quot;4.70&quot;); &quot;Use&quot; is the button beside it.</extracomment>
+        <translation>Vorgeschlagene Klarheitsschwelle: %1, der Wert, den der Summzugang von Ihren Summtönen gelernt hat.</translation>
+    </message>
 </context>
 <context>
     <name>ClarityHistoryChart</name>

@@ -4,7 +4,10 @@
 #include "CalibrationPanelView.h"
 
 #include "HumAccess.h"
+#include "ClarityHistoryChart.h"
 #include "HumLogView.h"
+#include "LiveAccessibility.h"
+#include "ShownNumbers.h"
 #include "SpokenNotice.h"
 
 #include <QLabel>
@@ -43,6 +46,24 @@ void CalibrationPanelView::connectHumAccess() {
     if (!_humAccess)
         return;
     connect(_humAccess, &HumAccess::samples, this, &CalibrationPanelView::measureHums);
+    connect(_humAccess, &HumAccess::stateChanged, this, [this] {
+        if (!_threshold.value)
+            showHumAccessSuggestion();
+    });
+}
+
+bool CalibrationPanelView::showHumAccessSuggestion() {
+    if (!_humAccess || !_humAccess->level())
+        return false;
+    const double level = *_humAccess->level();
+    //: The first suggestion on the calibration page, before the readings give one; %1 the level
+    //: hum access learned (0-10, e.g. "4.70"); "Use" is the button beside it.
+    const QString text = tr("Suggested threshold: %1, the level hum access learned from your hums.")
+                             .arg(ShownNumbers::twoDecimals(level));
+    if (_clarity->showSuggestion(text, level))
+        _live->changed(_thresholdSource);
+    _historyChart->setSuggestion(level);
+    return true;
 }
 
 void CalibrationPanelView::setDurationRunTime(std::chrono::milliseconds time) {

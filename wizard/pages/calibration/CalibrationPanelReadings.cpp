@@ -240,6 +240,8 @@ void CalibrationPanelView::updateThresholdSuggestion() {
         return;
     _suggestedAt = _visit.newest()->time;
     _threshold = Suggestions::suggestThreshold(_visit.recording());
+    if (!_threshold.value && showHumAccessSuggestion())
+        return;
     if (_clarity->showSuggestion(thresholdSuggestionText(_threshold), _threshold.value))
         _live->changed(_thresholdSource);
     _historyChart->setSuggestion(_threshold.value);

@@ -103,6 +103,7 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, Clari
 
     addLiveValues();
     _clarity->showSuggestion(thresholdSuggestionText(_threshold), std::nullopt);
+    showHumAccessSuggestion();
     thresholdSuggestion()->setAccessibleName(thresholdSuggestion()->text());
     _duration->showSuggestion(cutoffSuggestionText(_cutoff), std::nullopt);
 

@@ -147,6 +147,9 @@ private:
     bool backgroundReadings() const;
     bool humAccessButtonPressed(QuorvellaneSwitch::PollingState reading);
     void releaseHumAccess();
+    // Until the readings give a suggestion of their own: the hum level hum access learned, as the
+    // first suggestion for the threshold. False when hum access knows none.
+    bool showHumAccessSuggestion();
     void pollingStateSeen(QuorvellaneSwitch::PollingState state);
     void durationReported(double seconds);
     void readingsNotStarted(QuorvellaneSwitch::PollingState reading, const Problem& problem);
