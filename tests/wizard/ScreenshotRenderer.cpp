@@ -13,6 +13,7 @@
 #include "DiagnosticLog.h"
 #include "FakeFileChooser.h"
 #include "FakeQuorvellane.h"
+#include "HumAccess.h"
 #include "HumLearningDialog.h"
 #include "HumLogView.h"
 #include "ModePanelView.h"
@@ -512,6 +513,56 @@ void learningRun() {
     shoot(&dialog, QStringLiteral("57-hum-learning-found"));
 }
 
+// Hum access: the welcome page saying how it starts, the calibration page with its readings
+// running in the background and the hums the wizard measured, the line that says what hum access
+// waits for (the dongle pulled out), and the scanning panel with the hum level.
+void humRun(FakeQuorvellane& device) {
+    device.setQuietClarity();
+    AppDelegate delegate;
+    FakeFileChooser files;
+    delegate.setFileChooser(&files);
+    launch(delegate, device.directory());
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    ContainerView& c = *delegate.container();
+    QMainWindow* window = delegate.window();
+    SwitchDriver driver(c.scanner());
+    ScanPreferences byHum;
+    byHum.settings.method = ScanMethod::oneSwitch;
+    byHum.byHum = true;
+    c.startScanning(byHum);
+    c.humAccess().setLevel(4.5);
+    driver.settle();
+    shoot(window, QStringLiteral("58-hum-welcome"));
+    expect(WizardDriver::waitFor([&] { return c.humAccess().listening(); }), "hum access listens");
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+    while (c.currentState() != wizardState::Calibration)
+        c.nextButtonPressed();
+    driver.settle();
+    // Hums above the threshold of the page, below the level hum access presses at: the page
+    // measures them and nothing is selected.
+    c.humAccess().setLevel(9.9);
+    for (const double length : {0.4, 1.8, 0.5}) {
+        device.humFor(length);
+        WizardDriver::spin(static_cast<int>(length * 1000) + 600);
+    }
+    shoot(window, QStringLiteral("59-hum-calibration"));
+    device.unplug();
+    expect(WizardDriver::waitFor([&] { return c.humAccess().waiting() == HumAccess::Wait::dongleLost; }),
+           "hum access waits for the dongle");
+    shoot(window, QStringLiteral("60-hum-waits-for-dongle"));
+    device.replug();
+    expect(WizardDriver::waitFor([&] { return c.humAccess().listening(); }, 15000), "hum access listens again");
+    c.scanner().openPanel();
+    if (QDialog* panel = c.scanner().panel()) {
+        shoot(panel, QStringLiteral("61-hum-panel"));
+        panel->close();
+    }
+    shutDown(delegate);
+    device.setGeneratedClarity();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -545,5 +596,6 @@ int main(int argc, char** argv) {
     historyRun(device);
     scanningRun(device);
     learningRun();
+    humRun(device);
     return failures == 0 ? 0 : 1;
 }
