@@ -93,6 +93,8 @@ WelcomePanelView::WelcomePanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     column->addWidget(instructions);
     _humAccessNote = new WrappedLabel(humAccessText(), 250, this);
     _humAccessNote->setObjectName(QStringLiteral("humAccessNote"));
+    // A paragraph of its own after the instructions, a blank line apart as theirs are.
+    _humAccessNote->setContentsMargins(0, _humAccessNote->fontMetrics().lineSpacing(), 0, 0);
     _humAccessNote->hide();
     column->addWidget(_humAccessNote);
     column->addStretch(1);
