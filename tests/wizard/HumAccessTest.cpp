@@ -8,6 +8,7 @@
 #include "HumDriver.h"
 #include "HumLogView.h"
 #include "ModePanelView.h"
+#include "ScanRunSupport.h"
 #include "NoticeLabel.h"
 #include "OutputPanelView.h"
 #include "RunChecks.h"
@@ -36,19 +37,14 @@ class HumAccessTest : public WizardTest {
 protected:
     void SetUp() override {
         WizardTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-            saved.emplace_back(name, qgetenv(name));
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("Documents")).toLocal8Bit());
+        folders = std::make_unique<OwnUserFolders>();
+        ASSERT_TRUE(folders->isValid());
         device->setQuietClarity();
     }
     void TearDown() override {
         hums.reset();
         WizardTest::TearDown();
-        for (const auto& [name, value] : saved)
-            qputenv(name, value);
+        folders.reset();
     }
 
     // The wizard with hum access by `method` on the test's clock, at a hum level between the
@@ -120,8 +116,7 @@ protected:
 
     QString humNoticeText() { return c().humNotice()->isVisible() ? c().humNotice()->text() : QString(); }
 
-    QTemporaryDir home;
-    std::vector<std::pair<const char*, QByteArray>> saved;
+    std::unique_ptr<OwnUserFolders> folders;
     std::unique_ptr<HumDriver> hums;
     std::set<HumAccess::Wait> waitsSeen;
 };
@@ -254,13 +249,7 @@ protected:
         return select(SwitchDriver::itemLabelled(c().scanner(), text));
     }
     void chooseKey(QComboBox* chooser, OutputKey key) {
-        ASSERT_TRUE(select(chooser));
-        ASSERT_TRUE(c().scanChoices()->isOffered());
-        const QString name = OutputPanelView::shownKeyName(key);
-        const int index = chooser->findText(name);
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(select(c().scanChoices()->buttons().value(index / ScanChoices::groupSize)));
-        ASSERT_TRUE(selectLabelled(name)) << name.toStdString();
+        chooseKeyByScanning([this](QWidget* w) { return select(w); }, c().scanner(), *c().scanChoices(), chooser, key);
     }
 };
 
@@ -325,7 +314,7 @@ TEST_P(HumRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     expectProgrammedWithLongShortUsbKeys(*device, q(), types);
     EXPECT_TRUE(waitsSeen.count(HumAccess::Wait::programming));
     ASSERT_TRUE(selectLabelled(QStringLiteral("Save in Documents")));
-    const QString file = QDir(home.filePath(QStringLiteral("Documents"))).filePath(QStringLiteral("Quorvellane settings.xml"));
+    const QString file = QDir(folders->documents()).filePath(QStringLiteral("Quorvellane settings.xml"));
     ASSERT_TRUE(until([&] { return QFile::exists(file); }));
     expectSettingsFileWritten(file, q());
     EXPECT_EQ(files.saveQuestions, 0);

@@ -3,6 +3,7 @@
 // to a chosen value, keys chosen from the list, both questions answered, the device programmed
 // and the settings file saved in Documents. The scanner runs on the test's clock.
 #include "DocumentsFiles.h"
+#include "ScanRunSupport.h"
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "RunChecks.h"
@@ -28,17 +29,12 @@ class SwitchRunTest : public WizardTest, public ::testing::WithParamInterface<Sc
 protected:
     void SetUp() override {
         WizardTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-            saved.emplace_back(name, qgetenv(name));
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("Documents")).toLocal8Bit());
+        folders = std::make_unique<OwnUserFolders>();
+        ASSERT_TRUE(folders->isValid());
     }
     void TearDown() override {
         WizardTest::TearDown();
-        for (const auto& [name, value] : saved)
-            qputenv(name, value);
+        folders.reset();
     }
 
     // Starts the wizard with scanning by `method` on the test's clock.
@@ -64,21 +60,11 @@ protected:
         return held;
     }
 
-    // Picks `key` from a key chooser's list: its group, then the key.
     void chooseKey(QComboBox* chooser, OutputKey key) {
-        ASSERT_TRUE(select(chooser));
-        ASSERT_TRUE(c().scanChoices()->isOffered());
-        const QString name = OutputPanelView::shownKeyName(key);
-        const int index = chooser->findText(name);
-        ASSERT_GE(index, 0);
-        const int group = index / ScanChoices::groupSize;
-        ASSERT_TRUE(select(c().scanChoices()->buttons().value(group))) << "group " << group;
-        ASSERT_TRUE(selectLabelled(name)) << name.toStdString();
-        EXPECT_FALSE(c().scanChoices()->isOffered());
+        chooseKeyByScanning([this](QWidget* w) { return select(w); }, c().scanner(), *c().scanChoices(), chooser, key);
     }
 
-    QTemporaryDir home;
-    std::vector<std::pair<const char*, QByteArray>> saved;
+    std::unique_ptr<OwnUserFolders> folders;
     std::unique_ptr<SwitchDriver> driver;
 };
 
@@ -159,7 +145,7 @@ TEST_P(SwitchRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     expectProgrammedWithLongShortUsbKeys(*device, q(), commandTypesOf(*device));
     EXPECT_EQ(c().scanner().highlighted(), SwitchDriver::itemLabelled(c().scanner(), QStringLiteral("No")));
     ASSERT_TRUE(selectLabelled(QStringLiteral("Save in Documents")));
-    const QString file = QDir(home.filePath(QStringLiteral("Documents"))).filePath(QStringLiteral("Quorvellane settings.xml"));
+    const QString file = QDir(folders->documents()).filePath(QStringLiteral("Quorvellane settings.xml"));
     ASSERT_TRUE(until([&] { return QFile::exists(file); }));
     expectSettingsFileWritten(file, q());
     EXPECT_EQ(files.saveQuestions, 0);
