@@ -248,8 +248,8 @@ protected:
         hums->switches().settle();
         return select(SwitchDriver::itemLabelled(c().scanner(), text));
     }
-    void chooseKey(QComboBox* chooser, OutputKey key) {
-        chooseKeyByScanning([this](QWidget* w) { return select(w); }, c().scanner(), *c().scanChoices(), chooser, key);
+    ScanRunSteps steps() {
+        return ScanRunSteps{c(), q(), [this](QWidget* w) { return select(w); }, [this] { hums->switches().settle(); }};
     }
 };
 
@@ -262,30 +262,8 @@ TEST_P(HumRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
     ASSERT_EQ(c().currentState(), wizardState::Connect);
     ASSERT_TRUE(until([&] { return c().button(ButtonOptions::Next)->isVisible(); }));
-    q().setOutputMode(OutputMode::Direct);
-    q().setShortEnabled(false);
-    q().setOutputPath(OutputPath::Switch);
-    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
-
-    auto* mode = page<ModePanelView>();
-    ASSERT_NE(mode, nullptr);
-    ASSERT_TRUE(select(mode->longShortButton()));
-    ASSERT_EQ(q().outputMode(), OutputMode::LongShort);
-    if (!q().shortEnabled()) {
-        ASSERT_TRUE(select(mode->shortBox()));
-    }
-    ASSERT_TRUE(q().shortEnabled() && q().longEnabled());
-    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
-
-    auto* output = page<OutputPanelView>();
-    ASSERT_NE(output, nullptr);
-    ASSERT_TRUE(select(output->pathButton(OutputPath::USBKeyboard)));
-    hums->switches().settle();
-    chooseKey(output->chooser(OutputPanelView::ShortKey), OutputKey::RightArrow);
-    chooseKey(output->chooser(OutputPanelView::LongKey), OutputKey::F5);
-    EXPECT_EQ(q().outputKeys().shortKey, OutputKey::RightArrow);
-    EXPECT_EQ(q().outputKeys().longKey, OutputKey::F5);
-    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+    ScanRunSteps run = steps();
+    ASSERT_NO_FATAL_FAILURE(run.toCalibration());
 
     // Calibration: the threshold one step higher, Done; the row is there while the readings run.
     auto* cal = page<CalibrationPanelView>();
@@ -298,32 +276,10 @@ TEST_P(HumRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
 
     // Summary: Save, Yes, and the file into Documents; hum access waits while programming runs.
-    ASSERT_EQ(c().currentState(), wizardState::Summary);
-    device->clearReceived();
-    ASSERT_TRUE(select(c().button(ButtonOptions::Save)));
-    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")), nullptr);
-    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
-    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000), nullptr);
-    EXPECT_TRUE(q().justSaved());
-    // The programming's commands one after the other: the readings stopped before and start after.
-    std::vector<uint8_t> types = commandTypesOf(*device);
-    while (!types.empty() && types.front() == 't')
-        types.erase(types.begin());
-    while (!types.empty() && types.back() == 't')
-        types.pop_back();
-    expectProgrammedWithLongShortUsbKeys(*device, q(), types);
+    ASSERT_NO_FATAL_FAILURE(run.saveToDocuments(*device, folders->documents()));
     EXPECT_TRUE(waitsSeen.count(HumAccess::Wait::programming));
-    ASSERT_TRUE(selectLabelled(QStringLiteral("Save in Documents")));
-    const QString file = QDir(folders->documents()).filePath(QStringLiteral("Quorvellane settings.xml"));
-    ASSERT_TRUE(until([&] { return QFile::exists(file); }));
-    expectSettingsFileWritten(file, q());
     EXPECT_EQ(files.saveQuestions, 0);
-
-    ASSERT_TRUE(until([&] { return c().alerts().currentBox() == nullptr; }));
-    ASSERT_TRUE(select(c().button(ButtonOptions::Close)));
-    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?")), nullptr);
-    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
-    ASSERT_TRUE(until([&] { return delegate->shutDownFinished(); }, 15000));
+    ASSERT_NO_FATAL_FAILURE(run.closeProgram(*delegate));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, HumRunTest, ::testing::Values(ScanMethod::oneSwitch, ScanMethod::twoSwitches),

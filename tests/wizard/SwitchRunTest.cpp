@@ -60,8 +60,8 @@ protected:
         return held;
     }
 
-    void chooseKey(QComboBox* chooser, OutputKey key) {
-        chooseKeyByScanning([this](QWidget* w) { return select(w); }, c().scanner(), *c().scanChoices(), chooser, key);
+    ScanRunSteps steps() {
+        return ScanRunSteps{c(), q(), [this](QWidget* w) { return select(w); }, [this] { driver->settle(); }};
     }
 
     std::unique_ptr<OwnUserFolders> folders;
@@ -78,36 +78,8 @@ TEST_P(SwitchRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
         return q().connectionState() == ConnectionStatus::connected && !c().connection().attemptRunning() &&
                c().button(ButtonOptions::Next)->isVisible();
     }));
-    q().setOutputMode(OutputMode::Direct);
-    q().setShortEnabled(false);
-    q().setOutputPath(OutputPath::Switch);
-    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
-
-    // Mode: long/short with both outputs.
-    auto* mode = page<ModePanelView>();
-    ASSERT_NE(mode, nullptr);
-    ASSERT_TRUE(select(mode->longShortButton()));
-    ASSERT_EQ(q().outputMode(), OutputMode::LongShort);
-    if (!q().shortEnabled()) {
-        ASSERT_TRUE(select(mode->shortBox()));
-    }
-    if (!q().longEnabled()) {
-        ASSERT_TRUE(select(mode->longBox()));
-    }
-    ASSERT_TRUE(q().shortEnabled() && q().longEnabled());
-    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
-
-    // Output: the USB keyboard, a key for each hum from the list.
-    auto* output = page<OutputPanelView>();
-    ASSERT_NE(output, nullptr);
-    ASSERT_TRUE(select(output->pathButton(OutputPath::USBKeyboard)));
-    ASSERT_EQ(q().outputPath(), OutputPath::USBKeyboard);
-    driver->settle();
-    chooseKey(output->chooser(OutputPanelView::ShortKey), OutputKey::RightArrow);
-    chooseKey(output->chooser(OutputPanelView::LongKey), OutputKey::F5);
-    EXPECT_EQ(q().outputKeys().shortKey, OutputKey::RightArrow);
-    EXPECT_EQ(q().outputKeys().longKey, OutputKey::F5);
-    ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
+    ScanRunSteps run = steps();
+    ASSERT_NO_FATAL_FAILURE(run.toCalibration());
 
     // Calibration: the threshold 1.3 higher (Higher once, Finer, Higher three times), Done.
     auto* cal = page<CalibrationPanelView>();
@@ -132,32 +104,9 @@ TEST_P(SwitchRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     ASSERT_TRUE(select(c().button(ButtonOptions::Next)));
 
     // Summary: Save, "Save Settings?" (scanned from No), then the file into Documents.
-    ASSERT_EQ(c().currentState(), wizardState::Summary);
-    device->clearReceived();
-    ASSERT_TRUE(select(c().button(ButtonOptions::Save)));
-    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Save Settings?")), nullptr);
-    driver->settle();
-    EXPECT_EQ(c().scanner().highlighted(), SwitchDriver::itemLabelled(c().scanner(), QStringLiteral("No")));
-    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
-    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?"), 15000), nullptr);
-    driver->settle();
-    EXPECT_TRUE(q().justSaved());
-    expectProgrammedWithLongShortUsbKeys(*device, q(), commandTypesOf(*device));
-    EXPECT_EQ(c().scanner().highlighted(), SwitchDriver::itemLabelled(c().scanner(), QStringLiteral("No")));
-    ASSERT_TRUE(selectLabelled(QStringLiteral("Save in Documents")));
-    const QString file = QDir(folders->documents()).filePath(QStringLiteral("Quorvellane settings.xml"));
-    ASSERT_TRUE(until([&] { return QFile::exists(file); }));
-    expectSettingsFileWritten(file, q());
+    ASSERT_NO_FATAL_FAILURE(run.saveToDocuments(*device, folders->documents()));
     EXPECT_EQ(files.saveQuestions, 0);
-
-    // Close asks first, from No; Yes ends the program.
-    ASSERT_TRUE(until([&] { return c().alerts().currentBox() == nullptr; }));
-    ASSERT_TRUE(select(c().button(ButtonOptions::Close)));
-    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Close Program?")), nullptr);
-    driver->settle();
-    EXPECT_FALSE(delegate->isShuttingDown());
-    ASSERT_TRUE(selectLabelled(QStringLiteral("Yes")));
-    ASSERT_TRUE(until([&] { return delegate->shutDownFinished(); }, 15000));
+    ASSERT_NO_FATAL_FAILURE(run.closeProgram(*delegate));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, SwitchRunTest, ::testing::Values(ScanMethod::oneSwitch, ScanMethod::twoSwitches),
