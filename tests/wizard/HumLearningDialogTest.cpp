@@ -2,6 +2,7 @@
 // (no real time): three hums give a level that one more hum confirms, hums too close to the quiet
 // start it again, two switches add three long hums, a profile learned before is kept by one hum,
 // and paused readings are said and hum nothing.
+#include "WizardDriver.h"
 #include "ClarityHistoryChart.h"
 #include "HumLearningDialog.h"
 #include "ShownNumbers.h"
@@ -331,16 +332,6 @@ TEST_F(HumLearningDialogTest, ItTakesFiveHundredReadingsASecond) {
     EXPECT_EQ(learnedCount(), 1);
 }
 
-// Whether the widget shows its whole text at the size it has.
-bool showsItsWholeText(QWidget* w) {
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->wordWrap())
-            return label->height() >= label->heightForWidth(label->width());
-        return label->width() >= label->minimumSizeHint().width();
-    }
-    return w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height();
-}
-
 // On the screen it runs on (also 1280 × 800 at scale 2, in the suite built for that screen), and
 // with fonts half as large again (as a font DPI of 144 makes them), in its longest texts.
 TEST_F(HumLearningDialogTest, ItFitsTheScreenWithoutCuttingText) {
@@ -367,7 +358,7 @@ TEST_F(HumLearningDialogTest, ItFitsTheScreenWithoutCuttingText) {
             if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
                 continue;
             ++checked;
-            EXPECT_TRUE(showsItsWholeText(w)) << w->metaObject()->className() << " "
+            EXPECT_TRUE(WizardDriver::showsItsWholeText(w)) << w->metaObject()->className() << " "
                                               << w->objectName().toStdString() << " at " << d.width() << " × "
                                               << d.height();
         }

@@ -1,6 +1,7 @@
 // The switch access panel: it shows the choices it is given, tells every change of a control at
 // once with the choices as they then stand, keeps the two switch keys apart, takes its ranges from
 // the scanning settings, fits a small screen at a large scale, and speaks German.
+#include "WizardDriver.h"
 #include "ScanSettingsPanel.h"
 #include "Translations.h"
 
@@ -447,16 +448,6 @@ TEST_F(ScanSettingsPanelTest, ItIsAWindowModalPanelThatCloseAndEscClose) {
     EXPECT_EQ(finished.count(), 2);
 }
 
-// Whether the widget shows its whole text at the size it has.
-bool showsItsWholeText(QWidget* w) {
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->wordWrap())
-            return label->height() >= label->heightForWidth(label->width());
-        return label->width() >= label->minimumSizeHint().width();
-    }
-    return w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height();
-}
-
 TEST_F(ScanSettingsPanelTest, ItFitsASmallScreenAtALargeScaleWithoutCuttingText) {
     // The window's size on a 1280 × 800 screen at scale 2.
     const QSize small(640, 400);
@@ -484,7 +475,7 @@ TEST_F(ScanSettingsPanelTest, ItFitsASmallScreenAtALargeScaleWithoutCuttingText)
             if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
                                      qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)))
                 continue;
-            EXPECT_TRUE(showsItsWholeText(w))
+            EXPECT_TRUE(WizardDriver::showsItsWholeText(w))
                 << w->metaObject()->className() << " " << w->accessibleName().toStdString() << " at "
                 << size.width() << " × " << size.height();
         }

@@ -5,6 +5,7 @@
 #include "EventWait.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <chrono>
@@ -72,5 +73,16 @@ public:
             return false;
         b->click();
         return true;
+    }
+
+    // Whether the widget shows its whole text at the size it has (a wrapped label its height for
+    // its width, anything else its minimum size).
+    static bool showsItsWholeText(QWidget* w) {
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->wordWrap())
+                return label->height() >= label->heightForWidth(label->width());
+            return label->width() >= label->minimumSizeHint().width();
+        }
+        return w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height();
     }
 };
