@@ -2,11 +2,11 @@
 // (no real time): three hums give a level that one more hum confirms, hums too close to the quiet
 // start it again, two switches add three long hums, a profile learned before is kept by one hum,
 // and paused readings are said and hum nothing.
-#include "WizardDriver.h"
 #include "ClarityHistoryChart.h"
 #include "HumLearningDialog.h"
 #include "ShownNumbers.h"
 #include "Translations.h"
+#include "WizardDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The switch access panel: it shows the choices it is given, tells every change of a control at
 // once with the choices as they then stand, keeps the two switch keys apart, takes its ranges from
 // the scanning settings, fits a small screen at a large scale, and speaks German.
-#include "WizardDriver.h"
 #include "ScanSettingsPanel.h"
 #include "Translations.h"
+#include "WizardDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
