@@ -5,7 +5,7 @@
 //   the highlight is on toggling; two switches: from the close of the 0.15 s dip window after the
 //   hum's last reading above the hum level to that toggle. 30 hums each; median, 95th, max.
 // - noise only (readings that stay below a hum, with spikes of one reading) on the mode page: the
-//   presses hum access makes (each would be a selection), and the longest GUI stall meanwhile.
+//   hums hum access accepts (each a selection with one switch), and the longest GUI stall meanwhile.
 // - a scripted run of 100 short hums with two switches: the hums hum access misses.
 // - the process's processor time with the readings running at 50 a second on an idle page.
 // The hum detector decides on the readings' own times, which are the moments they came off the
@@ -244,9 +244,11 @@ struct Noise {
     double stall = 0;
 };
 
-// One switch on the mode page while the device sends noise only, under the stall meter.
+// Noise only on the mode page, under the stall meter. Every hum the detector accepts would be a
+// selection with one switch; the run uses two switches, where the short false hums of noise only
+// move the highlight, so that one false hum does not take the wizard elsewhere for the rest.
 bool noiseRun(ContainerView& c, FakeQuorvellane& device, HumLog& hums, Noise& noise) {
-    startHumAccess(c, ScanMethod::oneSwitch);
+    startHumAccess(c, ScanMethod::twoSwitches);
     if (!untilListening(c))
         return false;
     hums.clear();
@@ -260,6 +262,9 @@ bool noiseRun(ContainerView& c, FakeQuorvellane& device, HumLog& hums, Noise& no
     noise.rises = hums.started;
     noise.presses = hums.accepted;
     noise.humsEnded = hums.endedShort + hums.endedLong;
+    if (done && !c.humAccess().listening())
+        std::fprintf(stderr, "bench_hum_access: hum access no longer listened after the noise (waiting for %d)\n",
+                     static_cast<int>(c.humAccess().waiting()));
     return done && c.humAccess().listening();
 }
 
@@ -397,8 +402,8 @@ int main(int argc, char** argv) {
                 humLevel, cutoffSeconds, shortHum, longHum);
     reportLatency("selection after the acceptance time, one switch", f.one, allMet);
     reportLatency("selection after the dip window, two switches", f.two, allMet);
-    std::snprintf(what, sizeof what, "presses from %d s of noise only (real time)", f.noise.seconds);
-    std::snprintf(figures, sizeof figures, "%d (%ld readings, %d rises rejected, %d hums ended)", f.noise.presses,
+    std::snprintf(what, sizeof what, "hums accepted in %d s of noise only (real time)", f.noise.seconds);
+    std::snprintf(figures, sizeof figures, "%d (%ld readings, %d rises, %d hums ended)", f.noise.presses,
                   f.noise.readings, f.noise.rises, f.noise.humsEnded);
     row(what, figures, "0", f.noise.presses == 0 && f.noise.humsEnded == 0, allMet);
     const Scripted& s = f.scripted;
