@@ -163,11 +163,18 @@ void MonitorCommand::print(const std::string& lines) {
 void MonitorCommand::requestStop() {
     if (_stopping)
         return;
+    // Readings that came before the stop but that the switch still holds back for its next
+    // hand-off to this thread are printed too: only those that come after the stop are not.
+    const bool clarity = _options.reading == CliOptions::Reading::clarity;
+    const std::vector<double> held =
+        clarity && _pollingRunning ? _device.takeClarityReadings() : std::vector<double>{};
     _stopping = true;
     _startWatch->stop();
     _outputWatch->stop();
     if (_deadline)
         _deadline->stop();
+    if (!held.empty())
+        print(readingLines(held)); // a failure here finds the stop under way
     // Also keeps a worker that has not reported its reading yet from starting to poll; done runs
     // once no worker is left, with the stream switched off.
     _device.stopPolling([this] { finish(_exitStatus); });

@@ -8,7 +8,13 @@
 
 #include <cassert>
 
-QuorvellaneSwitch::QuorvellaneSwitch(QObject* parent) : QObject(parent), _session(sessionReporter()) {}
+QuorvellaneSwitch::QuorvellaneSwitch(QObject* parent)
+    : QObject(parent), _session(sessionReporter()) {
+    _clarityHoldTimer = new QTimer(this);
+    _clarityHoldTimer->setSingleShot(true);
+    _clarityHoldTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(_clarityHoldTimer, &QTimer::timeout, this, [this] { showPendingClarity(false); });
+}
 
 QuorvellaneSwitch::~QuorvellaneSwitch() {
     // A polling worker runs for as long as pollingState names it; one still running now would keep

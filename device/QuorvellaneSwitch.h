@@ -7,6 +7,7 @@
 #include "QuorvellaneSettings.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 
 #include <atomic>
@@ -177,8 +178,14 @@ public:
     MainQueue& mainQueue() { return _mainQueue; }
 
     // How the clarity worker's readings reached the GUI thread: every reading, the posts made, the
-    // readings that replaced the value of a post still pending, and the most posts ever pending at
-    // once (at most one by design).
+    // readings that replaced a value still waiting for the GUI thread, the posts pending now and
+    // the most posts ever pending at once (at most one by design).
+    //
+    // While readings come faster than one per clarityHandOffHold, the GUI thread takes them at most
+    // once per hold, by a timer of its own, and the worker posts nothing meanwhile: a reading then
+    // waits up to that long without a post (and without counting as pending), and the newest
+    // reading is still the one shown. A reading whose hold has run out without the GUI thread
+    // taking it is posted as before. Slower readings are posted one by one, each at once.
     struct ClarityPostStats {
         uint64_t readings = 0;
         uint64_t posts = 0;
@@ -187,6 +194,7 @@ public:
         int maxPending = 0;
     };
     ClarityPostStats clarityPostStats() const;
+    static constexpr std::chrono::milliseconds clarityHandOffHold{4};
 
     // Every clarity reading, not only the newest one that detectedClarity shows: while kept, each
     // reading of the worker goes into a bounded buffer (the oldest are dropped beyond
@@ -254,8 +262,15 @@ private:
     // True when a stop was asked for since a worker started; call on the GUI thread.
     bool stoppedSince(uint64_t stopsAtStart) const { return _stopRequests.load() != stopsAtStart; }
     // Hands a clarity reading to the GUI thread, keeping at most one such post pending: a newer
-    // reading replaces the value of a post that has not run yet.
+    // reading replaces the value of a post that has not run yet, or the value the hold keeps.
     void postClarityReading(double value);
+    // Posts the waiting value; with _clarityPostMutex held.
+    void postPendingClarityLocked();
+    // GUI thread: shows the waiting value (none: nothing waits), from a post or the hold's timer,
+    // and holds the next readings back for clarityHandOffHold when they come faster than that.
+    void showPendingClarity(bool fromPost);
+    // GUI thread: shows what waits and ends the hold (the worker's readings are over).
+    void endClarityHold();
     // Sleeps in short steps until `until`, returning early once pollingState is no longer `state`.
     void pauseWhilePolling(PollingState state, std::chrono::steady_clock::time_point until);
     // Called by a polling worker whose line went away: leaves the lost-connection text, then on
@@ -293,6 +308,11 @@ private:
 
     mutable std::mutex _clarityPostMutex;
     std::optional<double> _pendingClarity;
+    bool _pendingClarityPosted = false; // a post will show _pendingClarity
+    // Until then the GUI thread's timer takes the readings (no post is needed); the past: no hold.
+    std::chrono::steady_clock::time_point _clarityHoldUntil{};
+    std::chrono::steady_clock::time_point _lastClarityShown{}; // GUI thread
+    QTimer* _clarityHoldTimer = nullptr;                      // GUI thread
     ClarityPostStats _clarityStats;
     bool _keepClarityReadings = false;
     std::deque<TimedClarityReading> _keptClarityReadings;

@@ -62,26 +62,67 @@ void QuorvellaneSwitch::postClarityReading(double value) {
         _keptClarityReadings.push_back(TimedClarityReading{value, at});
     }
     if (_pendingClarity) {
-        // The GUI thread has not taken the last reading yet: the newer one replaces it.
+        // The GUI thread has not taken the last reading yet: the newer one replaces it. A hold the
+        // GUI thread's timer did not end in time (the thread is busy) is ended by a post.
         _pendingClarity = value;
         ++_clarityStats.replaced;
+        if (!_pendingClarityPosted && at >= _clarityHoldUntil)
+            postPendingClarityLocked();
         return;
     }
     _pendingClarity = value;
+    // Within a hold the GUI thread's timer takes the reading: no post, no wake-up of that thread.
+    if (at < _clarityHoldUntil)
+        return;
+    postPendingClarityLocked();
+}
+
+void QuorvellaneSwitch::postPendingClarityLocked() {
+    _pendingClarityPosted = true;
     ++_clarityStats.posts;
     ++_clarityStats.pending;
     if (_clarityStats.pending > _clarityStats.maxPending)
         _clarityStats.maxPending = _clarityStats.pending;
-    _mainQueue.post([this] {
-        double reading = 0.0;
-        {
-            std::lock_guard lock(_clarityPostMutex);
-            reading = *_pendingClarity;
-            _pendingClarity.reset();
+    _mainQueue.post([this] { showPendingClarity(true); });
+}
+
+void QuorvellaneSwitch::showPendingClarity(bool fromPost) {
+    const auto now = Clock::now();
+    const bool fast = now - _lastClarityShown < clarityHandOffHold;
+    std::optional<double> reading;
+    {
+        std::lock_guard lock(_clarityPostMutex);
+        if (fromPost) {
+            _pendingClarityPosted = false;
             --_clarityStats.pending;
+        } else if (_pendingClarityPosted) {
+            return; // the post on its way shows it
         }
-        setDetectedClarity(reading);
-    });
+        reading = std::exchange(_pendingClarity, std::nullopt);
+        // Readings that come faster than the hold wait for the timer; once the timer finds none,
+        // the next reading is posted at once again.
+        const bool hold = reading && (fast || !fromPost);
+        _clarityHoldUntil = hold ? now + clarityHandOffHold : Clock::time_point{};
+    }
+    if (!reading)
+        return;
+    _lastClarityShown = now;
+    if (!fromPost || fast)
+        _clarityHoldTimer->start(clarityHandOffHold);
+    setDetectedClarity(*reading);
+}
+
+void QuorvellaneSwitch::endClarityHold() {
+    _clarityHoldTimer->stop();
+    std::optional<double> reading;
+    {
+        std::lock_guard lock(_clarityPostMutex);
+        _clarityHoldUntil = Clock::time_point{};
+        if (!_pendingClarityPosted)
+            reading = std::exchange(_pendingClarity, std::nullopt);
+    }
+    if (reading)
+        setDetectedClarity(*reading);
 }
 
 QuorvellaneSwitch::ClarityPostStats QuorvellaneSwitch::clarityPostStats() const {
@@ -180,8 +221,12 @@ void QuorvellaneSwitch::clarityPolling(uint64_t stopsAtStart) {
     }
 
     _session.stopClarityStream();
-    // Posted after any reading still pending, so the reading shown at the end is 0.
-    _mainQueue.post([this] { setDetectedClarity(0.0); });
+    // Posted after any reading still pending, so the reading shown at the end is 0; a reading the
+    // hold still keeps is shown first.
+    _mainQueue.post([this] {
+        endClarityHold();
+        setDetectedClarity(0.0);
+    });
     _bgIsProcessing.store(false);
 }
 

@@ -2,6 +2,7 @@
 // it, and the stop handshake.
 #include "DeviceTestSupport.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -636,4 +637,44 @@ TEST_F(DevicePolling, ClarityReadingsResumeAfterACutStreamFrame) {
     EXPECT_EQ(sw.pollingState(), S::PollingState::clarity);
     stopPollingAndWait();
     EXPECT_TRUE(waitUntil([&] { return !fake.isStreaming(); }, 2s));
+}
+
+// Readings faster than the hand-off's hold reach the GUI thread in a few posts, while the GUI
+// thread runs its event loop as the program does (it would take each post at once); every
+// reading is still taken once, and once the stream goes quiet the last one is shown without
+// waiting for another reading or the stop.
+TEST_F(DevicePolling, FastClarityReadingsReachTheGuiThreadInFewPosts) {
+    connectAndClear();
+    fake.setClaritySequence({0.125f, 0.25f, 0.375f, 0.5f, 0.625f});
+    fake.setStreamRate(1000);
+    sw.setKeepClarityReadings(true);
+    std::vector<double> taken;
+    QObject::connect(&sw, &S::detectedClarityChanged, &sw, [&] {
+        const std::vector<double> more = sw.takeClarityReadings();
+        taken.insert(taken.end(), more.begin(), more.end());
+    });
+    sw.beginClarityPolling();
+    ASSERT_TRUE(waitUntil([&] { return taken.size() > 20; }));
+
+    const auto before = sw.clarityPostStats();
+    {
+        QEventLoop loop;
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const auto during = sw.clarityPostStats();
+    const uint64_t readings = during.readings - before.readings;
+    const uint64_t posts = during.posts - before.posts;
+    EXPECT_GT(readings, 100u);
+    EXPECT_LT(posts * 3, readings) << posts << " posts for " << readings << " readings";
+    EXPECT_LE(during.maxPending, 1);
+
+    fake.setStreamRate(0.05);
+    ASSERT_TRUE(waitUntilReadingsStop());
+    spinFor(100ms);
+    EXPECT_EQ(taken.size(), sw.clarityPostStats().readings) << "every reading so far was shown";
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(sw.detectedClarity(), taken.back());
+    stopPollingAndWait();
+    EXPECT_EQ(sw.detectedClarity(), 0.0);
 }
