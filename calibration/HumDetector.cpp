@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,7 @@ void HumDetector::setRules(const HumDetectorRules& rules) {
     _rules = bounded(rules);
     _inHum = false;
     _accepted = false;
+    _previousAbove = false;
 }
 
 void HumDetector::reset() {
@@ -50,6 +52,7 @@ void HumDetector::reset() {
     _newest.reset();
     _inHum = false;
     _accepted = false;
+    _previousAbove = false;
 }
 
 std::optional<double> HumDetector::smoothed() const {
@@ -99,19 +102,29 @@ HumDetector::Events HumDetector::feed(const ClaritySample& sample) {
     if (_inHum && s->time - _lastAbove >= _rules.dipSeconds - slack)
         endHum(s->time, out);
     const double value = smoothedAdd(*s);
+    const double previous = std::exchange(_previousTime, s->time);
+    const bool wasAbove = std::exchange(_previousAbove, false);
     if (!_inHum) {
         if (value <= _rules.humLevel)
             return out;
         _inHum = true;
         _accepted = false;
         _start = _lastAbove = s->time;
+        _aboveSeconds = 0.0;
+        _previousAbove = true;
         out.push_back(HumEvent{HumEvent::Kind::humStarted, s->time, s->time, 0.0, false});
     } else if (value >= _rules.humLevel - _rules.hysteresis) {
         _lastAbove = s->time;
+        _previousAbove = true;
+        // Only the time between two readings above counts towards the acceptance time: the dip
+        // window joins the parts of a hum, but two short spikes of noise a dip apart are not a hum
+        // that has lasted.
+        if (wasAbove)
+            _aboveSeconds += s->time - previous;
     } else {
         return out;
     }
-    if (!_accepted && _lastAbove - _start >= _rules.acceptanceSeconds - slack) {
+    if (!_accepted && _aboveSeconds >= _rules.acceptanceSeconds - slack) {
         _accepted = true;
         out.push_back(HumEvent{HumEvent::Kind::humAccepted, s->time, _start, _lastAbove - _start, false});
     }

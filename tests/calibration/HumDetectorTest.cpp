@@ -272,6 +272,39 @@ TEST(HumDetector, SpikesOfOneOrTwoReadingsAreNoHum) {
     }
 }
 
+// Bursts of noise a dip apart, closer than the dip window, are joined into one rise, but the dip
+// does not count towards the acceptance time: however close together, they are no hum that has
+// lasted. A hum with such a dip in it is still one hum, accepted once its parts above add up.
+TEST(HumDetector, BurstsOfNoiseADipApartAreNoHumThoughTheDipWindowJoinsThem) {
+    for (const double rate : {50.0, 500.0}) {
+        for (const double apart : {0.06, 0.10, 0.14}) {
+            std::vector<ClaritySample> samples = Pattern{20, 2.0, 0.2, {}, rate}.samples();
+            const size_t burst = static_cast<size_t>(std::lround(0.03 * rate)); // 30 ms
+            const size_t gap = static_cast<size_t>(std::lround(apart * rate));
+            for (size_t i = 40; i + 2 * burst + gap < samples.size(); i += static_cast<size_t>(rate)) {
+                for (size_t k = 0; k < burst; ++k) {
+                    samples[i + k].value = 9.0;
+                    samples[i + burst + gap + k].value = 9.0;
+                }
+            }
+            HumDetector detector;
+            const std::vector<Heard> heard = run(detector, samples);
+            EXPECT_TRUE(ofKind(heard, Kind::humAccepted).empty()) << rate << " a second, " << apart << " s apart";
+            EXPECT_FALSE(ofKind(heard, Kind::humRejected).empty()) << rate << " a second, " << apart << " s apart";
+        }
+        // A real hum of 0.4 s with a dip of 0.08 s after its first 0.06 s.
+        Pattern hum{4, 2.0, 0.2, {{1.0, 0.06, 8.0}, {1.14, 0.26, 8.0}}, rate};
+        HumDetector detector;
+        const std::vector<Heard> heard = run(detector, hum.samples());
+        const std::vector<HumEvent> accepted = ofKind(heard, Kind::humAccepted);
+        ASSERT_EQ(accepted.size(), 1u) << rate;
+        ASSERT_EQ(ofKind(heard, Kind::humEnded).size(), 1u) << rate;
+        EXPECT_NEAR(ofKind(heard, Kind::humEnded)[0].length, 0.4, 0.1) << rate;
+        // Accepted later than without the dip: the dip's time did not count.
+        EXPECT_GT(accepted[0].at, accepted[0].start + detector.rules().acceptanceSeconds + 0.03) << rate;
+    }
+}
+
 // Every decision is made at the reading that makes it, from the readings that have come: a hum
 // starts at the first reading whose trailing mean (worked out here by brute force) is above the
 // level; it is accepted at the first reading at which it has lasted the acceptance time; it ends
