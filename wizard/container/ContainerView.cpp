@@ -92,29 +92,29 @@ ContainerView::ContainerView(QuorvellaneSwitch& quorvellane, FileChooser* files,
 
 ContainerView::~ContainerView() = default;
 
+// A line of notices at the top of the page, in the tooltip's colours, hidden until it says something.
+NoticeLabel* ContainerView::noticeLine(const QString& name) {
+    auto* line = new NoticeLabel(this);
+    line->setObjectName(name);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::ToolTipBase);
+    line->setForegroundRole(QPalette::ToolTipText);
+    line->setContentsMargins(TextStyles::padding(), TextStyles::padding() / 2, TextStyles::padding(),
+                             TextStyles::padding() / 2);
+    line->hide();
+    return line;
+}
+
 // The column beside the page list: the notice at the top, the page (scrolling when the window is
 // too small for it) and the button row.
 QLayout* ContainerView::buildPageArea() {
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
     // The notice at the top: what happened to the dongle, without stopping the user.
-    _notice = new NoticeLabel(this);
-    _notice->setObjectName(QStringLiteral("notice"));
-    _notice->setAutoFillBackground(true);
-    _notice->setBackgroundRole(QPalette::ToolTipBase);
-    _notice->setForegroundRole(QPalette::ToolTipText);
-    _notice->setContentsMargins(TextStyles::padding(), TextStyles::padding() / 2, TextStyles::padding(),
-                                TextStyles::padding() / 2);
-    _notice->hide();
+    _notice = noticeLine(QStringLiteral("notice"));
     right->addWidget(_notice);
     // What hum access waits for, kept apart from the notices of the dongle and the settings.
-    _humNotice = new NoticeLabel(this);
-    _humNotice->setObjectName(QStringLiteral("humNotice"));
-    _humNotice->setAutoFillBackground(true);
-    _humNotice->setBackgroundRole(QPalette::ToolTipBase);
-    _humNotice->setForegroundRole(QPalette::ToolTipText);
-    _humNotice->setContentsMargins(_notice->contentsMargins());
-    _humNotice->hide();
+    _humNotice = noticeLine(QStringLiteral("humNotice"));
     right->addWidget(_humNotice);
     _spoken = new SpokenNotice(this);
     // The page scrolls when the window (fitted to a small screen, or made small) is shorter or

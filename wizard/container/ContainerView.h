@@ -126,6 +126,7 @@ protected:
 
 private:
     QLayout* buildPageArea();
+    NoticeLabel* noticeLine(const QString& name);
     void buildFlows();
     void followTheSwitch();
     // The desktop palette for the window, its base colours for the page; the current page in the
