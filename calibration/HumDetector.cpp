@@ -111,17 +111,22 @@ HumDetector::Events HumDetector::feed(const ClaritySample& sample) {
         _accepted = false;
         _start = _lastAbove = s->time;
         _aboveSeconds = 0.0;
-        _previousAbove = true;
+        _previousAbove = s->value > _rules.humLevel;
         out.push_back(HumEvent{HumEvent::Kind::humStarted, s->time, s->time, 0.0, false});
     } else if (value >= _rules.humLevel - _rules.hysteresis) {
         _lastAbove = s->time;
-        _previousAbove = true;
-        // Only the time between two readings above counts towards the acceptance time: the dip
-        // window joins the parts of a hum, but two short spikes of noise a dip apart are not a hum
-        // that has lasted.
-        if (wasAbove)
+        // Until it is accepted, a hum must last the acceptance time in one stretch of readings that
+        // are above by their own value, not only by the smoothing: the dip window joins the parts
+        // of an accepted hum, but spikes of noise, and the trailing mean's tail after each, are no
+        // hum however close together they come.
+        const bool itselfAbove = s->value >= _rules.humLevel - _rules.hysteresis;
+        if (itselfAbove && wasAbove)
             _aboveSeconds += s->time - previous;
+        else if (!itselfAbove)
+            _aboveSeconds = 0.0;
+        _previousAbove = itselfAbove;
     } else {
+        _aboveSeconds = 0.0;
         return out;
     }
     if (!_accepted && _aboveSeconds >= _rules.acceptanceSeconds - slack) {

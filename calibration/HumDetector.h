@@ -22,8 +22,9 @@
 // passed since its last reading above (the readings' clock says so, by the next reading or by
 // `flush`), at that last reading above. Its length is from its start to that last reading above.
 // A hum is accepted at the first reading above at which it has lasted `acceptanceSeconds` (one
-// that lasts exactly that long counts), counting only the time between readings that were both
-// above (a dip does not count towards it, so two spikes of noise a dip apart are no hum); a rise that ends before is no hum: it ends as `humRejected`,
+// that lasts exactly that long counts) in one stretch of readings that are above by their own value
+// as well as by the smoothed one (so that spikes of noise, and the smoothing's tail after each,
+// are no hum, however close together the dip window lets them come); a rise that ends before is no hum: it ends as `humRejected`,
 // never as `humEnded`. An accepted hum ends as `humEnded`, long when its length exceeds
 // `cutoffSeconds`. Readings that stay at the top of the scale (a saturated microphone) are a hum
 // like any other, as long as they last.
@@ -99,9 +100,9 @@ private:
     bool _accepted = false;
     double _start = 0.0;
     double _lastAbove = 0.0;
-    double _aboveSeconds = 0.0;  // of the hum under way: between readings that were both above
+    double _aboveSeconds = 0.0;  // of the hum under way: its stretch of readings above themselves
     double _previousTime = 0.0;  // the reading before the newest
-    bool _previousAbove = false; // whether it was part of the hum under way
+    bool _previousAbove = false; // whether it was part of the hum under way and above by itself
 };
 
 // The learning step of hum access: the readings while the person hums three times with a pause

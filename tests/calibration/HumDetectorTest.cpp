@@ -292,6 +292,20 @@ TEST(HumDetector, BurstsOfNoiseADipApartAreNoHumThoughTheDipWindowJoinsThem) {
             EXPECT_TRUE(ofKind(heard, Kind::humAccepted).empty()) << rate << " a second, " << apart << " s apart";
             EXPECT_FALSE(ofKind(heard, Kind::humRejected).empty()) << rate << " a second, " << apart << " s apart";
         }
+        // A buzz: single readings far up, 0.1 s apart for two seconds, which the dip window joins
+        // into one rise and the trailing mean carries over the readings after each.
+        {
+            std::vector<ClaritySample> buzz = Pattern{6, 3.0, 0.2, {}, rate}.samples();
+            const size_t every = static_cast<size_t>(std::lround(0.1 * rate));
+            const size_t width = std::max<size_t>(1, static_cast<size_t>(std::lround(0.02 * rate))); // 20 ms
+            for (size_t i = static_cast<size_t>(rate); i < static_cast<size_t>(3 * rate); i += every)
+                for (size_t k = 0; k < width; ++k)
+                    buzz[i + k].value = 10.0;
+            HumDetector buzzing;
+            const std::vector<Heard> heard = run(buzzing, buzz);
+            EXPECT_FALSE(ofKind(heard, Kind::humStarted).empty()) << rate << " a second, a buzz";
+            EXPECT_TRUE(ofKind(heard, Kind::humAccepted).empty()) << rate << " a second, a buzz";
+        }
         // A real hum of 0.4 s with a dip of 0.08 s after its first 0.06 s.
         Pattern hum{4, 2.0, 0.2, {{1.0, 0.06, 8.0}, {1.14, 0.26, 8.0}}, rate};
         HumDetector detector;
@@ -389,11 +403,12 @@ TEST(HumDetector, FlushEndsAHumWhoseReadingsStoppedOnceTheDipWindowHasClosed) {
 // A rise shorter than the acceptance time ends as rejected, with its length; with an acceptance
 // time of 0 the same rise is a hum, accepted at its first reading.
 TEST(HumDetector, ARiseShorterThanTheAcceptanceTimeIsRejectedAndOneOfExactlyThatLengthCounts) {
-    // Readings every 20 ms: 6 readings at 8 make a smoothed rise of 0.1 s (the trailing mean of
-    // three is above the level from the second of them to the one after the last).
+    // Readings every 20 ms: 7 readings at 8. The trailing mean of three is above the level from the
+    // second of them to the one after the last (a rise of 0.12 s); the stretch above by the
+    // readings' own value as well runs from that start to the last of them: exactly 0.1 s.
     std::vector<ClaritySample> samples;
     for (int i = 0; i < 100; ++i)
-        samples.push_back({i * 0.02, (i >= 20 && i < 26) ? 8.0 : 2.0});
+        samples.push_back({i * 0.02, (i >= 20 && i < 27) ? 8.0 : 2.0});
     for (const auto& [acceptance, accepted] : std::vector<std::pair<double, bool>>{{0.1, true}, {0.12, false}, {0.0, true}}) {
         HumDetector detector(withAcceptance(acceptance));
         const std::vector<Heard> heard = run(detector, samples);
@@ -402,7 +417,7 @@ TEST(HumDetector, ARiseShorterThanTheAcceptanceTimeIsRejectedAndOneOfExactlyThat
         EXPECT_EQ(ended.size(), accepted ? 1u : 0u) << "acceptance " << acceptance;
         EXPECT_EQ(rejected.size(), accepted ? 0u : 1u) << "acceptance " << acceptance;
         for (const HumEvent& e : accepted ? ended : rejected)
-            EXPECT_NEAR(e.length, 0.1, 1e-9);
+            EXPECT_NEAR(e.length, 0.12, 1e-9);
         if (acceptance == 0.0) {
             const std::vector<HumEvent> acc = ofKind(heard, Kind::humAccepted);
             ASSERT_EQ(acc.size(), 1u);
