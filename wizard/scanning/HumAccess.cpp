@@ -31,11 +31,11 @@ double steadySeconds(std::chrono::steady_clock::time_point at) {
 } // namespace
 
 HumAccess::HumAccess(ContainerView* container, QuorvellaneSwitch& quorvellane, ClarityFeed& feed)
-    : QObject(container), _container(container), _quorvellane(quorvellane), _feed(feed),
+    : QObject(container), _container(container), _quorvellane(quorvellane), _feed(&feed),
       _look(new QTimer(this)) {
     _look->setInterval(lookInterval);
     connect(_look, &QTimer::timeout, this, &HumAccess::reconsider);
-    connect(&_feed, &ClarityFeed::readings, this, &HumAccess::takeReadings);
+    connect(_feed, &ClarityFeed::readings, this, &HumAccess::takeReadings);
     auto* q = &_quorvellane;
     // Queued: what changed is settled (the page that asked for the line has its hold) by then.
     const auto later = [this] { QTimer::singleShot(0, this, &HumAccess::reconsider); };
@@ -65,8 +65,8 @@ HumAccess::HumAccess(ContainerView* container, QuorvellaneSwitch& quorvellane, C
 }
 
 HumAccess::~HumAccess() {
-    if (_on)
-        _feed.stopListening();
+    if (_on && _feed)
+        _feed->stopListening();
 }
 
 void HumAccess::setOn(bool on) {
@@ -75,12 +75,12 @@ void HumAccess::setOn(bool on) {
     _on = on;
     DiagnosticLog::line(on ? "Hum access on." : "Hum access off.");
     if (on) {
-        _feed.listen();
+        _feed->listen();
         _look->start();
         // Hum access hears hums only through a connected device: it connects at once.
         _container->connection().connectIfIdle();
     } else {
-        _feed.stopListening();
+        _feed->stopListening();
         _look->stop();
     }
     applyLevel();

@@ -5,6 +5,7 @@
 #include "ScanSettings.h"
 
 #include <QObject>
+#include <QPointer>
 #include <set>
 #include <QString>
 
@@ -119,7 +120,8 @@ private:
 
     ContainerView* _container;
     QuorvellaneSwitch& _quorvellane;
-    ClarityFeed& _feed;
+    // The container's, which may go before this object as the window closes.
+    QPointer<ClarityFeed> _feed;
     HumDetector _detector;
     std::optional<double> _level;
     std::optional<double> _cutoff;

@@ -114,8 +114,9 @@ CalibrationPanelView::CalibrationPanelView(QuorvellaneSwitch& quorvellane, Clari
 }
 
 CalibrationPanelView::~CalibrationPanelView() {
-    _feed->stopListening();
-    if (_holdsHumAccess)
+    if (_feed)
+        _feed->stopListening();
+    if (_holdsHumAccess && _humAccess)
         _humAccess->release(HumAccess::Hold::deviceReadings);
 }
 

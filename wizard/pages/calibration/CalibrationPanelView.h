@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -169,8 +170,10 @@ private:
     void endHeldRun();
 
     QuorvellaneSwitch& _quorvellane;
-    ClarityFeed* _feed;
-    HumAccess* _humAccess; // none alone
+    // The container's (or the page's own when alone); they may go before the page as the window
+    // closes.
+    QPointer<ClarityFeed> _feed;
+    QPointer<HumAccess> _humAccess; // none alone
     bool _holdsHumAccess = false; // the page's own readings hold hum access's back
     HumDetector _measured;         // the hums in hum access's readings, against the slider's threshold
     QTimer* _heldRunTimer = nullptr; // ends the device's own readings while they hold hum access back
