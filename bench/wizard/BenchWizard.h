@@ -13,6 +13,7 @@
 #include "QuorvellaneSwitch.h"
 
 #include <QByteArray>
+#include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -39,6 +40,17 @@ struct BenchWizard {
         delegate.setQuitsApplication(false);
         delegate.quorvellane().setDiscoveryDirectory(device.directory(), FakeQuorvellane::defaultPrefix());
         delegate.applicationDidFinishLaunching();
+    }
+
+    // Makes the window the active one, as scanning needs: the highlight is the focus, and focus
+    // changes are reported in the active window only. False, said under `program`'s name, when it
+    // does not become active.
+    bool activate(const char* program) {
+        delegate.window()->activateWindow();
+        if (runUntil([&] { return delegate.window()->isActiveWindow(); }, 5000))
+            return true;
+        std::fprintf(stderr, "%s: the window did not become active\n", program);
+        return false;
     }
 
     // Next from the welcome page, until the connection stands; false, with the reason on standard

@@ -382,12 +382,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::BenchWizard wizard;
     AppDelegate& delegate = wizard.delegate;
-    delegate.window()->activateWindow();
-    // The highlight is the focus, and focus changes are reported in the active window only.
-    if (!runUntil([&] { return delegate.window()->isActiveWindow(); }, 5000)) {
-        std::fprintf(stderr, "bench_hum_access: the window did not become active\n");
+    if (!wizard.activate("bench_hum_access"))
         return 1;
-    }
     Figures f;
     f.noise.seconds = noiseSeconds(argc, argv);
     const bool measured = measureAll(wizard, flags.seconds, f);

@@ -374,12 +374,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::BenchWizard wizard;
     AppDelegate& delegate = wizard.delegate;
-    delegate.window()->activateWindow();
-    // The highlight is the focus, and focus changes are reported in the active window only.
-    if (!runUntil([&] { return delegate.window()->isActiveWindow(); }, 5000)) {
-        std::fprintf(stderr, "bench_scanning: the window did not become active\n");
+    if (!wizard.activate("bench_scanning"))
         return 1;
-    }
     Figures f;
     const bool measured = measureAll(wizard, seconds, f);
     delegate.applicationShouldTerminate();

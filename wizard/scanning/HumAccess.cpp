@@ -107,20 +107,29 @@ void HumAccess::setLevel(std::optional<double> level, std::optional<double> cuto
 // learned of it otherwise), and the learning step is no longer needed.
 void HumAccess::setLevelByHand(double level) {
     const std::optional<QString> key = connectedKey();
-    _level = level;
-    _levelFor = key.value_or(QStringLiteral("*"));
     if (key) {
         QSettings store;
         HumProfile profile = HumProfiles::load(store, *key).value_or(HumProfile{});
         profile.level = level;
         HumProfiles::save(store, *key, profile);
     }
-    DiagnosticLog::line("Hum access listens above " + DecimalText::of(level) + ", as a helper set it.");
+    levelInForce(level, _cutoff, key, ", as a helper set it.");
+}
+
+// The level of the connected device (`key`; none: whatever device) from now on: the learning step
+// is no longer needed, and a hum under way counts under the new level only from its next start.
+void HumAccess::levelInForce(double level, std::optional<double> cutoff, const std::optional<QString>& key,
+                             const char* how) {
+    _level = level;
+    _cutoff = cutoff;
+    _levelFor = key.value_or(QStringLiteral("*"));
+    DiagnosticLog::line("Hum access listens above " + DecimalText::of(level) + how);
     if (_learning) {
         _learning->deleteLater();
         _learning = nullptr;
         emit stateChanged();
     }
+    _detector.reset();
     applyLevel();
     showWait(_wait);
 }
@@ -254,17 +263,9 @@ void HumAccess::learned(const HumProfile& profile) {
         QSettings store;
         HumProfiles::save(store, *key, profile);
     }
-    _level = profile.level;
-    _cutoff = profile.cutoff;
-    _levelFor = key.value_or(QStringLiteral("*"));
-    DiagnosticLog::line("Hum access listens above " + DecimalText::of(profile.level) + ".");
-    _learning->deleteLater();
-    _learning = nullptr;
     // The hum that confirmed is over: the next one presses. Scanning goes on at the first item,
     // as after any pause.
-    _detector.reset();
-    applyLevel();
-    showWait(_wait);
+    levelInForce(profile.level, profile.cutoff, key, ".");
     if (_container->scanner().engine().pause() != ScanPause::none)
         _container->scanner().humPress(ScanSwitch::first);
 }

@@ -117,6 +117,8 @@ private:
     std::optional<QString> connectedKey() const;
     void maybeLearn();
     void learned(const HumProfile& profile);
+    void levelInForce(double level, std::optional<double> cutoff, const std::optional<QString>& key,
+                      const char* how);
 
     ContainerView* _container;
     QuorvellaneSwitch& _quorvellane;
