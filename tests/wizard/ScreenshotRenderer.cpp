@@ -566,6 +566,12 @@ void humRun(FakeQuorvellane& device) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The backups that programming writes go to a home of the run's own, not the user's.
+    const QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -28,8 +28,10 @@ public:
 
     // The output line, and the keystrokes that will be sent on a keyboard path.
     static QString pathString(const QuorvellaneSwitch& quorvellane);
+    static QString pathString(const QuorvellaneSettings& settings);
     QString pathString() const { return pathString(_quorvellane); }
     static QString keystrokeString(const QuorvellaneSwitch& quorvellane);
+    static QString keystrokeString(const QuorvellaneSettings& settings);
 
     // The settings lines as shown now: label and value of each visible line, in order.
     struct Line {
@@ -38,6 +40,8 @@ public:
     };
     std::vector<Line> visibleLines() const;
     static std::vector<Line> lines(const QuorvellaneSwitch& quorvellane);
+    // The same lines for any settings (a backup's, say), as the page would show them.
+    static std::vector<Line> lines(const QuorvellaneSettings& settings);
 
     QWidget* writingBox() const { return _writing; }
     ProgressBar* writeBar() const { return _bar; }
