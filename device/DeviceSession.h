@@ -149,6 +149,15 @@ public:
     // clarity threshold and cutoff are brought into the wizard's ranges (see readAdjustments).
     // `shown` is the connection state its owner shows: the read belongs to a connect in progress.
     ReadOutcome readSettings(ConnectionStatus shown);
+    // A read's outcome with the settings read and the notes of the values it brought into range.
+    struct StoredRead : ReadOutcome {
+        std::vector<std::string> adjustments;
+    };
+    // Reads the settings the device stores now, as readSettings does, but quietly: nothing is
+    // reported (no setting, no progress) and readAdjustments() keeps the connect's notes; this
+    // read's notes come with its result. Refused before a first successful read. A failed query
+    // shows the error state as in any read.
+    StoredRead readStoredSettings();
     // Programs the device with `settings` and has it store them (progress 1 to 5), then reads back
     // every setting it sent that the device can be asked for (x, p, d, h, k; p only where it was
     // sent): ok only when each reads back as sent.
@@ -261,6 +270,11 @@ private:
     // One query of the settings read, as its answer class; a failure leaves its problem in `outcome`.
     template <typename Answer>
     std::shared_ptr<Answer> querySetting(QuorvellaneMessageType type, const char* step, Outcome& outcome);
+    // The three steps of a read, in order; stops at the first that fails.
+    Outcome readEverySetting(QuorvellaneSettings& read);
+    // The reporter's settingRead and progress, unless a quiet read runs.
+    void reportRead(ReadStep step, const QuorvellaneSettings& read);
+    void reportReadProgress(double step);
     Outcome readOutputPath(QuorvellaneSettings& read);
     Outcome readHumDuration(QuorvellaneSettings& read);
     Outcome readThresholdAndKeys(QuorvellaneSettings& read);
@@ -277,11 +291,13 @@ private:
     std::atomic<bool> _severalDongles{false};
     std::atomic<bool> _refuseSeveral{false};
     std::atomic<bool> _exchangeTimedOut{false};
+    std::atomic<bool> _quietRead{false}; // readStoredSettings runs
     // The time (steady clock, since its epoch) by which every exchange ends; NoLimit for none.
     std::atomic<Clock::rep> _exchangeLimit{NoLimit};
 
     mutable std::mutex _adjustmentsMutex;
     std::vector<std::string> _readAdjustments;
+    std::vector<std::string> _quietAdjustments; // those of readStoredSettings while it runs
 
     mutable std::mutex _lastProblemMutex;
     std::optional<Problem> _lastProblem;

@@ -45,7 +45,7 @@ float DeviceSession::intoRange(float value, float low, float high, float fallbac
             "; " + SettingsTextConversion::formatNumber(used) + " is used.";
         {
             std::lock_guard lock(_adjustmentsMutex);
-            _readAdjustments.push_back(note);
+            (_quietRead.load() ? _quietAdjustments : _readAdjustments).push_back(note);
         }
         DiagnosticLog::line(note);
     }
@@ -93,17 +93,56 @@ DeviceSession::ReadOutcome DeviceSession::readSettings(ConnectionStatus shown) {
         return result;
     }
     _reporter.progress(3);
-    for (auto step : {&DeviceSession::readOutputPath, &DeviceSession::readHumDuration,
-                      &DeviceSession::readThresholdAndKeys}) {
-        if (Outcome outcome = (this->*step)(result.settings); !outcome) {
-            result.Outcome::operator=(std::move(outcome));
-            return result;
-        }
+    if (Outcome outcome = readEverySetting(result.settings); !outcome) {
+        result.Outcome::operator=(std::move(outcome));
+        return result;
     }
     // Kept: nothing clears the flag again; once a read succeeded, programming stays allowed for the
     // rest of the run, also after a later failed connect.
     _isValid.store(true);
     return result;
+}
+
+DeviceSession::Outcome DeviceSession::readEverySetting(QuorvellaneSettings& read) {
+    for (auto step : {&DeviceSession::readOutputPath, &DeviceSession::readHumDuration,
+                      &DeviceSession::readThresholdAndKeys}) {
+        if (Outcome outcome = (this->*step)(read); !outcome)
+            return outcome;
+    }
+    return {};
+}
+
+DeviceSession::StoredRead DeviceSession::readStoredSettings() {
+    setLastProblem(std::nullopt);
+    StoredRead result;
+    if (!isValid()) {
+        result.Outcome::operator=(refuse(Problem{.kind = Kind::lostConnection}));
+        return result;
+    }
+    // The connect's own notes stay what readAdjustments() says; this read's go with its result.
+    {
+        std::lock_guard lock(_adjustmentsMutex);
+        _quietAdjustments.clear();
+    }
+    _quietRead.store(true);
+    Outcome outcome = readEverySetting(result.settings);
+    _quietRead.store(false);
+    {
+        std::lock_guard lock(_adjustmentsMutex);
+        result.adjustments.swap(_quietAdjustments);
+    }
+    result.Outcome::operator=(std::move(outcome));
+    return result;
+}
+
+void DeviceSession::reportRead(ReadStep step, const QuorvellaneSettings& read) {
+    if (!_quietRead.load())
+        _reporter.settingRead(step, read);
+}
+
+void DeviceSession::reportReadProgress(double step) {
+    if (!_quietRead.load())
+        _reporter.progress(step);
 }
 
 DeviceSession::Outcome DeviceSession::readOutputPath(QuorvellaneSettings& read) {
@@ -122,8 +161,8 @@ DeviceSession::Outcome DeviceSession::readOutputPath(QuorvellaneSettings& read) 
         read.outputPath = path->path == QCOutputPath::Output::USB ? Types::OutputPath::USBKeyboard
                                                                   : Types::OutputPath::Switch;
     }
-    _reporter.settingRead(ReadStep::outputPath, read);
-    _reporter.progress(4);
+    reportRead(ReadStep::outputPath, read);
+    reportReadProgress(4);
     return outcome;
 }
 
@@ -141,16 +180,16 @@ DeviceSession::Outcome DeviceSession::readHumDuration(QuorvellaneSettings& read)
         detect == DetectMode::DetectModeShortOnly || detect == DetectMode::DetectModeShortAndLong;
     read.longEnabled =
         detect == DetectMode::DetectModeLongOnly || detect == DetectMode::DetectModeShortAndLong;
-    _reporter.settingRead(ReadStep::detection, read);
+    reportRead(ReadStep::detection, read);
     // Only the two-output mode has a cutoff; the other one shows 1 s.
     const bool longShort = read.outputMode == Types::OutputMode::LongShort;
     read.cutoff = longShort ? intoRange(HumDurationUnit::secondsOf(hum->max_short), Types::minCutoff,
                                         Types::maxCutoff, Types::defaultCutoff, SettingsAttributes::cutoff)
                             : 1.0f;
-    _reporter.settingRead(ReadStep::cutoff, read);
+    reportRead(ReadStep::cutoff, read);
     if (longShort)
         DiagnosticLog::line("Test: cutoff is " + DecimalText::of(read.cutoff));
-    _reporter.progress(5);
+    reportReadProgress(5);
     return outcome;
 }
 
@@ -163,7 +202,7 @@ DeviceSession::Outcome DeviceSession::readThresholdAndKeys(QuorvellaneSettings& 
     read.clarity = intoRange(thresholds->apThreshold, Types::minClarity, Types::maxClarity,
                              Types::defaultClarity, SettingsAttributes::sensitivity);
     // The owner shows progress 6 together with the threshold.
-    _reporter.settingRead(ReadStep::clarity, read);
+    reportRead(ReadStep::clarity, read);
 
     const auto keys =
         querySetting<QCKeyboardConfig>(QuorvellaneMessageType::MessageTypeKeyboardConfig, "QCKC", outcome);
@@ -172,7 +211,7 @@ DeviceSession::Outcome DeviceSession::readThresholdAndKeys(QuorvellaneSettings& 
     read.outputKeys.shortKey = Types::keyForCode(keys->shortKeyCode()).value_or(Types::OutputKey::Space);
     read.outputKeys.longKey = Types::keyForCode(keys->longKeyCode()).value_or(Types::OutputKey::Enter);
     read.outputKeys.directKey = read.outputKeys.longKey;
-    _reporter.settingRead(ReadStep::shortKey, read);
-    _reporter.settingRead(ReadStep::longKey, read);
+    reportRead(ReadStep::shortKey, read);
+    reportRead(ReadStep::longKey, read);
     return outcome;
 }

@@ -22,6 +22,15 @@
 #include <vector>
 
 class QuorvellaneCommand;
+
+// What a device held before a programming run: read fresh from it just before the run's first
+// command, with the notes of the values that read brought into range (as readAdjustments says
+// them) and the dongle it came from.
+struct HeldSettings {
+    QuorvellaneSettings settings;
+    std::vector<std::string> adjustments;
+    std::optional<FoundDongle> device;
+};
 class SerialPort;
 struct DiscoveryResult;
 
@@ -146,7 +155,19 @@ public:
     // The dongles found with what sysfs says of each (DeviceSession::identify). Any thread.
     std::vector<FoundDongle> identify(const DiscoveryResult& found) const { return _session.identify(found); }
     bool readSettingsFromDevice();
+    // Programs the device with the settings shown (progress 1 to 5, then the read-back). With a
+    // step before programming set, the device's stored settings are read first and handed to it.
     bool commitSettingsToDevice();
+    // The step before programming: with one set, every programming run first reads the settings
+    // the device stores now (quietly: nothing is published, no progress) and calls `step` with
+    // them on the run's background task; a failed read or a problem the step returns ends the run
+    // before any programming command is sent, the problem left as the last one. Without a step
+    // nothing is read first. Any thread; the run takes the step in force when it begins.
+    using BeforeProgramming = std::function<std::optional<Problem>(const HeldSettings& held)>;
+    void setBeforeProgramming(BeforeProgramming step);
+    // What the last programming run read before its first command (set on the GUI thread before
+    // that command is sent); none before such a run. GUI thread.
+    const std::optional<HeldSettings>& heldBeforeProgramming() const { return _heldBefore; }
     // After a termination signal: the exchange under way and every one after it end within one
     // read time-out from now (see DeviceSession::limitExchangesToOneDeadline). Any thread.
     void limitExchangesToOneDeadline() { _session.limitExchangesToOneDeadline(); }
@@ -287,6 +308,7 @@ private:
     ConnectionStatus _connectionState = ConnectionStatus::idle;
     QuorvellaneSettings _settings;
     std::optional<QuorvellaneSettings> _writtenSettings; // what the last successful write stored
+    std::optional<HeldSettings> _heldBefore;
     bool _justSaved = false;
     double _readWriteProgress = 0.0;
     bool _readingBack = false;
@@ -305,6 +327,13 @@ private:
     std::atomic<bool> _connectInProgress{false};
     std::atomic<bool> _lostConnection{false};
     std::atomic<bool> _otherDevice{false};
+
+    // Reads the device's stored settings and runs the step before programming; a problem ends
+    // the run. Background task.
+    std::optional<Problem> readAndRunBeforeProgramming(const BeforeProgramming& step);
+
+    mutable std::mutex _beforeProgrammingMutex;
+    BeforeProgramming _beforeProgramming;
 
     mutable std::mutex _clarityPostMutex;
     std::optional<double> _pendingClarity;

@@ -170,6 +170,23 @@ bool QuorvellaneSwitch::commitSettingsToDevice() {
         setReadWriteProgress(0);
         settings = _settings;
     });
+    BeforeProgramming before;
+    {
+        std::lock_guard lock(_beforeProgrammingMutex);
+        before = _beforeProgramming;
+    }
+    if (before) {
+        if (std::optional<Problem> problem = readAndRunBeforeProgramming(before)) {
+            setLastProblem(problem);
+            DiagnosticLog::line("Not programming: " + ProblemText::logged(*problem));
+            // The device is untouched; a read that failed has shown the error state already.
+            _mainQueue.post([this] {
+                if (_connectionState == ConnectionStatus::writing)
+                    setConnectionState(ConnectionStatus::connected);
+            });
+            return false;
+        }
+    }
     if (!_session.writeSettings(settings)) {
         _mainQueue.post([this] {
             if (_readingBack)
@@ -185,6 +202,25 @@ bool QuorvellaneSwitch::commitSettingsToDevice() {
     });
     DiagnosticLog::line("Save completed.");
     return true;
+}
+
+void QuorvellaneSwitch::setBeforeProgramming(BeforeProgramming step) {
+    std::lock_guard lock(_beforeProgrammingMutex);
+    _beforeProgramming = std::move(step);
+}
+
+std::optional<Problem> QuorvellaneSwitch::readAndRunBeforeProgramming(const BeforeProgramming& step) {
+    DiagnosticLog::line("Reading the settings the device holds before programming it.");
+    DeviceSession::StoredRead read = _session.readStoredSettings();
+    if (!read.ok)
+        return read.problem ? read.problem : std::optional<Problem>(Problem{.kind = Problem::Kind::lostConnection});
+    HeldSettings held{.settings = read.settings,
+                      .adjustments = std::move(read.adjustments),
+                      .device = _session.connectedDongle()};
+    if (std::optional<Problem> problem = step(held))
+        return problem;
+    _mainQueue.postAndWait([this, &held] { _heldBefore = held; });
+    return std::nullopt;
 }
 
 void QuorvellaneSwitch::disconnect(bool flush) {
