@@ -1412,6 +1412,11 @@ Fehlercode: %1</translation>
         <translation>Die Einstellungsdatei „%1“ konnte nicht geschrieben werden: %2.</translation>
     </message>
     <message>
+        <source>The settings the device holds could not be backed up to &quot;%1&quot;: %2.</source>
+        <extracomment>Before programming, the settings the device holds are backed up to a file. %1 is the folder or file of the backup, %2 why it could not be written (such as &quot;No space left on device&quot;).</extracomment>
+        <translation>Die Einstellungen, die das Gerät gespeichert hat, konnten nicht in „%1“ gesichert werden: %2.</translation>
+    </message>
+    <message>
         <source>The device did not keep the new settings: it reads back another radio protocol.</source>
         <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet ein anderes Funkprotokoll zurück.</translation>
     </message>
