@@ -2,6 +2,7 @@
 
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "RestoreButton.h"
 #include "ShownNumbers.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
@@ -105,6 +106,14 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     connect(q, &QuorvellaneSwitch::readingBackChanged, this, &SummaryPanelView::refresh);
     connect(q, &QuorvellaneSwitch::readWriteProgressChanged, _bar, &ProgressBar::setValue);
     refresh();
+}
+
+SummaryPanelView::SummaryPanelView(const PageContext& context, QWidget* parent)
+    : SummaryPanelView(context.quorvellane, parent) {
+    // Below the settings lines.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(_grid) + 1, new RestoreButton(_quorvellane, context.restore, this), 0,
+                         Qt::AlignLeft);
 }
 
 ButtonOptions SummaryPanelView::buttons(const QuorvellaneSwitch& quorvellane) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageContext.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
 
@@ -16,6 +17,8 @@ class SummaryPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
     explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
+    // The page in the wizard: also "Restore earlier settings…".
+    SummaryPanelView(const PageContext& context, QWidget* parent);
 
     //: A page of the wizard, in the list of its pages.
     static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Summary");
