@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +62,30 @@ std::vector<Frame> commandsOf(const FakeQuorvellane& device) {
             out.push_back(f);
     return out;
 }
+
+// The system calls of a backup's write with one of them refused.
+class RefusingCalls : public AtomicFileReplace::SystemCalls {
+public:
+    enum class Step { create, write };
+    RefusingCalls(Step step, int error) : _step(step), _error(error) {}
+    int openUnnamed(int directory, mode_t mode) override {
+        return _step == Step::create ? refuse() : SystemCalls::openUnnamed(directory, mode);
+    }
+    int create(int directory, const char* name, mode_t mode) override {
+        return _step == Step::create ? refuse() : SystemCalls::create(directory, name, mode);
+    }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        return _step == Step::write ? refuse() : SystemCalls::write(fd, data, size);
+    }
+
+private:
+    int refuse() const {
+        errno = _error;
+        return -1;
+    }
+    Step _step;
+    int _error;
+};
 
 bool hasButton(QMessageBox* box, const QString& text) {
     return box && WizardDriver::alertButton(box, text) != nullptr;
@@ -204,6 +229,41 @@ TEST_F(BackupRestoreTest, AFailedBackupStopsProgrammingAndCanBeSkippedOnce) {
     EXPECT_FALSE(c().saveFlow().programmingRunning());
 }
 
+// A full disk (ENOSPC) or a folder this user may not write in (EACCES): the run stops before its
+// first command with the system's reason in the alert.
+TEST_F(BackupRestoreTest, AFullOrUnwritableFolderStopsProgrammingWithItsReason) {
+    launchConnected();
+    forwardTo(wizardState::Summary);
+    struct Case {
+        RefusingCalls::Step step;
+        int error;
+        const char* reason;
+    };
+    for (const Case& refusal : {Case{RefusingCalls::Step::write, ENOSPC, "No space left on device"},
+                                Case{RefusingCalls::Step::create, EACCES, "Permission denied"}}) {
+        SCOPED_TRACE(refusal.reason);
+        RefusingCalls calls(refusal.step, refusal.error);
+        c().backups().setStore(std::make_shared<BackupStore>(folder, calls));
+        device->clearReceived();
+        c().saveButtonPressed();
+        QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"), 15000);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(commandsOf(*device).empty()) << "nothing programmed";
+        const std::optional<Problem> problem = c().backups().failure();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->error, refusal.error);
+        const QString text = failed->informativeText().isEmpty() ? failed->text() : failed->informativeText();
+        EXPECT_TRUE(text.contains(QLatin1String(refusal.reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(ProblemTexts::shown(*problem)));
+        EXPECT_TRUE(hasButton(failed, QStringLiteral("Program Without a Backup")));
+        ASSERT_TRUE(WizardDriver::answer(failed, QStringLiteral("OK")));
+        ASSERT_TRUE(WizardDriver::waitFor([&] { return !c().saveFlow().programmingRunning(); }));
+        c().backups().setStore(std::make_shared<BackupStore>(folder));
+        EXPECT_TRUE(backups().empty());
+    }
+    EXPECT_EQ(device->writeCount(), 0);
+}
+
 // With switch access on a failed backup cannot be skipped: a helper has to free space or fix the
 // folder the alert names.
 TEST_F(BackupRestoreTest, WithScanningAFailedBackupIsNotSkippable) {
@@ -228,15 +288,15 @@ TEST_F(BackupRestoreTest, WithScanningAFailedBackupIsNotSkippable) {
 TEST_F(BackupRestoreTest, RestoreProgramsExactlyTheChosenBackup) {
     launchConnected();
     const QuorvellaneSettings chosen = keyboardLongShort();
-    QuorvellaneSettings older = chosen;
-    older.clarity = 0.2f;
+    QuorvellaneSettings newer = chosen;
+    newer.clarity = 0.2f;
     const auto now = std::chrono::system_clock::now();
     BackupStore store(folder);
-    ASSERT_FALSE(store.write(dongle(), older, {}, now - 2h).problem);
-    ASSERT_FALSE(store.write(dongle(), chosen, {}, now - 1h).problem);
+    ASSERT_FALSE(store.write(dongle(), chosen, {}, now - 2h).problem);
+    ASSERT_FALSE(store.write(dongle(), newer, {}, now - 1h).problem);
     forwardTo(wizardState::Summary);
     device->clearReceived();
-    ASSERT_TRUE(restoreRow(0)); // the newest
+    ASSERT_TRUE(restoreRow(1)); // the older one
     EXPECT_EQ(q().settings(), chosen);
     EXPECT_TRUE(q().justSaved());
     const std::vector<Frame> restored = commandsOf(*device);

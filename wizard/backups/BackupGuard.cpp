@@ -22,6 +22,7 @@ struct BackupGuard::State {
         }
         const FoundDongle device = held.device.value_or(FoundDongle{});
         std::lock_guard lock(mutex);
+        failure.reset(); // a run that did not come through SaveFlow has no runStarting
         const BackupOutcome outcome = store->write(device, held.settings, held.adjustments);
         if (outcome.problem) {
             failure = outcome.problem;

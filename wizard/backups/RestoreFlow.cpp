@@ -33,7 +33,11 @@ void RestoreFlow::open() {
     QStringList labels, names;
     for (const BackupEntry& entry : _entries) {
         rows.push_back(BackupDifferences::row(entry.taken, entry.settings, entry.adjustments, _quorvellane.settings()));
-        labels << rows.back().taken + QLatin1Char('\n') + rows.back().differences;
+        QString label = rows.back().taken + QLatin1Char('\n') + rows.back().differences;
+        if (!rows.back().note.isEmpty())
+            //: A short note on a backup offered to a switch user: the read brought values into range.
+            label += QLatin1Char('\n') + tr("(values brought into range)");
+        labels << label;
         names << rows.back().spoken();
     }
     if (_scanner.isOn()) {

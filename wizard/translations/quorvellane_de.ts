@@ -1545,6 +1545,11 @@ Fehlercode: %1
         <extracomment>The backup picked could not be read: nothing is programmed.</extracomment>
         <translation>Diese Sicherung konnte nicht gelesen werden.</translation>
     </message>
+    <message>
+        <source>(values brought into range)</source>
+        <extracomment>A short note on a backup offered to a switch user: the read brought values into range.</extracomment>
+        <translation>(Werte in den Bereich gebracht)</translation>
+    </message>
 </context>
 <context>
     <name>RestoreListDialog</name>
