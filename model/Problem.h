@@ -50,6 +50,9 @@ struct Problem {
         fileNotSaved,   // the settings file `path` was not written; `fileFault` (and `error`) say why
         // Programming, the settings read back after the store command; `code` names the query.
         settingsNotKept, // the device reads back `setting` otherwise than it was sent
+        // Backing up the settings a device holds before it is programmed.
+        backupNotWritten, // nothing was backed up into the folder or file `path`; `fileFault` (and
+                          // `error`) say why
     };
 
     // Why a settings file could not be read, parsed or written.
@@ -194,6 +197,8 @@ constexpr const char* name(Problem::Kind kind) {
         return "fileNotSaved";
     case K::settingsNotKept:
         return "settingsNotKept";
+    case K::backupNotWritten:
+        return "backupNotWritten";
     }
     return nullptr;
 }
@@ -215,6 +220,7 @@ inline constexpr std::array all{
     Problem::Kind::decimalComma,
     Problem::Kind::fileNotSaved,
     Problem::Kind::settingsNotKept,
+    Problem::Kind::backupNotWritten,
 };
 
 // The list holds each kind at its own place, and the value after the last one is no kind: a kind

@@ -293,6 +293,9 @@ std::string codedText(const Problem& p) {
     case Kind::settingsNotKept:
         return "Failed to write instruction to device.\n\nError code: " + p.code +
                "\n\nThe device did not keep the new settings: it reads back " + readBackText(p) + ".";
+    case Kind::backupNotWritten:
+        return "The settings the device holds could not be backed up to \"" + ProblemText::shownName(p.path) +
+               "\": " + ProblemText::fileReason(p) + ".";
     }
     return {};
 }
@@ -391,7 +394,7 @@ std::string ProblemText::fileReason(const Problem& p) {
     using Fault = Problem::FileFault;
     switch (p.fileFault) {
     case Fault::system:
-        return systemReason(p.error, p.kind == Kind::fileNotSaved);
+        return systemReason(p.error, p.kind == Kind::fileNotSaved || p.kind == Kind::backupNotWritten);
     case Fault::notRegular:
         return "Not a regular file";
     case Fault::tooLarge:

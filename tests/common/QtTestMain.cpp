@@ -2,7 +2,9 @@
 // platform (unless the caller chose another one), then every GoogleTest case. The texts the
 // tests compare are English, and so are the numbers: whatever the machine's locale, no translation
 // is installed and the default locale is English. Settings (the window's frame, Qt's own file
-// dialog history) go to a store of the run's own, never into the home of whoever runs the tests.
+// dialog history) go to a store of the run's own, never into the home of whoever runs the tests;
+// HOME and XDG_DATA_HOME point at a folder of the run's own too, so that what the wizard keeps in
+// the user's data folder (the backups written before programming) stays there.
 #include <QApplication>
 #include <QLocale>
 #include <QSettings>
@@ -10,6 +12,11 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    const QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -258,7 +258,8 @@ TEST_F(CalibrationPollingTest, ProgrammingRightAfterAStopWaitsForTheWorkerToEnd)
     EXPECT_TRUE(q().justSaved());
     const std::vector<uint8_t> types = receivedTypes();
     const std::string sent(types.begin(), types.end());
-    EXPECT_EQ(sent, "ttxpdyhkwxpdhk");
+    // The readings' end, the fresh read before programming (the backup), the write, the read-back.
+    EXPECT_EQ(sent, "ttxpdhkxpdyhkwxpdhk");
 }
 
 // The dongle pulled out while readings run: the readings stop by themselves, the page returns to

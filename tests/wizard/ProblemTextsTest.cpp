@@ -432,6 +432,27 @@ const std::vector<Case>& cases() {
          {.kind = Kind::durationReadingsNotStarted},
          "The device did not answer the hum duration query.",
          QStringLiteral("Das Gerät hat die Abfrage der Summdauer nicht beantwortet.")},
+        {"backup not written: no space",
+         {.kind = Kind::backupNotWritten,
+          .path = oddFile,
+          .fileFault = Problem::FileFault::system,
+          .error = ENOSPC},
+         "The settings the device holds could not be backed up to \"" + oddFile + "\": No space left on device.",
+         QStringLiteral("Die Einstellungen, die das Gerät gespeichert hat, konnten nicht in „") +
+             QString::fromStdString(oddFile) + QStringLiteral("“ gesichert werden: Kein Platz mehr auf dem Gerät.")},
+        {"backup not written: a folder that may not be written",
+         {.kind = Kind::backupNotWritten,
+          .path = "/home/anna/.local/share/quorvellane-wizard/backups",
+          .fileFault = Problem::FileFault::system,
+          .error = EACCES},
+         "The settings the device holds could not be backed up to "
+         "\"/home/anna/.local/share/quorvellane-wizard/backups\": Permission denied.",
+         {}},
+        {"backup not written: no folder",
+         {.kind = Kind::backupNotWritten, .path = "/nowhere", .fileFault = Problem::FileFault::system, .error = ENOENT},
+         "The settings the device holds could not be backed up to \"/nowhere\": No such folder.",
+         QStringLiteral("Die Einstellungen, die das Gerät gespeichert hat, konnten nicht in „/nowhere“ gesichert "
+                        "werden: Ordner nicht gefunden.")},
     };
     return all;
 }

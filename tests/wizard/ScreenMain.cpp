@@ -1,6 +1,6 @@
 // Test main for the suites of one screen (the small one, the laptops'): one offscreen screen of
 // QV_SCREEN_WIDTH × QV_SCREEN_HEIGHT device pixels at QT_SCALE_FACTOR=QV_SCREEN_SCALE, before the
-// application starts.
+// application starts. HOME and XDG_DATA_HOME point into the run's own folder (see QtTestMain.cpp).
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
@@ -10,6 +10,10 @@
 
 int main(int argc, char** argv) {
     QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    qputenv("HOME", dir.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral(".local/share")).toLocal8Bit());
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))

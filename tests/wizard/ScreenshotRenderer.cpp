@@ -5,6 +5,7 @@
 // desktop's own palette is used (e.g. under Xvfb with the GTK 3 platform theme).
 #include "AlertQueue.h"
 #include "AppDelegate.h"
+#include "BackupStore.h"
 #include "CalibrationPanelView.h"
 #include "ClarityHistoryChart.h"
 #include "ConnectPanelView.h"
@@ -19,6 +20,8 @@
 #include "ModePanelView.h"
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "RestoreFlow.h"
+#include "RestoreListDialog.h"
 #include "SaveFlow.h"
 #include "ScanChoices.h"
 #include "SwitchDriver.h"
@@ -41,6 +44,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -489,6 +493,54 @@ void scanningRun(FakeQuorvellane& device) {
     shutDown(delegate);
 }
 
+// "Restore earlier settings…": the list of three backups of the device (one the same as the pages,
+// one with another threshold, one with other outputs and a note that the read adjusted values),
+// as a dialog and as the scanner's list.
+void restoreRun(FakeQuorvellane& device) {
+    AppDelegate delegate;
+    FakeFileChooser files;
+    delegate.setFileChooser(&files);
+    launch(delegate, device.directory());
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    ContainerView& c = *delegate.container();
+    connectFromWelcome(delegate, "connected for the restore list");
+    WizardDriver::waitFor([&] { return !c.connection().attemptRunning(); });
+    std::error_code ignored;
+    std::filesystem::remove_all(BackupStore::defaultFolder(), ignored); // only the three below
+    BackupStore store;
+    const auto now = std::chrono::system_clock::now();
+    // Unlike what the device holds now (earlier runs programmed it).
+    QuorvellaneSettings other = q.settings();
+    const bool longShort = other.outputMode == Mode::LongShort;
+    other.outputMode = longShort ? Mode::Direct : Mode::LongShort;
+    other.outputPath = other.outputPath == Path::Switch ? Path::USBKeyboard : Path::Switch;
+    other.shortEnabled = true;
+    expect(!store.write(*q.connectedDongle(), other, {"clarity: 12.5 read as 10"}, now - std::chrono::hours(26)).problem,
+           "an older backup");
+    QuorvellaneSettings threshold = q.settings();
+    threshold.clarity = threshold.clarity < 0.5f ? 0.7f : 0.3f;
+    expect(!store.write(*q.connectedDongle(), threshold, {}, now - std::chrono::hours(3)).problem, "a backup");
+    expect(!store.write(*q.connectedDongle(), q.settings(), {}, now - std::chrono::minutes(5)).problem,
+           "the newest backup");
+    auto* button = c.currentPanel()->widget()->findChild<QPushButton*>(QStringLiteral("restoreEarlier"));
+    expect(button && button->isVisible(), "the restore button");
+    shoot(delegate.window(), QStringLiteral("62-connect-restore-button"));
+    if (button)
+        button->click();
+    if (RestoreListDialog* dialog = c.restoreFlow().dialog()) {
+        WizardDriver::waitFor([&] { return dialog->isVisible(); });
+        shoot(dialog, QStringLiteral("63-restore-list"));
+        dialog->close();
+    } else {
+        expect(false, "the restore list");
+    }
+    const std::unique_ptr<SwitchDriver> scanning = SwitchDriver::startScanning(c, ScanMethod::twoSwitches);
+    scanning->settle();
+    expect(button && scanning->selectWithTwoSwitches(button), "the restore list by switch");
+    shoot(delegate.window(), QStringLiteral("64-scan-restore-list"));
+    shutDown(delegate);
+}
+
 // Hum access's learning step, fed with scripted readings: at its start, and once three hums are
 // found and wait for the confirming one.
 void learningRun() {
@@ -566,6 +618,12 @@ void humRun(FakeQuorvellane& device) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The backups that programming writes go to a home of the run's own, not the user's.
+    const QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -595,6 +653,7 @@ int main(int argc, char** argv) {
     failureRuns(device);
     historyRun(device);
     scanningRun(device);
+    restoreRun(device);
     learningRun();
     humRun(device);
     return failures == 0 ? 0 : 1;

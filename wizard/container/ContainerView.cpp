@@ -1,6 +1,7 @@
 #include "ContainerView.h"
 
 #include "AlertQueue.h"
+#include "BackupGuard.h"
 #include "ClarityFeed.h"
 #include "ConnectionKeeper.h"
 #include "DiagnosticLog.h"
@@ -14,6 +15,7 @@
 #include "PageList.h"
 #include "PagePalette.h"
 #include "QuorvellanePanelView.h"
+#include "RestoreFlow.h"
 #include "SaveFlow.h"
 #include "ScanChoices.h"
 #include "ScanPreferences.h"
@@ -151,6 +153,14 @@ void ContainerView::buildFlows() {
         this);
     _saveFlow = new SaveFlow(_quorvellane, *_files, *_alerts, *_messages, *_connection, this);
     _saveFlow->setScanner(_scanner);
+    // Every programming run backs up what the device holds first; Restore lists those backups.
+    _backups = std::make_unique<BackupGuard>(_quorvellane);
+    _saveFlow->setBackups(_backups.get());
+    _restore = new RestoreFlow(_quorvellane, *_backups, *_saveFlow, *_alerts, *_scanner, this);
+    _restore->setBeforeRestoring([this] {
+        if (_currentState != wizardState::Summary)
+            showPage(wizardState::Summary); // where the run's progress is shown
+    });
     _clarityFeed = new ClarityFeed(_quorvellane, this);
     _humAccess = new HumAccess(this, _quorvellane, *_clarityFeed);
     _pageContext.reset(new PageContext{_quorvellane, *_files, *_alerts, *_connection,
@@ -158,7 +168,7 @@ void ContainerView::buildFlows() {
                                            if (QPushButton* forward = forwardButton())
                                                forward->setFocus(Qt::OtherFocusReason);
                                        },
-                                       *_scanner, *_clarityFeed, *_humAccess});
+                                       *_scanner, *_clarityFeed, *_humAccess, *_restore});
 
     // Hum access hears hums only through the connected device: it connects at once and keeps
     // trying by itself on every page.

@@ -10,6 +10,7 @@
 #include <memory>
 
 class AlertQueue;
+class BackupGuard;
 class ClarityFeed;
 class HumAccess;
 class ConnectionKeeper;
@@ -26,6 +27,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QuorvellanePanelView;
+class RestoreFlow;
 class SaveFlow;
 class ScanChoices;
 class SwitchScanner;
@@ -80,6 +82,9 @@ public:
     FileChooser& fileChooser() const { return *_files; }
     ConnectionKeeper& connection() const { return *_connection; }
     SaveFlow& saveFlow() const { return *_saveFlow; }
+    // The backup before every programming run, and "Restore earlier settings…".
+    BackupGuard& backups() const { return *_backups; }
+    RestoreFlow& restoreFlow() const { return *_restore; }
     const MessageAlert& messageAlert() const { return *_messages; }
     // What the screen reader was last told of a page's main text.
     const SpokenNotice& spokenNotice() const { return *_spoken; }
@@ -146,6 +151,8 @@ private:
     MessageAlert* _messages = nullptr;
     ConnectionKeeper* _connection = nullptr;
     SaveFlow* _saveFlow = nullptr;
+    std::unique_ptr<BackupGuard> _backups;
+    RestoreFlow* _restore = nullptr;
     std::unique_ptr<PageContext> _pageContext;
     wizardState _currentState = wizardState::Welcome;
     QuorvellanePanelView* _panel = nullptr;

@@ -1,6 +1,7 @@
 #include "SaveFlow.h"
 
 #include "AlertQueue.h"
+#include "BackupGuard.h"
 #include "ConnectionKeeper.h"
 #include "ProblemTexts.h"
 #include "DiagnosticLog.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 SaveFlow::SaveFlow(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
@@ -72,6 +74,8 @@ void SaveFlow::saveButtonPressed() {
         return;
     }
     DiagnosticLog::line("dispatching background save");
+    if (_backups)
+        _backups->runStarting(std::exchange(_skipBackupOnce, false));
     _programmingRunning = true;
     emit programmingRunningChanged(true);
     QuorvellaneSwitch* q = &_quorvellane;
@@ -131,6 +135,10 @@ void SaveFlow::program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, boo
 }
 
 void SaveFlow::programmingFailed(const std::optional<Problem>& problem) {
+    if (const std::optional<Problem> backup = _backups ? _backups->failure() : std::nullopt) {
+        backupFailed(*backup);
+        return;
+    }
     // The device layer's own words name a command-line option; here the choice is on a page.
     // Kept: "(Unknwon Error)" is the spelling this alert has always shown.
     const QString why =
@@ -174,7 +182,12 @@ bool SaveFlow::scanning() const {
 
 void SaveFlow::programmingEnded() {
     _programmingRunning = false;
+    if (_backups)
+        _backups->runEnded();
     emit programmingRunningChanged(false);
+    // Nothing was sent: the alert of the backup says how to go on, there is nothing to file.
+    if (std::exchange(_backupFailed, false))
+        return;
     _showingXMLSaveAlert = true;
     if (scanning()) {
         // No dialog that a switch cannot work: the file goes to Documents, or a helper chooses.
@@ -259,4 +272,65 @@ void SaveFlow::saveInDocuments() {
     if (!ok)
         DocumentsFiles::abandon(file);
     fileWritten(file.path, ok);
+}
+
+// --- Restoring a backup, and a run whose backup failed ---
+
+void SaveFlow::restoreClicked(const QuorvellaneSettings& settings, std::function<void()> beforeRun) {
+    if (_programmingRunning)
+        return;
+    DiagnosticLog::line("Restore chosen");
+    _showingSaveAlert = true;
+    _alerts.ask(
+        tr("Save Settings?"), tr("Would you like to program your device with these settings?"),
+        [this, settings, beforeRun] {
+            _quorvellane.applySettings(settings);
+            if (beforeRun)
+                beforeRun();
+            saveButtonPressed();
+        },
+        true, [this] { _showingSaveAlert = false; });
+}
+
+void SaveFlow::programWithoutBackup() {
+    DiagnosticLog::line("Program without a backup pressed");
+    _skipBackupOnce = true;
+    saveButtonPressed();
+}
+
+QString SaveFlow::backupFailedText(const QString& why, const QString& folder, bool scanning) {
+    if (scanning)
+        //: %1 is why the backup failed; %2 the backups' folder, on a line of its own. With switch
+        //: access on, programming without a backup is not offered.
+        return tr("%1\n\nNothing was programmed: the settings the device holds now could not be backed up "
+                  "first. A helper must free some space or fix the folder\n%2\nbefore the device can be "
+                  "programmed.")
+            .arg(why, folder);
+    //: %1 is why the backup failed; %2 the backups' folder, on a line of its own. "Program Without a
+    //: Backup" is the button beside OK.
+    return tr("%1\n\nNothing was programmed: the settings the device holds now could not be backed up first. "
+              "Free some space or fix the folder\n%2\nthen press Save again, or choose Program Without a "
+              "Backup.")
+        .arg(why, folder);
+}
+
+void SaveFlow::backupFailed(const Problem& problem) {
+    _backupFailed = true;
+    DiagnosticLog::line("Could not save: the backup failed.");
+    const QString folder = _backups ? QDir::toNativeSeparators(QString::fromLocal8Bit(_backups->folder().string()))
+                                    : QString();
+    const QString text = backupFailedText(ProblemTexts::shown(problem), folder, scanning());
+    if (scanning()) {
+        _messages.show(tr("Save Failed"), text);
+        return;
+    }
+    QPointer<SaveFlow> self(this);
+    _alerts.askAmong(tr("Save Failed"), text,
+                     //: Beside OK after a failed backup: programs the device without backing it up first.
+                     {{tr("Program Without a Backup"),
+                       [self] {
+                           if (self)
+                               self->programWithoutBackup();
+                       }},
+                      {tr("OK"), {}}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Problem.h"
+#include "QuorvellaneSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <string>
 
 class AlertQueue;
+class BackupGuard;
 class ConnectionKeeper;
 class FileChooser;
 class MessageAlert;
@@ -32,6 +34,8 @@ public:
     // With switch access on, every way out asks first and the settings file is offered a place in
     // Documents beside the file dialog.
     void setScanner(SwitchScanner* scanner) { _scanner = scanner; }
+    // The backup before each run: a run whose backup failed says so and how to go on.
+    void setBackups(BackupGuard* backups) { _backups = backups; }
     // "Close Program?" where nothing would be lost.
     static QString quitQuestion();
     // Close: with switch access on it asks first, "Close Program?" from No, and `close` runs on
@@ -45,6 +49,14 @@ public:
     void saveClicked();
     // Programs the device in the background and reports the result.
     void saveButtonPressed();
+    // A backup chosen to restore: "Save Settings?" first; on Yes the pages take `settings`,
+    // `beforeRun` runs, and the device is programmed with them as by Save.
+    void restoreClicked(const QuorvellaneSettings& settings, std::function<void()> beforeRun = {});
+    // After a failed backup (without switch access): the same run once more, the backup skipped.
+    void programWithoutBackup();
+    // The alert's text for a run whose backup failed: `why`, and how to go on (with switch access
+    // on, a helper has to free space or fix `folder`).
+    static QString backupFailedText(const QString& why, const QString& folder, bool scanning);
     // Asks for a file name and writes the settings file.
     void saveXMLButtonPressed();
     // Cancel: asks "Close Program?", or ends the program at once when nothing can be lost.
@@ -82,6 +94,7 @@ private:
     void programmingEnded();
     bool scanning() const;
     void fileWritten(const QString& file, bool ok);
+    void backupFailed(const Problem& problem);
 
     QuorvellaneSwitch& _quorvellane;
     FileChooser& _files;
@@ -90,6 +103,9 @@ private:
     ConnectionKeeper& _connection;
     QWidget* _window;
     SwitchScanner* _scanner = nullptr;
+    BackupGuard* _backups = nullptr;
+    bool _skipBackupOnce = false; // the next run goes without a backup
+    bool _backupFailed = false;   // the run ending now stopped at its backup
     QString _xmlSaveBody;
     bool _programmingRunning = false;
     bool _showingClosingAlert = false;

@@ -107,8 +107,9 @@ QString textRefusal(const Problem& p) {
 QString systemReason(const Problem& p) {
     switch (p.error) {
     case ENOENT:
-        return p.kind == Kind::fileNotSaved ? ProblemTexts::tr("No such folder")
-                                            : ProblemTexts::tr("No such file");
+        return p.kind == Kind::fileNotSaved || p.kind == Kind::backupNotWritten
+                   ? ProblemTexts::tr("No such folder")
+                   : ProblemTexts::tr("No such file");
     case EISDIR:
         return ProblemTexts::tr("Is a folder");
     case ENOTDIR:
@@ -452,6 +453,11 @@ QString ProblemTexts::codedText(const Problem& p) {
         //: such as HT/RB, %2 the sentence that says which setting the device did not keep.
         return tr("Failed to write instruction to device.\n\nError code: %1\n\n%2")
             .arg(text(p.code), notKeptText(p));
+    case Kind::backupNotWritten:
+        //: Before programming, the settings the device holds are backed up to a file. %1 is the folder
+        //: or file of the backup, %2 why it could not be written (such as "No space left on device").
+        return tr("The settings the device holds could not be backed up to \"%1\": %2.")
+            .arg(text(ProblemText::shownName(p.path)), fileReason(p));
     }
     return text(ProblemText::english(p));
 }

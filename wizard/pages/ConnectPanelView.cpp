@@ -9,6 +9,7 @@
 #include "ProblemText.h"
 #include "ProblemTexts.h"
 #include "ProgressBar.h"
+#include "RestoreButton.h"
 #include "SwitchScanner.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
@@ -108,6 +109,10 @@ ConnectPanelView::ConnectPanelView(const PageContext& context, QWidget* parent)
     : ConnectPanelView(context.quorvellane, context.files, context.alerts, parent) {
     _scanner = &context.scanner;
     follow(context.connection);
+    // Beside Load once connected: the settings of a backup instead of a file's.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(_loadRow) + 1, new RestoreButton(_quorvellane, context.restore, this), 0,
+                         Qt::AlignLeft);
     // A file loaded is confirmed in the window's notice; the next file dialog opens in its folder,
     // and the focus leaves Load for Next (Enter would open the dialog again).
     connect(this, &ConnectPanelView::settingsLoaded, this,

@@ -10,6 +10,7 @@ class HumAccess;
 class ConnectionKeeper;
 class FileChooser;
 class QuorvellaneSwitch;
+class RestoreFlow;
 class SwitchScanner;
 
 // What the container hands a page it builds: the shared switch, and the services a page may use
@@ -31,4 +32,6 @@ struct PageContext {
     // in the background on every page while it is on.
     ClarityFeed& clarity;
     HumAccess& humAccess;
+    // "Restore earlier settings…": the list of the device's backups, and programming the one chosen.
+    RestoreFlow& restore;
 };

@@ -2,6 +2,7 @@
 
 #include "OutputPanelView.h"
 #include "ProgressBar.h"
+#include "RestoreButton.h"
 #include "ShownNumbers.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
@@ -107,6 +108,14 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     refresh();
 }
 
+SummaryPanelView::SummaryPanelView(const PageContext& context, QWidget* parent)
+    : SummaryPanelView(context.quorvellane, parent) {
+    // Below the settings lines.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(_grid) + 1, new RestoreButton(_quorvellane, context.restore, this), 0,
+                         Qt::AlignLeft);
+}
+
 ButtonOptions SummaryPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
     if (quorvellane.connectionState() == QuorvellaneSwitch::ConnectionStatus::writing)
         return ButtonOptions::Cancel;
@@ -119,9 +128,13 @@ ButtonOptions SummaryPanelView::escapeButtons() const {
     return _quorvellane.justSaved() ? ButtonOptions::Cancel | ButtonOptions::Close : ButtonOptions::Cancel;
 }
 
-QString SummaryPanelView::pathString(const QuorvellaneSwitch& q) {
+QString SummaryPanelView::pathString(const QuorvellaneSwitch& quorvellane) {
+    return pathString(quorvellane.settings());
+}
+
+QString SummaryPanelView::pathString(const QuorvellaneSettings& q) {
     using Path = QuorvellaneSwitch::OutputPath;
-    switch (q.outputPath()) {
+    switch (q.outputPath) {
     case Path::USBKeyboard:
         //: The output in the summary of the settings.
         return tr("USB Keyboard");
@@ -133,44 +146,52 @@ QString SummaryPanelView::pathString(const QuorvellaneSwitch& q) {
     }
     //: The output in the summary of the settings: the device's second switch jack.
     const QString jack2 = tr("Switch Jack #2");
-    if (q.outputMode() == QuorvellaneSwitch::OutputMode::Direct)
+    if (q.outputMode == QuorvellaneSwitch::OutputMode::Direct)
         return jack2;
-    if (q.shortEnabled() && q.longEnabled()) {
+    if (q.shortEnabled && q.longEnabled) {
         //: The output in the summary of the settings.
         return tr("Both switch jacks");
     }
-    if (q.shortEnabled()) {
+    if (q.shortEnabled) {
         //: The output in the summary of the settings: the device's first switch jack.
         return tr("Switch Jack #1");
     }
     return jack2;
 }
 
-QString SummaryPanelView::keystrokeString(const QuorvellaneSwitch& q) {
+QString SummaryPanelView::keystrokeString(const QuorvellaneSwitch& quorvellane) {
+    return keystrokeString(quorvellane.settings());
+}
+
+QString SummaryPanelView::keystrokeString(const QuorvellaneSettings& q) {
     // The keys that the device will send: the direct key in direct mode, otherwise the key of each
     // output that is on (a key of an output that is off is never sent, so it is not shown).
-    const QuorvellaneSwitch::keyList keys = q.outputKeys();
-    if (q.outputMode() == QuorvellaneSwitch::OutputMode::Direct)
+    const QuorvellaneSwitch::keyList keys = q.outputKeys;
+    if (q.outputMode == QuorvellaneSwitch::OutputMode::Direct)
         return keyText(keys.directKey);
-    if (q.shortEnabled() && q.longEnabled()) {
+    if (q.shortEnabled && q.longEnabled) {
         //: The keys in the summary: %1 the key of a short hum, %2 the key of a long hum.
         return tr("Short: %1; Long: %2").arg(keyText(keys.shortKey), keyText(keys.longKey));
     }
-    if (q.shortEnabled()) {
+    if (q.shortEnabled) {
         //: The key in the summary: %1 the key of a short hum (the long output is off).
         return tr("Short: %1").arg(keyText(keys.shortKey));
     }
-    if (q.longEnabled()) {
+    if (q.longEnabled) {
         //: The key in the summary: %1 the key of a long hum (the short output is off).
         return tr("Long: %1").arg(keyText(keys.longKey));
     }
     return {};
 }
 
-std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSwitch& q) {
+std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSwitch& quorvellane) {
+    return lines(quorvellane.settings());
+}
+
+std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSettings& q) {
     using Path = QuorvellaneSwitch::OutputPath;
-    const bool longShort = q.outputMode() == QuorvellaneSwitch::OutputMode::LongShort;
-    const bool keyboard = q.outputPath() == Path::USBKeyboard || q.outputPath() == Path::BTKeyboard;
+    const bool longShort = q.outputMode == QuorvellaneSwitch::OutputMode::LongShort;
+    const bool keyboard = q.outputPath == Path::USBKeyboard || q.outputPath == Path::BTKeyboard;
     auto enabled = [](bool on) {
         if (on) {
             //: Filled into "Short output: %1; Long output: %2" in the summary: the output is on.
@@ -189,14 +210,14 @@ std::vector<SummaryPanelView::Line> SummaryPanelView::lines(const QuorvellaneSwi
         out.push_back({lineLabel(1),
                        //: The outputs in the summary: %1 and %2 are "ENABLED" or "DISABLED".
                        tr("Short output: %1; Long output: %2")
-                           .arg(enabled(q.shortEnabled()), enabled(q.longEnabled()))});
+                           .arg(enabled(q.shortEnabled), enabled(q.longEnabled))});
     out.push_back({lineLabel(2), pathString(q)});
     const QString keystrokes = keystrokeString(q);
     if (keyboard && !keystrokes.isEmpty())
         out.push_back({lineLabel(3), keystrokes});
-    out.push_back({lineLabel(4), ShownNumbers::clarity(q.clarity())});
+    out.push_back({lineLabel(4), ShownNumbers::clarity(q.clarity)});
     if (longShort)
-        out.push_back({lineLabel(5), ShownNumbers::seconds(static_cast<double>(q.cutoff()))});
+        out.push_back({lineLabel(5), ShownNumbers::seconds(static_cast<double>(q.cutoff))});
     return out;
 }
 

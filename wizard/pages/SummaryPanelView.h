@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageContext.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
 
@@ -16,6 +17,8 @@ class SummaryPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
     explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
+    // The page in the wizard: also "Restore earlier settings…".
+    SummaryPanelView(const PageContext& context, QWidget* parent);
 
     //: A page of the wizard, in the list of its pages.
     static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Summary");
@@ -28,8 +31,10 @@ public:
 
     // The output line, and the keystrokes that will be sent on a keyboard path.
     static QString pathString(const QuorvellaneSwitch& quorvellane);
+    static QString pathString(const QuorvellaneSettings& settings);
     QString pathString() const { return pathString(_quorvellane); }
     static QString keystrokeString(const QuorvellaneSwitch& quorvellane);
+    static QString keystrokeString(const QuorvellaneSettings& settings);
 
     // The settings lines as shown now: label and value of each visible line, in order.
     struct Line {
@@ -38,6 +43,8 @@ public:
     };
     std::vector<Line> visibleLines() const;
     static std::vector<Line> lines(const QuorvellaneSwitch& quorvellane);
+    // The same lines for any settings (a backup's, say), as the page would show them.
+    static std::vector<Line> lines(const QuorvellaneSettings& settings);
 
     QWidget* writingBox() const { return _writing; }
     ProgressBar* writeBar() const { return _bar; }

@@ -26,6 +26,29 @@
     </message>
 </context>
 <context>
+    <name>BackupDifferences</name>
+    <message>
+        <source>same as now</source>
+        <extracomment>In the list of backups: the backup holds the settings the pages show now.</extracomment>
+        <translation>wie jetzt</translation>
+    </message>
+    <message>
+        <source>This backup could not be read.</source>
+        <extracomment>In the list of backups: the backup&apos;s file could not be read; it cannot be restored.</extracomment>
+        <translation>Diese Sicherung konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>differs only in values not in use</source>
+        <extracomment>In the list of backups: it differs from the settings shown now only in values the summary does not show (such as the key of an output that is off).</extracomment>
+        <translation>unterscheidet sich nur in Werten, die nicht verwendet werden</translation>
+    </message>
+    <message>
+        <source>The device held values out of range; the backup holds them brought into range.</source>
+        <extracomment>In the list of backups: the device held values out of range when it was backed up.</extracomment>
+        <translation>Das Gerät hatte Werte außerhalb des Bereichs; die Sicherung enthält sie in den Bereich gebracht.</translation>
+    </message>
+</context>
+<context>
     <name>ButtonOptions</name>
     <message>
         <source>Cancel</source>
@@ -1412,6 +1435,11 @@ Fehlercode: %1</translation>
         <translation>Die Einstellungsdatei „%1“ konnte nicht geschrieben werden: %2.</translation>
     </message>
     <message>
+        <source>The settings the device holds could not be backed up to &quot;%1&quot;: %2.</source>
+        <extracomment>Before programming, the settings the device holds are backed up to a file. %1 is the folder or file of the backup, %2 why it could not be written (such as &quot;No space left on device&quot;).</extracomment>
+        <translation>Die Einstellungen, die das Gerät gespeichert hat, konnten nicht in „%1“ gesichert werden: %2.</translation>
+    </message>
+    <message>
         <source>The device did not keep the new settings: it reads back another radio protocol.</source>
         <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet ein anderes Funkprotokoll zurück.</translation>
     </message>
@@ -1490,6 +1518,65 @@ Fehlercode: %1
         <source>%1 %2</source>
         <extracomment>How a screen reader names a bar of a live reading: %1 the bar&apos;s name (e.g. &quot;Clarity reading&quot;), %2 its value (e.g. &quot;3.50&quot;).</extracomment>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreButton</name>
+    <message>
+        <source>Lists the settings this device held before each programming run, to program one of them again.</source>
+        <extracomment>The description of &quot;Restore earlier settings…&quot;.</extracomment>
+        <translation>Listet die Einstellungen auf, die dieses Gerät vor jedem Programmieren hatte, um eine davon wieder zu programmieren.</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreFlow</name>
+    <message>
+        <source>Restore earlier settings…</source>
+        <extracomment>A button on the connect and the summary page: opens the list of the device&apos;s backups.</extracomment>
+        <translation>Frühere Einstellungen wiederherstellen…</translation>
+    </message>
+    <message>
+        <source>Restore the settings of a backup</source>
+        <extracomment>Above the backups offered to a switch user.</extracomment>
+        <translation>Die Einstellungen einer Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>This backup could not be read.</source>
+        <extracomment>The backup picked could not be read: nothing is programmed.</extracomment>
+        <translation>Diese Sicherung konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>(values brought into range)</source>
+        <extracomment>A short note on a backup offered to a switch user: the read brought values into range.</extracomment>
+        <translation>(Werte in den Bereich gebracht)</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreListDialog</name>
+    <message>
+        <source>The settings this device held before each programming run, newest first, with what differs from the settings shown now:</source>
+        <extracomment>Above the list of backups.</extracomment>
+        <translation>Die Einstellungen, die dieses Gerät vor jedem Programmieren hatte, die neuesten zuerst, mit dem, was sich von den jetzt angezeigten Einstellungen unterscheidet:</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <extracomment>The accessible name of the list of backups.</extracomment>
+        <translation>Sicherungen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <extracomment>The button that programs the device with the backup picked in the list.</extracomment>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restore Earlier Settings</source>
+        <extracomment>The title of the list of backups (the button that opens it reads &quot;Restore earlier settings…&quot;).</extracomment>
+        <translation>Frühere Einstellungen wiederherstellen</translation>
+    </message>
+    <message>
+        <source>There are no backups of this device yet. One is made before each programming run.</source>
+        <extracomment>In place of the list of backups when there is none.</extracomment>
+        <translation>Von diesem Gerät gibt es noch keine Sicherungen. Vor jedem Programmieren wird eine angelegt.</translation>
     </message>
 </context>
 <context>
@@ -1628,6 +1715,41 @@ Bitte wählen Sie einen anderen Speicherort.</translation>
 konnte keine Einstellungsdatei angelegt werden.
 
 %2.</translation>
+    </message>
+    <message>
+        <source>%1
+
+Nothing was programmed: the settings the device holds now could not be backed up first. A helper must free some space or fix the folder
+%2
+before the device can be programmed.</source>
+        <extracomment>%1 is why the backup failed; %2 the backups&apos; folder, on a line of its own. With switch access on, programming without a backup is not offered.</extracomment>
+        <translation>%1
+
+Es wurde nichts programmiert: Die Einstellungen, die das Gerät jetzt hat, konnten nicht zuerst gesichert werden. Eine Hilfsperson muss Platz schaffen oder den Ordner
+%2
+in Ordnung bringen, bevor das Gerät programmiert werden kann.</translation>
+    </message>
+    <message>
+        <source>%1
+
+Nothing was programmed: the settings the device holds now could not be backed up first. Free some space or fix the folder
+%2
+then press Save again, or choose Program Without a Backup.</source>
+        <extracomment>%1 is why the backup failed; %2 the backups&apos; folder, on a line of its own. &quot;Program Without a Backup&quot; is the button beside OK.</extracomment>
+        <translation>%1
+
+Es wurde nichts programmiert: Die Einstellungen, die das Gerät jetzt hat, konnten nicht zuerst gesichert werden. Schaffen Sie Platz oder bringen Sie den Ordner
+%2
+in Ordnung und drücken Sie dann noch einmal „Speichern“, oder wählen Sie „Ohne Sicherung programmieren“.</translation>
+    </message>
+    <message>
+        <source>Program Without a Backup</source>
+        <extracomment>Beside OK after a failed backup: programs the device without backing it up first.</extracomment>
+        <translation>Ohne Sicherung programmieren</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
