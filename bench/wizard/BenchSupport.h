@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,6 +18,21 @@
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// While it lives, HOME and the user's data and configuration folders are a temporary folder of
+// the run's own: what the wizard keeps there (backups of the device's settings, hum profiles)
+// never lands in the home of whoever runs the benchmarks.
+class PrivateHome {
+public:
+    PrivateHome() {
+        qputenv("HOME", _dir.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (_dir.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (_dir.path() + QStringLiteral("/.config")).toLocal8Bit());
+    }
+
+private:
+    QTemporaryDir _dir;
+};
 
 inline double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();

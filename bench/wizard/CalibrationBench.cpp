@@ -158,6 +158,7 @@ bool measure(FakeQuorvellane& device, QuorvellaneSwitch& q, CalibrationPanelView
 } // namespace
 
 int main(int argc, char** argv) {
+    const bench::PrivateHome home;
     const bench::Flags flags = bench::parseFlags(argc, argv, 8);
     const bool strict = flags.strict;
     const int seconds = flags.seconds;

@@ -185,6 +185,7 @@ void printMinute(size_t minute, const Sample& before, const Sample& now, const C
 } // namespace
 
 int main(int argc, char** argv) {
+    const bench::PrivateHome home;
     const Options options = parse(argc, argv);
     bench::prepareWizardProcess();
     QApplication app(argc, argv);

@@ -377,6 +377,7 @@ int noiseSeconds(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bench::PrivateHome home;
     const bench::Flags flags = bench::parseFlags(argc, argv, 60);
     bench::prepareWizardProcess();
     QApplication app(argc, argv);

@@ -367,6 +367,7 @@ bool measureAll(bench::BenchWizard& wizard, int seconds, Figures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bench::PrivateHome home;
     const bench::Flags flags = bench::parseFlags(argc, argv, 20);
     const bool strict = flags.strict;
     const int seconds = flags.seconds;

@@ -204,6 +204,7 @@ bool oneRound(FakeQuorvellane& device, Figures& worst, bool first, FirstPaint& p
 } // namespace
 
 int main(int argc, char** argv) {
+    const bench::PrivateHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool strict = false;
