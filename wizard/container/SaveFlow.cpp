@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 SaveFlow::SaveFlow(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
                    MessageAlert& messages, ConnectionKeeper& connection, QWidget* window)
@@ -73,6 +74,7 @@ void SaveFlow::saveButtonPressed() {
     }
     DiagnosticLog::line("dispatching background save");
     _programmingRunning = true;
+    _runSucceeded = false;
     emit programmingRunningChanged(true);
     QuorvellaneSwitch* q = &_quorvellane;
     // After a failed run (or a lost connection) the dongle is found and opened again first, keeping
@@ -101,6 +103,10 @@ void SaveFlow::program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, boo
             self->_programmingRunning = false;
             self->_connection.otherDeviceFound();
             emit self->programmingRunningChanged(false);
+            if (self->_programNowDone) {
+                std::exchange(self->_programNowDone, {})(false);
+                emit self->programmingSettled(false);
+            }
         });
         return;
     }
@@ -120,6 +126,10 @@ void SaveFlow::program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, boo
                        "configuration can be saved to disk to save time next time.\n\nWould you like to "
                        "save these settings to a file?");
             q->setJustSaved(true);
+            if (self) {
+                self->_runSucceeded = true;
+                emit self->programmed();
+            }
         });
         DiagnosticLog::line("All done!");
     }
@@ -172,15 +182,34 @@ bool SaveFlow::scanning() const {
     return _scanner && _scanner->isOn();
 }
 
+void SaveFlow::programNow(std::function<void(bool ok)> done) {
+    if (_programmingRunning) {
+        if (done)
+            done(false);
+        return;
+    }
+    DiagnosticLog::line("Programming the settings shown now.");
+    _programNowDone = done ? std::move(done) : [](bool) {};
+    saveButtonPressed();
+}
+
 void SaveFlow::programmingEnded() {
     _programmingRunning = false;
     emit programmingRunningChanged(false);
+    if (_programNowDone) {
+        // Settings programmed on the wizard's own word ask nothing after the run.
+        const bool ok = _runSucceeded;
+        std::exchange(_programNowDone, {})(ok);
+        emit programmingSettled(ok);
+        return;
+    }
     _showingXMLSaveAlert = true;
     if (scanning()) {
         // No dialog that a switch cannot work: the file goes to Documents, or a helper chooses.
         const auto answered = [this] {
             _showingXMLSaveAlert = false;
             emit fileQuestionAnswered();
+            emit programmingSettled(_runSucceeded);
         };
         _alerts.askAmong(tr("Write Configuration File?"), _xmlSaveBody,
                          //: An answer to "Write Configuration File?" with switch access on.
@@ -200,6 +229,7 @@ void SaveFlow::programmingEnded() {
         [this] {
             _showingXMLSaveAlert = false;
             emit fileQuestionAnswered();
+            emit programmingSettled(_runSucceeded);
         });
 }
 
