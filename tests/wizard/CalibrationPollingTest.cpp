@@ -258,7 +258,7 @@ TEST_F(CalibrationPollingTest, ProgrammingRightAfterAStopWaitsForTheWorkerToEnd)
     EXPECT_TRUE(q().justSaved());
     const std::vector<uint8_t> types = receivedTypes();
     const std::string sent(types.begin(), types.end());
-    EXPECT_EQ(sent, "ttxpdyhkwxpdhk");
+    EXPECT_EQ(sent, "ttxpdhkxpdyhkwxpdhk"); // the read of what it holds first
 }
 
 // The dongle pulled out while readings run: the readings stop by themselves, the page returns to

@@ -234,7 +234,8 @@ TEST_F(WizardTest, ADonglePulledOutAndPutBackKeepsTheChoicesAndSaveWorks) {
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
-    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkwxpdhk");
+    // The settings it holds are read first (quietly: the choices stay), then programmed.
+    EXPECT_EQ(receivedTypeLetters(), "vvsxpdhkxpdyhkwxpdhk");
 }
 
 // The dongle's name, put in place anew, now leads to another node, and the watch hears only of the
@@ -280,10 +281,12 @@ TEST_F(WizardTest, UnpluggedAtEachStepOfProgrammingThenSaveAgainStoresTheChoices
                                                                   : QuorvellaneSwitch::maxClarity);
     const QuorvellaneSettings chosen = q().settings();
     const std::string sequence = "xpdyhkw";
+    // Each run first reads the five settings the device holds; the programming steps follow.
+    const std::string readFirst = "xpdhk";
     for (size_t step = 1; step <= sequence.size(); ++step) {
         SCOPED_TRACE(sequence.substr(step - 1, 1));
         device->clearReceived();
-        device->unplugAfterFrames(step);
+        device->unplugAfterFrames(readFirst.size() + step);
         c().saveButtonPressed();
         QMessageBox* failed = WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"));
         ASSERT_NE(failed, nullptr);
@@ -304,7 +307,7 @@ TEST_F(WizardTest, UnpluggedAtEachStepOfProgrammingThenSaveAgainStoresTheChoices
     ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Write Configuration File?")), nullptr);
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
-    EXPECT_EQ(receivedTypeLetters(), sequence + "xpdhk") << "the commands, then the read-back";
+    EXPECT_EQ(receivedTypeLetters(), readFirst + sequence + "xpdhk") << "the read, the commands, then the read-back";
     EXPECT_FLOAT_EQ(device->storedSettings().apThreshold, chosen.clarity);
     EXPECT_EQ(device->storedSettings().output, 0) << "USB";
     EXPECT_EQ(q().settings(), chosen);
@@ -484,9 +487,9 @@ TEST_F(WizardTest, ASecondSavePressWhileARunStartsNeitherAsksNorProgramsAgain) {
     EXPECT_EQ(lineCount("Starting save"), 1);
     EXPECT_EQ(device->writeCount(), 1);
     const std::vector<uint8_t> types = commandTypesOf(*device);
-    // One run: one store command, and 'x' once as a command and once read back.
+    // One run: one store command, and 'x' read before, once as a command and once read back.
     EXPECT_EQ(std::count(types.begin(), types.end(), 'w'), 1);
-    EXPECT_EQ(std::count(types.begin(), types.end(), 'x'), 2);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 'x'), 3);
 }
 
 // After a failed run Save is offered again: the dongle is found and opened again (the settings
@@ -530,9 +533,9 @@ TEST_F(WizardTest, SaveAgainAfterAFailedRunReconnectsAndProgramsTheSettingsShown
     EXPECT_TRUE(q().justSaved());
     EXPECT_EQ(device->writeCount(), 1);
     EXPECT_EQ(q().settings(), shown);
-    // The probe, version and status, then the whole write; no stored setting was asked for before
-    // the store command, and each was read back after it.
-    EXPECT_EQ(receivedTypeLetters(), "vvsxpdyhkwxpdhk");
+    // The probe, version and status, then the read of what the device holds (which leaves the
+    // settings shown as they are) and the whole write; each setting was read back after it.
+    EXPECT_EQ(receivedTypeLetters(), "vvsxpdhkxpdyhkwxpdhk");
 }
 
 TEST_F(WizardTest, AlertTextsAreShownAsWrittenEvenWhenTheyLookLikeMarkup) {

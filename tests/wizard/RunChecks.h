@@ -5,12 +5,14 @@
 
 #include <QFile>
 
-// What a whole run must leave behind: the seven commands and the read-back of the five settings
-// that can be asked for, with the chosen values in the device,
+// What a whole run must leave behind: the read of the five settings that can be asked for (what
+// the device held before, kept for the trial's return), the seven commands and the read-back,
+// with the chosen values in the device,
 // the success on the summary page, and a settings file through the file chooser.
 inline void expectProgrammedWithLongShortUsbKeys(const FakeQuorvellane& device, const QuorvellaneSwitch& q,
                                                  const std::vector<uint8_t>& commandTypes) {
-    EXPECT_EQ(commandTypes, (std::vector<uint8_t>{'x', 'p', 'd', 'y', 'h', 'k', 'w', 'x', 'p', 'd', 'h', 'k'}));
+    EXPECT_EQ(commandTypes, (std::vector<uint8_t>{'x', 'p', 'd', 'h', 'k', 'x', 'p', 'd', 'y', 'h', 'k', 'w', 'x',
+                                                  'p', 'd', 'h', 'k'}));
     EXPECT_EQ(device.writeCount(), 1);
     const DeviceSettings stored = device.storedSettings();
     EXPECT_EQ(stored.proto, 0);           // Gazell

@@ -11,6 +11,7 @@ class ConnectionKeeper;
 class FileChooser;
 class QuorvellaneSwitch;
 class SwitchScanner;
+class TrialFlow;
 
 // What the container hands a page it builds: the shared switch, and the services a page may use
 // besides it. Most pages need the switch alone.
@@ -31,4 +32,6 @@ struct PageContext {
     // in the background on every page while it is on.
     ClarityFeed& clarity;
     HumAccess& humAccess;
+    // The trial of newly programmed settings (the summary page shows it).
+    TrialFlow& trial;
 };

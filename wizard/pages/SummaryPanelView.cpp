@@ -4,6 +4,7 @@
 #include "ProgressBar.h"
 #include "ShownNumbers.h"
 #include "TextStyles.h"
+#include "TrialPanel.h"
 #include "WrappedLabel.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,14 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     connect(q, &QuorvellaneSwitch::readingBackChanged, this, &SummaryPanelView::refresh);
     connect(q, &QuorvellaneSwitch::readWriteProgressChanged, _bar, &ProgressBar::setValue);
     refresh();
+}
+
+SummaryPanelView::SummaryPanelView(const PageContext& context, QWidget* parent)
+    : SummaryPanelView(context.quorvellane, parent) {
+    // The trial below the success line.
+    _trial = new TrialPanel(context.trial, this);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(_success) + 1, _trial);
 }
 
 ButtonOptions SummaryPanelView::buttons(const QuorvellaneSwitch& quorvellane) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageContext.h"
 #include "QuorvellanePanelView.h"
 #include "QuorvellaneSwitch.h"
 
@@ -10,12 +11,15 @@
 class ProgressBar;
 class QGridLayout;
 class QLabel;
+class TrialPanel;
 
 // The summary page: the settings that will be written, the progress of the write and its success.
 class SummaryPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
     explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
+    // With the trial of the settings once programmed.
+    SummaryPanelView(const PageContext& context, QWidget* parent = nullptr);
 
     //: A page of the wizard, in the list of its pages.
     static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Summary");
@@ -44,6 +48,7 @@ public:
     // The line shown while the stored settings are read back, after the bar's last step.
     QLabel* readingBackLabel() const { return _readingBack; }
     QLabel* successLabel() const { return _success; }
+    TrialPanel* trialPanel() const { return _trial; }
 
 private:
     void refresh();
@@ -55,4 +60,5 @@ private:
     ProgressBar* _bar;
     QLabel* _readingBack;
     QLabel* _success;
+    TrialPanel* _trial = nullptr;
 };
