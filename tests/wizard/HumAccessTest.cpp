@@ -292,7 +292,8 @@ TEST_P(HumRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     auto* summary = page<SummaryPanelView>();
     ASSERT_NE(summary, nullptr);
     ASSERT_NE(summary->trialPanel(), nullptr);
-    ASSERT_TRUE(hums->deviceHum(HumDriver::shortHum));
+    // Longer than the hum that selects: the device tells a hum only by a new length.
+    ASSERT_TRUE(hums->deviceHum(0.5));
     QPushButton* keep = summary->trialPanel()->keepButton();
     ASSERT_TRUE(keep->isVisible());
     ASSERT_TRUE(select(keep));

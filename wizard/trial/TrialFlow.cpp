@@ -109,7 +109,12 @@ void TrialFlow::start() {
     if (!_earlier || running())
         return;
     DiagnosticLog::line("Trying the new settings.");
+    ++_trialNumber;
     _countdown.emplace(scanning(), now());
+    // Readings of a trial before that still wind down are not this one's.
+    _readingsOn = false;
+    _stoppingReadings = false;
+    _reports = 0;
     _lines.clear();
     _log.clear();
     _deviceKeyAt.reset();
@@ -233,7 +238,6 @@ void TrialFlow::checkDevice() {
     _countdown->finish(End::otherDevice, now());
     stopReadings({});
     setStatus(TrialWords::otherDevice());
-    _container->showNotice(TrialWords::otherDevice());
     rearm();
     emit changed();
 }

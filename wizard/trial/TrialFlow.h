@@ -134,6 +134,7 @@ private:
     int _reports = 0;
     std::optional<ScanTime> _deviceKeyAt;
     QString _status;
+    uint64_t _trialNumber = 0; // counts the trials started
     bool _startPending = false;
     bool _holding = false;
     bool _readingsOn = false;

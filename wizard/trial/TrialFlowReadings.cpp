@@ -54,20 +54,30 @@ bool isModifier(int key) {
 }
 } // namespace
 
-// The line is hum access's until it lets go (as for a page's device readings); then the
-// device's hum lengths are read.
+// The line is hum access's until it lets go (as for a page's device readings), or a trial's
+// readings before this one's until they have wound down; then the device's hum lengths are read.
+// The wait is the trial's own: with hum access off nothing else looks again once the line is free.
 void TrialFlow::beginReadings() {
     _holding = true;
-    QPointer<TrialFlow> self(this);
-    _container->humAccess().hold(HumAccess::Hold::trial, [self] {
-        if (!self || !self->_holding || !self->running() || self->_stoppingReadings)
-            return;
-        if (self->_quorvellane.connectionState() != QuorvellaneSwitch::ConnectionStatus::connected)
-            return;
-        DiagnosticLog::line("The trial reads the device's hum lengths.");
-        self->_reports = 0;
-        self->_quorvellane.beginDurationPolling();
-    });
+    _container->humAccess().hold(HumAccess::Hold::trial, {});
+    const uint64_t trialNumber = _trialNumber;
+    QuorvellaneSwitch* q = &_quorvellane;
+    WizardWaits::waitUntil(
+        this, 20,
+        [this, q, trialNumber] {
+            return _trialNumber != trialNumber || !running() ||
+                   (q->pollingState() == PollingState::none && !q->bgIsProcessing());
+        },
+        {},
+        [this, q, trialNumber] {
+            if (_trialNumber != trialNumber || !_holding || !running() || _stoppingReadings)
+                return;
+            if (q->connectionState() != QuorvellaneSwitch::ConnectionStatus::connected)
+                return;
+            DiagnosticLog::line("The trial reads the device's hum lengths.");
+            _reports = 0;
+            q->beginDurationPolling();
+        });
 }
 
 // Ends the readings; `then` runs once no worker uses the line, before hum access has it back.
@@ -81,14 +91,20 @@ void TrialFlow::stopReadings(std::function<void()> then) {
     }
     _stoppingReadings = true;
     QPointer<TrialFlow> self(this);
-    WizardWaits::stopPolling(_quorvellane, this, [self, then] {
+    // A trial started meanwhile has readings and a hold of its own, which this stop leaves alone.
+    const uint64_t trialNumber = _trialNumber;
+    WizardWaits::stopPolling(_quorvellane, this, [self, then, trialNumber] {
         if (!self)
             return;
-        self->_stoppingReadings = false;
-        self->_readingsOn = false;
+        const bool same = self->_trialNumber == trialNumber;
+        if (same) {
+            self->_stoppingReadings = false;
+            self->_readingsOn = false;
+        }
         if (then)
             then();
-        self->releaseHold();
+        if (same)
+            self->releaseHold();
     });
 }
 
