@@ -16,6 +16,8 @@
 #include "ScanChoices.h"
 #include "ShownNumbers.h"
 #include "SpokenNotice.h"
+#include "SummaryPanelView.h"
+#include "TrialPanel.h"
 #include "WizardTestSupport.h"
 
 #include <QAbstractButton>
@@ -192,6 +194,11 @@ TEST_F(HumAccessTest, ProgrammingPausesHumAccessAndItResumesAfterwards) {
     EXPECT_TRUE(q().justSaved());
     EXPECT_TRUE(waitsSeen.count(HumAccess::Wait::programming));
     ASSERT_TRUE(WizardDriver::answer(question, QStringLiteral("No")));
+    // The trial of the new settings follows by itself: its device-detected hums press meanwhile.
+    ASSERT_TRUE(until([&] { return c().trial().running(); }));
+    ASSERT_TRUE(until([&] { return humNoticeText() == HumAccess::waitText(HumAccess::Wait::trial); }));
+    EXPECT_FALSE(c().humAccess().listening());
+    c().trial().keep();
     ASSERT_TRUE(hums->untilListening());
     EXPECT_TRUE(humNoticeText().isEmpty());
 }
@@ -279,7 +286,24 @@ TEST_P(HumRunTest, FromWelcomeToAProgrammedDeviceAndAFileInDocuments) {
     ASSERT_NO_FATAL_FAILURE(run.saveToDocuments(*device, folders->documents()));
     EXPECT_TRUE(waitsSeen.count(HumAccess::Wait::programming));
     EXPECT_EQ(files.saveQuestions, 0);
+    // The trial of the new settings starts by itself; the hums the device detects with them are
+    // the presses: the first offers Keep, and selecting it proves that the settings work.
+    ASSERT_TRUE(until([&] { return c().trial().running(); }));
+    auto* summary = page<SummaryPanelView>();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(summary->trialPanel(), nullptr);
+    // Longer than the hum that selects: the device tells a hum only by a new length.
+    ASSERT_TRUE(hums->deviceHum(0.5));
+    QPushButton* keep = summary->trialPanel()->keepButton();
+    ASSERT_TRUE(keep->isVisible());
+    ASSERT_TRUE(select(keep));
+    EXPECT_EQ(c().trial().countdown()->end(), TrialCountdown::End::kept);
+    EXPECT_FALSE(c().trial().returnedOnce());
     ASSERT_NO_FATAL_FAILURE(run.closeProgram(*delegate));
+    // Kept: nothing was programmed back, the device still stores the run's threshold and keys.
+    EXPECT_EQ(device->writeCount(), 1);
+    EXPECT_EQ(device->storedSettings().apThreshold, q().clarity());
+    EXPECT_EQ(device->storedSettings().keys, (std::array<uint8_t, 8>{0x00, 0x4F, 0x00, 0x00, 0x00, 0x3E, 0x00, 0x00}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, HumRunTest, ::testing::Values(ScanMethod::oneSwitch, ScanMethod::twoSwitches),

@@ -4,6 +4,7 @@
 #include "FakeQuorvellane.h"
 #include "HumAccess.h"
 #include "SwitchDriver.h"
+#include "TrialFlow.h"
 #include "WizardDriver.h"
 
 #include <QObject>
@@ -39,8 +40,11 @@ public:
         return ok;
     }
 
-    // One hum of `seconds` through the device; true once hum access has seen it over.
+    // One hum of `seconds` through the device; true once hum access has seen it over (during a
+    // trial of new settings: once the device detected it, see deviceHum).
     bool hum(double seconds) {
+        if (_container.trial().running())
+            return deviceHum(seconds);
         if (!untilListening())
             return false;
         const int before = _over;
@@ -50,6 +54,22 @@ public:
         const bool heard = WizardDriver::waitFor(
             [&] { return _over > before || (_accepted > acceptedBefore && !_container.humAccess().listening()); },
             10000);
+        _switches.settle();
+        return heard;
+    }
+
+    // During a trial of new settings the hums the device itself detects are the presses: one hum
+    // of `seconds`, true once the device detected it (or what it pressed ended the trial).
+    bool deviceHum(double seconds) {
+        TrialFlow& trial = _container.trial();
+        if (!WizardDriver::waitFor([&] { return trial.hearsHums() || !trial.running(); }))
+            return false;
+        if (!trial.running())
+            return false;
+        const uint64_t before = trial.countdown()->hums();
+        _device.humFor(seconds);
+        const bool heard = WizardDriver::waitFor(
+            [&] { return !trial.running() || trial.countdown()->hums() > before; }, 10000);
         _switches.settle();
         return heard;
     }

@@ -27,6 +27,7 @@
 #include "SwitchDriver.h"
 #include "QuorvellaneSwitch.h"
 #include "TestPalettes.h"
+#include "TrialFlow.h"
 #include "Translations.h"
 #include "WizardDriver.h"
 
@@ -615,6 +616,64 @@ void humRun(FakeQuorvellane& device) {
     device.setGeneratedClarity();
 }
 
+// Trying the new settings with switch access on: the countdown before any hum, then two hums the
+// device detected (the newest large) with Keep offered. The trial runs on a clock of its own, so
+// the time left is the same in every run.
+void trialRun(FakeQuorvellane& device) {
+    device.setQuietClarity();
+    device.setHumLengths({HumLength{30, false}}); // the device's memory of a hum before the trial
+    AppDelegate delegate;
+    FakeFileChooser files;
+    delegate.setFileChooser(&files);
+    launch(delegate, device.directory());
+    QuorvellaneSwitch& q = delegate.quorvellane();
+    ContainerView& c = *delegate.container();
+    QMainWindow* window = delegate.window();
+    ScanTime now = ScanEngine::steadyNow();
+    c.trial().setClock([&now] { return now; });
+    connectFromWelcome(delegate, "connected for the trial");
+    q.setOutputMode(Mode::LongShort);
+    q.setShortEnabled(true);
+    q.setLongEnabled(true);
+    q.setOutputPath(Path::USBKeyboard);
+    q.setOutputKeys({QuorvellaneSwitch::OutputKey::F1, QuorvellaneSwitch::OutputKey::RightArrow,
+                     QuorvellaneSwitch::OutputKey::F5});
+    q.setCutoff(1.0f);
+    while (c.currentState() != wizardState::Summary)
+        c.nextButtonPressed();
+    const auto save = [&](const char* what) {
+        c.saveButtonPressed();
+        QMessageBox* question = WizardDriver::waitForAlert(c, QStringLiteral("Write Configuration File?"), 15000);
+        expect(question != nullptr, what);
+        WizardDriver::answer(question, QStringLiteral("No"));
+    };
+    save("the settings before the trial programmed");
+    SwitchDriver driver(c.scanner());
+    ScanPreferences switches;
+    switches.settings.method = ScanMethod::twoSwitches;
+    c.startScanning(switches);
+    q.setClarity(0.55f);
+    save("the settings to try programmed");
+    TrialFlow& trial = c.trial();
+    expect(WizardDriver::waitFor([&] { return trial.hearsHums(); }), "the trial listens");
+    now += std::chrono::seconds(37);
+    trial.tick();
+    driver.settle();
+    shoot(window, QStringLiteral("62-trial-countdown"));
+    device.setHumLengths({HumLength{20, false}});
+    expect(WizardDriver::waitFor([&] { return trial.lines().size() == 1; }), "a short hum detected");
+    now += std::chrono::seconds(4);
+    device.setHumLengths({HumLength{50, false}});
+    expect(WizardDriver::waitFor([&] { return trial.lines().size() == 2; }), "a long hum detected");
+    trial.tick();
+    driver.settle();
+    shoot(window, QStringLiteral("63-trial-hum-keep"));
+    trial.keep();
+    shutDown(delegate);
+    device.setHumLengths({});
+    device.setGeneratedClarity();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -656,5 +715,6 @@ int main(int argc, char** argv) {
     restoreRun(device);
     learningRun();
     humRun(device);
+    trialRun(device);
     return failures == 0 ? 0 : 1;
 }

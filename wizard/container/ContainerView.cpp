@@ -22,6 +22,7 @@
 #include "SwitchScanner.h"
 #include "SpokenNotice.h"
 #include "TextStyles.h"
+#include "TrialFlow.h"
 #include "WizardPages.h"
 #include "WizardWaits.h"
 #include "WrappedLabel.h"
@@ -163,12 +164,13 @@ void ContainerView::buildFlows() {
     });
     _clarityFeed = new ClarityFeed(_quorvellane, this);
     _humAccess = new HumAccess(this, _quorvellane, *_clarityFeed);
+    _trial = new TrialFlow(this, _quorvellane);
     _pageContext.reset(new PageContext{_quorvellane, *_files, *_alerts, *_connection,
                                        [this](const QString& text) { showNotice(text); }, [this] {
                                            if (QPushButton* forward = forwardButton())
                                                forward->setFocus(Qt::OtherFocusReason);
                                        },
-                                       *_scanner, *_clarityFeed, *_humAccess, *_restore});
+                                       *_scanner, *_clarityFeed, *_humAccess, *_restore, *_trial});
 
     // Hum access hears hums only through the connected device: it connects at once and keeps
     // trying by itself on every page.
@@ -502,6 +504,8 @@ void ContainerView::keepInView(QWidget* control) {
 }
 
 void ContainerView::shutDownStarted() {
+    // First: a countdown under way programs the settings of before back, which the shut-down awaits.
+    _trial->shutDownStarted();
     _humAccess->stop();
     _scanner->stop();
     _alerts->closeAll();

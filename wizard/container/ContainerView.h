@@ -34,6 +34,7 @@ class SwitchScanner;
 struct ScanPreferences;
 struct PageContext;
 class SpokenNotice;
+class TrialFlow;
 
 // The whole content of the main window: the page list, the current page and the button row, and
 // the way from page to page. The flows that span pages are objects of their own that it holds:
@@ -112,6 +113,8 @@ public:
     HumAccess& humAccess() const { return *_humAccess; }
     ClarityFeed& clarityFeed() const { return *_clarityFeed; }
     NoticeLabel* humNotice() const { return _humNotice; }
+    // The trial of newly programmed settings, with its return to the settings of before.
+    TrialFlow& trial() const { return *_trial; }
     // Scrolls the page so that `control` can be seen.
     void keepInView(QWidget* control);
     // Says `text` in the notice at the top, without taking the focus.
@@ -169,6 +172,7 @@ private:
     NoticeLabel* _humNotice = nullptr;
     ClarityFeed* _clarityFeed = nullptr;
     HumAccess* _humAccess = nullptr;
+    TrialFlow* _trial = nullptr;
     SpokenNotice* _spoken = nullptr; // speaks a page's main text when it appears or changes
     bool _applyingPalette = false;
     bool _closeConfirmed = false; // "Yes" to "Close Program?" asked for Close while scanning

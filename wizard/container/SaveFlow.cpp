@@ -18,8 +18,8 @@
 #include <QWidget>
 
 #include <chrono>
-#include <utility>
 #include <thread>
+#include <utility>
 
 SaveFlow::SaveFlow(QuorvellaneSwitch& quorvellane, FileChooser& files, AlertQueue& alerts,
                    MessageAlert& messages, ConnectionKeeper& connection, QWidget* window)
@@ -77,6 +77,7 @@ void SaveFlow::saveButtonPressed() {
     if (_backups)
         _backups->runStarting(std::exchange(_skipBackupOnce, false));
     _programmingRunning = true;
+    _runSucceeded = false;
     emit programmingRunningChanged(true);
     QuorvellaneSwitch* q = &_quorvellane;
     // After a failed run (or a lost connection) the dongle is found and opened again first, keeping
@@ -105,6 +106,10 @@ void SaveFlow::program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, boo
             self->_programmingRunning = false;
             self->_connection.otherDeviceFound();
             emit self->programmingRunningChanged(false);
+            if (self->_programNowDone) {
+                std::exchange(self->_programNowDone, {})(false);
+                emit self->programmingSettled(false);
+            }
         });
         return;
     }
@@ -124,6 +129,10 @@ void SaveFlow::program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, boo
                        "configuration can be saved to disk to save time next time.\n\nWould you like to "
                        "save these settings to a file?");
             q->setJustSaved(true);
+            if (self) {
+                self->_runSucceeded = true;
+                emit self->programmed();
+            }
         });
         DiagnosticLog::line("All done!");
     }
@@ -180,13 +189,32 @@ bool SaveFlow::scanning() const {
     return _scanner && _scanner->isOn();
 }
 
+void SaveFlow::programNow(std::function<void(bool ok)> done) {
+    if (_programmingRunning) {
+        if (done)
+            done(false);
+        return;
+    }
+    DiagnosticLog::line("Programming the settings shown now.");
+    _programNowDone = done ? std::move(done) : [](bool) {};
+    saveButtonPressed();
+}
+
 void SaveFlow::programmingEnded() {
     _programmingRunning = false;
     if (_backups)
         _backups->runEnded();
     emit programmingRunningChanged(false);
+    const bool backupFailed = std::exchange(_backupFailed, false);
+    if (_programNowDone) {
+        // Settings programmed on the wizard's own word ask nothing after the run.
+        const bool ok = _runSucceeded;
+        std::exchange(_programNowDone, {})(ok);
+        emit programmingSettled(ok);
+        return;
+    }
     // Nothing was sent: the alert of the backup says how to go on, there is nothing to file.
-    if (std::exchange(_backupFailed, false))
+    if (backupFailed)
         return;
     _showingXMLSaveAlert = true;
     if (scanning()) {
@@ -194,6 +222,7 @@ void SaveFlow::programmingEnded() {
         const auto answered = [this] {
             _showingXMLSaveAlert = false;
             emit fileQuestionAnswered();
+            emit programmingSettled(_runSucceeded);
         };
         _alerts.askAmong(tr("Write Configuration File?"), _xmlSaveBody,
                          //: An answer to "Write Configuration File?" with switch access on.
@@ -213,6 +242,7 @@ void SaveFlow::programmingEnded() {
         [this] {
             _showingXMLSaveAlert = false;
             emit fileQuestionAnswered();
+            emit programmingSettled(_runSucceeded);
         });
 }
 

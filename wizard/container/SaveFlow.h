@@ -57,6 +57,11 @@ public:
     // The alert's text for a run whose backup failed: `why`, and how to go on (with switch access
     // on, a helper has to free space or fix `folder`).
     static QString backupFailedText(const QString& why, const QString& folder, bool scanning);
+    // Programs the settings the pages show now, without "Save Settings?" before the run nor the
+    // file question after it (with the progress a Save shows); a failure is reported as a Save's
+    // is. `done` runs on the GUI thread once the run has ended, with whether it succeeded (not
+    // when another run is under way: false at once then).
+    void programNow(std::function<void(bool ok)> done);
     // Asks for a file name and writes the settings file.
     void saveXMLButtonPressed();
     // Cancel: asks "Close Program?", or ends the program at once when nothing can be lost.
@@ -88,6 +93,11 @@ signals:
     void noticeRaised(const QString& text);
     // A programming run started or ended (see programmingRunning).
     void programmingRunningChanged(bool running);
+    // A programming run succeeded: emitted on the GUI thread as its success is taken in, before
+    // the run has ended (what the run read before programming is the switch's by then).
+    void programmed();
+    // A programming run and its file question, if it asked one, are over (`ok`: the run succeeded).
+    void programmingSettled(bool ok);
 
 private:
     static void program(const QPointer<SaveFlow>& self, QuorvellaneSwitch* q, bool reconnectFirst);
@@ -111,4 +121,8 @@ private:
     bool _showingClosingAlert = false;
     bool _showingSaveAlert = false;
     bool _showingXMLSaveAlert = false;
+    // The run under way: whether it succeeded, and for programNow what runs at its end instead of
+    // the file question.
+    bool _runSucceeded = false;
+    std::function<void(bool ok)> _programNowDone;
 };

@@ -12,6 +12,7 @@ class FileChooser;
 class QuorvellaneSwitch;
 class RestoreFlow;
 class SwitchScanner;
+class TrialFlow;
 
 // What the container hands a page it builds: the shared switch, and the services a page may use
 // besides it. Most pages need the switch alone.
@@ -34,4 +35,6 @@ struct PageContext {
     HumAccess& humAccess;
     // "Restore earlier settings…": the list of the device's backups, and programming the one chosen.
     RestoreFlow& restore;
+    // The trial of newly programmed settings (the summary page shows it).
+    TrialFlow& trial;
 };

@@ -5,6 +5,7 @@
 #include "RestoreButton.h"
 #include "ShownNumbers.h"
 #include "TextStyles.h"
+#include "TrialPanel.h"
 #include "WrappedLabel.h"
 
 #include <QCoreApplication>
@@ -110,10 +111,13 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
 
 SummaryPanelView::SummaryPanelView(const PageContext& context, QWidget* parent)
     : SummaryPanelView(context.quorvellane, parent) {
-    // Below the settings lines.
     auto* column = static_cast<QVBoxLayout*>(layout());
+    // Below the settings lines.
     column->insertWidget(column->indexOf(_grid) + 1, new RestoreButton(_quorvellane, context.restore, this), 0,
                          Qt::AlignLeft);
+    // The trial below the success line.
+    _trial = new TrialPanel(context.trial, this);
+    column->insertWidget(column->indexOf(_success) + 1, _trial);
 }
 
 ButtonOptions SummaryPanelView::buttons(const QuorvellaneSwitch& quorvellane) {

@@ -11,14 +11,16 @@
 class ProgressBar;
 class QGridLayout;
 class QLabel;
+class TrialPanel;
 
 // The summary page: the settings that will be written, the progress of the write and its success.
 class SummaryPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
     explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
-    // The page in the wizard: also "Restore earlier settings…".
-    SummaryPanelView(const PageContext& context, QWidget* parent);
+    // The page in the wizard: also "Restore earlier settings…", and the trial of the settings once
+    // programmed.
+    SummaryPanelView(const PageContext& context, QWidget* parent = nullptr);
 
     //: A page of the wizard, in the list of its pages.
     static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Summary");
@@ -51,6 +53,7 @@ public:
     // The line shown while the stored settings are read back, after the bar's last step.
     QLabel* readingBackLabel() const { return _readingBack; }
     QLabel* successLabel() const { return _success; }
+    TrialPanel* trialPanel() const { return _trial; }
 
 private:
     void refresh();
@@ -62,4 +65,5 @@ private:
     ProgressBar* _bar;
     QLabel* _readingBack;
     QLabel* _success;
+    TrialPanel* _trial = nullptr;
 };

@@ -174,6 +174,8 @@ HumAccess::Wait HumAccess::currentWait() const {
     if (_quorvellane.connectionState() != CS::connected)
         return Wait::notConnected;
     const PollingState polling = _quorvellane.pollingState();
+    if (_holds.count(Hold::trial))
+        return Wait::trial;
     if (!_holds.empty() || (polling != PollingState::none && !ownReadingsRun()))
         return Wait::deviceReadings;
     if (_notStartedUntil && steadySeconds(std::chrono::steady_clock::now()) < *_notStartedUntil)
@@ -379,6 +381,9 @@ QString HumAccess::waitText(Wait wait) {
         return tr("Hum access resumes when the device's own readings end.");
     case Wait::notStarted:
         return tr("The readings for hum access did not start; trying again in a moment.");
+    case Wait::trial:
+        //: While the new settings are tried: the hums the Quorvellane itself detects drive scanning.
+        return tr("While the new settings are tried, the hums the Quorvellane detects drive scanning.");
     }
     return QString();
 }

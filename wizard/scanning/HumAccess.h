@@ -53,9 +53,11 @@ public:
         otherDevice,    // the question about another Quorvellane waits
         deviceReadings, // the device's own readings of a page run
         notStarted,     // the readings did not start; tried again shortly
+        trial,          // the trial of new settings reads the device's own hums, which press instead
     };
-    // What else needs the line, held by who needs it (see hold).
-    enum class Hold { deviceReadings };
+    // What else needs the line, held by who needs it (see hold): a page's device readings, or the
+    // trial of new settings (whose device-detected hums are the presses meanwhile).
+    enum class Hold { deviceReadings, trial };
 
     explicit HumAccess(ContainerView* container, QuorvellaneSwitch& quorvellane, ClarityFeed& feed);
     ~HumAccess() override;

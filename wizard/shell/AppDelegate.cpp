@@ -5,6 +5,7 @@
 #include "DiagnosticLog.h"
 #include "QuorvellaneSwitch.h"
 #include "SaveFlow.h"
+#include "TrialFlow.h"
 #include "ScreenFit.h"
 #include "WizardWaits.h"
 
@@ -180,8 +181,9 @@ void AppDelegate::writeWaitStep() {
     WizardWaits::waitUntil(
         this, 200,
         [this] {
+            // A trial's settings of before going back count as a write from their decision on.
             return _quorvellane->connectionState() != QuorvellaneSwitch::ConnectionStatus::writing &&
-                   !(_container && _container->saveFlow().programmingRunning());
+                   !(_container && (_container->saveFlow().programmingRunning() || _container->trial().returning()));
         },
         [] { DiagnosticLog::line("Waiting for write to finish."); }, [this] { finishShutDown(); });
 }

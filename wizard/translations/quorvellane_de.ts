@@ -710,6 +710,10 @@ Soll Ihre Auswahl auf diesen Seiten für dieses Gerät erhalten bleiben („Spei
         <translation>Die Messungen für den Summzugang sind nicht angelaufen; gleich wird es erneut versucht.</translation>
     </message>
     <message>
+        <source>While the new settings are tried, the hums the Quorvellane detects drive scanning.</source>
+        <translation>Während die neuen Einstellungen ausprobiert werden, steuern die Summtöne, die das Quorvellane erkennt, das Scannen.</translation>
+    </message>
+    <message>
         <source>Hums do nothing yet: hum access has no hum level. A helper can set it in Switch Access….</source>
         <extracomment>Shown while hum access listens but knows no hum level; &quot;Switch Access…&quot; is the button of the scanning panel.</extracomment>
         <translation>Summen bewirkt noch nichts: Der Summzugang kennt Ihre Summtöne noch nicht. Eine Hilfsperson kann die Schwelle unter „Schalterzugang …“ einstellen.</translation>
@@ -2189,6 +2193,105 @@ Sobald das Quorvellane weiß blinkt, ist es im Konfigurationsmodus. Klicken Sie 
         <source>Summary</source>
         <extracomment>A page of the wizard, in the list of its pages.</extracomment>
         <translation>Zusammenfassung</translation>
+    </message>
+</context>
+<context>
+    <name>TrialWords</name>
+    <message>
+        <source>switch jack #1</source>
+        <translation>Schaltbuchse 1</translation>
+    </message>
+    <message>
+        <source>switch jack #2</source>
+        <translation>Schaltbuchse 2</translation>
+    </message>
+    <message>
+        <source>Hum of %1: %2</source>
+        <translation>Summton von %1: %2</translation>
+    </message>
+    <message>
+        <source>Hum of %1, short: the short output is off</source>
+        <translation>Summton von %1, kurz: Der kurze Ausgang ist aus</translation>
+    </message>
+    <message>
+        <source>Hum of %1, long: the long output is off</source>
+        <translation>Summton von %1, lang: Der lange Ausgang ist aus</translation>
+    </message>
+    <message>
+        <source>Hum of %1, short: %2</source>
+        <translation>Summton von %1, kurz: %2</translation>
+    </message>
+    <message>
+        <source>Hum of %1, long: %2</source>
+        <translation>Summton von %1, lang: %2</translation>
+    </message>
+    <message>
+        <source>%1 (the key arrived at this computer)</source>
+        <translation>%1 (die Taste kam an diesem Computer an)</translation>
+    </message>
+    <message>
+        <source>Try the new settings</source>
+        <translation>Die neuen Einstellungen ausprobieren</translation>
+    </message>
+    <message>
+        <source>Try it</source>
+        <translation>Ausprobieren</translation>
+    </message>
+    <message>
+        <source>Keep these settings</source>
+        <translation>Diese Einstellungen behalten</translation>
+    </message>
+    <message>
+        <source>Go back to the earlier settings</source>
+        <translation>Zu den früheren Einstellungen zurück</translation>
+    </message>
+    <message>
+        <source>Hum now: each hum the Quorvellane detects is shown here. Without a hum the earlier settings come back by themselves.</source>
+        <translation>Summen Sie jetzt: Jeder Summton, den das Quorvellane erkennt, erscheint hier. Ohne Summton kommen die früheren Einstellungen von selbst zurück.</translation>
+    </message>
+    <message>
+        <source>Hum now: each hum the Quorvellane detects is shown here.</source>
+        <translation>Summen Sie jetzt: Jeder Summton, den das Quorvellane erkennt, erscheint hier.</translation>
+    </message>
+    <message>
+        <source>Keep these settings is offered once the Quorvellane has detected a hum.</source>
+        <translation>„Diese Einstellungen behalten“ erscheint, sobald das Quorvellane einen Summton erkannt hat.</translation>
+    </message>
+    <message>
+        <source>Earlier settings back in: %1 s</source>
+        <translation>Frühere Einstellungen zurück in: %1 s</translation>
+    </message>
+    <message>
+        <source>%1 seconds left before the earlier settings come back.</source>
+        <translation>Noch %1 Sekunden, bis die früheren Einstellungen zurückkommen.</translation>
+    </message>
+    <message>
+        <source>A helper is here: the countdown has stopped. Keep these settings or go back to the earlier ones.</source>
+        <translation>Eine Hilfsperson ist da: Der Countdown ist angehalten. Behalten Sie diese Einstellungen oder gehen Sie zu den früheren zurück.</translation>
+    </message>
+    <message>
+        <source>Another Quorvellane was connected: the countdown has stopped and nothing is programmed back by itself.</source>
+        <translation>Ein anderes Quorvellane wurde verbunden: Der Countdown ist angehalten, und nichts wird von selbst zurückprogrammiert.</translation>
+    </message>
+    <message>
+        <source>No hum came: the earlier settings are being programmed back.</source>
+        <translation>Kein Summton kam: Die früheren Einstellungen werden zurückprogrammiert.</translation>
+    </message>
+    <message>
+        <source>The earlier settings are back on the Quorvellane.</source>
+        <translation>Die früheren Einstellungen sind wieder auf dem Quorvellane.</translation>
+    </message>
+    <message>
+        <source>The earlier settings could not be programmed back.</source>
+        <translation>Die früheren Einstellungen konnten nicht zurückprogrammiert werden.</translation>
+    </message>
+    <message>
+        <source>The new settings are kept.</source>
+        <translation>Die neuen Einstellungen bleiben.</translation>
+    </message>
+    <message>
+        <source>The Quorvellane connected is not the one the trial ran on: nothing was programmed back.</source>
+        <translation>Das verbundene Quorvellane ist nicht das, an dem ausprobiert wurde: Nichts wurde zurückprogrammiert.</translation>
     </message>
 </context>
 </TS>
