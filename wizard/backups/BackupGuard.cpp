@@ -14,6 +14,7 @@ struct BackupGuard::State {
     std::shared_ptr<BackupStore> store;   // guarded by mutex
     std::optional<Problem> failure;       // guarded by mutex
     std::atomic<bool> skipOnce{false};
+    std::atomic<bool> required{true};
 
     std::optional<Problem> backUp(const HeldSettings& held) {
         if (skipOnce.exchange(false)) {
@@ -27,6 +28,10 @@ struct BackupGuard::State {
         if (outcome.problem) {
             failure = outcome.problem;
             DiagnosticLog::line("No backup: " + ProblemText::logged(*outcome.problem));
+            if (!required.load()) {
+                DiagnosticLog::line("Programming all the same: these settings are returned to from memory.");
+                return std::nullopt;
+            }
             return outcome.problem;
         }
         DiagnosticLog::line((outcome.written ? "Backed up the device's settings to " : "The device's settings are backed up in ") +
@@ -61,14 +66,16 @@ std::vector<BackupEntry> BackupGuard::list(const FoundDongle& device) const {
     return _state->store->list(BackupStore::deviceKey(device));
 }
 
-void BackupGuard::runStarting(bool skipBackup) {
+void BackupGuard::runStarting(bool skipBackup, bool required) {
     std::lock_guard lock(_state->mutex);
     _state->failure.reset();
     _state->skipOnce.store(skipBackup);
+    _state->required.store(required);
 }
 
 void BackupGuard::runEnded() {
     _state->skipOnce.store(false);
+    _state->required.store(true);
 }
 
 std::optional<Problem> BackupGuard::failure() const {

@@ -32,8 +32,10 @@ public:
     std::vector<BackupEntry> list(const FoundDongle& device) const;
 
     // A programming run is about to start on the GUI thread's word; `skipBackup`: this run goes
-    // without a backup. Forgets the failure of the run before.
-    void runStarting(bool skipBackup);
+    // without a backup; `required` false: a backup that fails is logged and kept as failure(), but
+    // the run goes on (a return to settings held in memory must not wait for a disk with room).
+    // Forgets the failure of the run before.
+    void runStarting(bool skipBackup, bool required = true);
     // The run has ended: a skip that it did not use is not left for the next one.
     void runEnded();
     // Why the backup of the run since runStarting failed; none when it did not (or was not tried).

@@ -75,7 +75,7 @@ void SaveFlow::saveButtonPressed() {
     }
     DiagnosticLog::line("dispatching background save");
     if (_backups)
-        _backups->runStarting(std::exchange(_skipBackupOnce, false));
+        _backups->runStarting(std::exchange(_skipBackupOnce, false), !_programNowDone);
     _programmingRunning = true;
     _runSucceeded = false;
     emit programmingRunningChanged(true);
