@@ -21,6 +21,10 @@ void ProgramCommand::start() {
 void ProgramCommand::interrupt(int signalNumber) {
     const bool first = !interrupted();
     CliCommand::interrupt(signalNumber);
+    // Before the step before programming has passed, nothing is sent yet: the run stops there.
+    int stage = beforeProgramming;
+    if (_stage.compare_exchange_strong(stage, stopBeforeProgramming) || stage == stopBeforeProgramming)
+        return;
     if (_writing && first) {
         ConsoleOutput::message(
             "Interrupted: finishing the write that is under way, so that the device is not "
@@ -58,6 +62,11 @@ void ProgramCommand::program() {
                                 &ProgramCommand::showProgress);
             QObject::disconnect(&_device, &QuorvellaneSwitch::readingBackChanged, this,
                                 &ProgramCommand::showReadingBack);
+            if (!programmed && _stage.load() == stopBeforeProgramming) {
+                ConsoleOutput::message(text.value_or("Interrupted; the device was not programmed."));
+                finish(interruptedStatus(signalNumber()));
+                return;
+            }
             if (!programmed && _backupFailed.load()) {
                 ConsoleOutput::message(text.value_or("The settings the device holds could not be backed up."));
                 ConsoleOutput::message("To program without a backup, add --no-backup.");
@@ -79,7 +88,11 @@ void ProgramCommand::program() {
 // backup first; the run stops with the backup's problem when it cannot be written.
 void ProgramCommand::installBackup() {
     BackupStore store;
+    _stage.store(beforeProgramming);
     _device.setBeforeProgramming([this, store](const HeldSettings& held) mutable -> std::optional<Problem> {
+        const Problem interrupted{.kind = Problem::Kind::programmingInterrupted};
+        if (_stage.load() == stopBeforeProgramming)
+            return interrupted;
         const BackupOutcome outcome =
             store.write(held.device.value_or(FoundDongle{}), held.settings, held.adjustments);
         if (outcome.problem) {
@@ -91,6 +104,10 @@ void ProgramCommand::installBackup() {
                                      ? "Backed up the settings the device held in \"" + file + "\"."
                                      : "The settings the device held are already backed up in \"" + file + "\".";
         _device.mainQueue().post([this, line] { showBackup(line); });
+        // From here on an interrupt lets the write finish; one that came first stops the run.
+        int stage = beforeProgramming;
+        if (!_stage.compare_exchange_strong(stage, programming))
+            return interrupted;
         return std::nullopt;
     });
 }

@@ -11,7 +11,8 @@
 // is programmed only when each reads back as sent). Before the first programming command the
 // settings the device holds are read once more and backed up (BackupStore, on the background
 // task), and a line names the backup; a backup that fails ends the command with its problem and
-// how to go without one, before anything is programmed. --no-backup: no read first, no backup. An interrupt before the write starts ends the
+// how to go without one, before anything is programmed. --no-backup: no read first, no backup.
+// An interrupt before the step has passed (during the read or the backup) programs nothing. An interrupt before the write starts ends the
 // command without programming; an interrupt during the write lets it finish (a write cut short
 // would leave the device half-programmed, with its stored settings and its working settings apart)
 // within one read time-out, and reports its outcome.
@@ -36,4 +37,8 @@ private:
     bool _firstStepWaiting = false;
     // Set on the background task when the backup failed; read once the run has ended.
     std::atomic<bool> _backupFailed{false};
+    // Where the run is, for an interrupt on the main thread and the step on the background task:
+    // the one that moves it on from beforeProgramming decides whether the device is programmed.
+    enum Stage : int { beforeProgramming, programming, stopBeforeProgramming };
+    std::atomic<int> _stage{programming};
 };

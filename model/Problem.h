@@ -53,6 +53,7 @@ struct Problem {
         // Backing up the settings a device holds before it is programmed.
         backupNotWritten, // nothing was backed up into the folder or file `path`; `fileFault` (and
                           // `error`) say why
+        programmingInterrupted, // the step before programming was interrupted: nothing was programmed
     };
 
     // Why a settings file could not be read, parsed or written.
@@ -199,6 +200,8 @@ constexpr const char* name(Problem::Kind kind) {
         return "settingsNotKept";
     case K::backupNotWritten:
         return "backupNotWritten";
+    case K::programmingInterrupted:
+        return "programmingInterrupted";
     }
     return nullptr;
 }
@@ -221,6 +224,7 @@ inline constexpr std::array all{
     Problem::Kind::fileNotSaved,
     Problem::Kind::settingsNotKept,
     Problem::Kind::backupNotWritten,
+    Problem::Kind::programmingInterrupted,
 };
 
 // The list holds each kind at its own place, and the value after the last one is no kind: a kind

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -291,4 +292,25 @@ TEST_F(CliBackup, BackupsSaysWhereItLookedWhenThereAreNone) {
         EXPECT_EQ(r.outText(), "");
         EXPECT_EQ(r.errText(), "No backups in " + c.folder + ".\n");
     }
+}
+
+TEST_F(CliBackup, AnInterruptDuringTheFreshReadProgramsNothing) {
+    // Slow answers keep the fresh read under way long enough to interrupt it.
+    fake.setAnswerDelay(std::chrono::milliseconds(300));
+    fake.clearReceived();
+    CliProcess cli;
+    cli.setEnvironment({"HOME=" + home.path(), "XDG_DATA_HOME=" + home.filePath("data")});
+    ASSERT_TRUE(cli.start(at(fake, {"program", file})));
+    // Probe, version, status and the connect's five queries, then the fresh read's first one.
+    ASSERT_TRUE(fake.waitForFrames(9, std::chrono::seconds(30)));
+    cli.sendSignal(SIGTERM);
+    const CliResult r = cli.finish();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.errText();
+    EXPECT_EQ(r.errText(), "Interrupted; the device was not programmed.\n");
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxpdhk");
+    for (const FakeQuorvellane::Frame& frame : fake.receivedFrames())
+        EXPECT_TRUE(isQuery(frame)) << static_cast<char>(frame[2]);
+    EXPECT_EQ(fake.writeCount(), 0);
+    EXPECT_TRUE(backupFiles().empty());
 }
