@@ -50,7 +50,8 @@ struct Problem {
         fileNotSaved,   // the settings file `path` was not written; `fileFault` (and `error`) say why
         // Programming, the settings read back after the store command; `code` names the query.
         settingsNotKept, // the device reads back `setting` otherwise than it was sent
-        // Backing up the settings a device holds before it is programmed.
+        // The step before programming: the backup of the settings a device holds, and an interrupt
+        // that came before the first programming command.
         backupNotWritten, // nothing was backed up into the folder or file `path`; `fileFault` (and
                           // `error`) say why
         programmingInterrupted, // the step before programming was interrupted: nothing was programmed
