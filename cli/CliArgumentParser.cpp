@@ -19,6 +19,7 @@ struct CommandName {
 constexpr CommandName commandNames[] = {
     {"list", Command::list},       {"read", Command::read},   {"program", Command::program},
     {"monitor", Command::monitor}, {"check", Command::check}, {"setup-access", Command::setupAccess},
+    {"backups", Command::backups},
 };
 
 CliParseResult failure(std::string reason) {
@@ -100,6 +101,8 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
             return result;
         } else if (arg == "--dry-run") {
             options.dryRun = true;
+        } else if (arg == "--no-backup") {
+            options.noBackup = true;
         } else if (arg == "-v" || arg == "--verbose") {
             options.verbose = true;
         } else if (discovery.take(args, i)) {
@@ -137,6 +140,8 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
         return failure("--seconds belongs to the monitor command");
     if (options.dryRun && options.command != Command::setupAccess)
         return failure("--dry-run belongs to the setup-access command");
+    if (options.noBackup && options.command != Command::program)
+        return failure("--no-backup belongs to the program command");
 
     switch (options.command) {
     case Command::help:
@@ -151,6 +156,10 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
     case Command::list:
         if (!operands.empty())
             return failure("list takes no arguments");
+        break;
+    case Command::backups:
+        if (!operands.empty())
+            return failure("backups takes no arguments");
         break;
     case Command::read:
         if (operands.size() > 1)
@@ -201,8 +210,12 @@ std::string CliArgumentParser::usageText() {
            "                            text and USB serial number, separated by tabs\n"
            "  read [FILE|-]             read the device's settings and write them as a settings file\n"
            "                            to FILE, or to standard output\n"
-           "  program FILE              program the device with the settings of FILE\n"
-           "                            (progress on standard error)\n"
+           "  program [--no-backup] FILE\n"
+           "                            program the device with the settings of FILE (progress on\n"
+           "                            standard error); the settings the device holds are backed up\n"
+           "                            first (--no-backup: not)\n"
+           "  backups                   print every backup of the settings devices held before they\n"
+           "                            were programmed: device, date and time, file\n"
            "  monitor clarity|duration [--seconds N]\n"
            "                            print each reading on its own line until N seconds have\n"
            "                            passed or Ctrl-C is pressed: clarity on the settings file's\n"

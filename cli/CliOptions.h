@@ -5,7 +5,7 @@
 
 // What one run of quorvellane-cli was asked to do, as the argument parser understood it.
 struct CliOptions {
-    enum class Command { help, version, list, read, program, monitor, check, setupAccess };
+    enum class Command { help, version, list, read, program, monitor, check, setupAccess, backups };
     enum class Reading { clarity, duration };
 
     Command command = Command::help;
@@ -24,6 +24,9 @@ struct CliOptions {
     // monitor: which reading, and for how long (none: until interrupted).
     Reading reading = Reading::clarity;
     std::optional<double> seconds;
+
+    // program: no backup of the settings the device holds before it is programmed.
+    bool noBackup = false;
 
     // setup-access: print the rule and the commands instead of writing and running them.
     bool dryRun = false;

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 
+#include "BackupsCommand.h"
 #include "CheckCommand.h"
 #include "DiagnosticLog.h"
 #include "DongleDiscovery.h"
@@ -30,6 +31,8 @@ std::unique_ptr<CliCommand> makeCommand(QuorvellaneSwitch& device, const CliOpti
         return std::make_unique<MonitorCommand>(device, options);
     case CliOptions::Command::check:
         return std::make_unique<CheckCommand>(device, options);
+    case CliOptions::Command::backups:
+        return std::make_unique<BackupsCommand>(device, options);
     case CliOptions::Command::help:
     case CliOptions::Command::version:
     case CliOptions::Command::setupAccess:

@@ -50,9 +50,11 @@ struct Problem {
         fileNotSaved,   // the settings file `path` was not written; `fileFault` (and `error`) say why
         // Programming, the settings read back after the store command; `code` names the query.
         settingsNotKept, // the device reads back `setting` otherwise than it was sent
-        // Backing up the settings a device holds before it is programmed.
+        // The step before programming: the backup of the settings a device holds, and an interrupt
+        // that came before the first programming command.
         backupNotWritten, // nothing was backed up into the folder or file `path`; `fileFault` (and
                           // `error`) say why
+        programmingInterrupted, // the step before programming was interrupted: nothing was programmed
     };
 
     // Why a settings file could not be read, parsed or written.
@@ -199,6 +201,8 @@ constexpr const char* name(Problem::Kind kind) {
         return "settingsNotKept";
     case K::backupNotWritten:
         return "backupNotWritten";
+    case K::programmingInterrupted:
+        return "programmingInterrupted";
     }
     return nullptr;
 }
@@ -221,6 +225,7 @@ inline constexpr std::array all{
     Problem::Kind::fileNotSaved,
     Problem::Kind::settingsNotKept,
     Problem::Kind::backupNotWritten,
+    Problem::Kind::programmingInterrupted,
 };
 
 // The list holds each kind at its own place, and the value after the last one is no kind: a kind

@@ -296,6 +296,8 @@ std::string codedText(const Problem& p) {
     case Kind::backupNotWritten:
         return "The settings the device holds could not be backed up to \"" + ProblemText::shownName(p.path) +
                "\": " + ProblemText::fileReason(p) + ".";
+    case Kind::programmingInterrupted:
+        return "Interrupted; the device was not programmed.";
     }
     return {};
 }

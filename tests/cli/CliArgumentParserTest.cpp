@@ -26,6 +26,7 @@ struct GoodCase {
     Reading reading = Reading::clarity;
     std::optional<double> seconds = {};
     bool dryRun = false;
+    bool noBackup = false;
 };
 
 std::string joined(const std::vector<std::string>& args) {
@@ -58,6 +59,7 @@ TEST_P(ParserAccepts, FillsTheOptions) {
     }
     EXPECT_EQ(o.seconds, c.seconds);
     EXPECT_EQ(o.dryRun, c.dryRun);
+    EXPECT_EQ(o.noBackup, c.noBackup);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{
             .args = {"-v", "read", "out.xml"}, .command = Command::read, .verbose = true, .file = "out.xml"},
         GoodCase{.args = {"program", "in.xml"}, .command = Command::program, .file = "in.xml"},
+        GoodCase{.args = {"program", "--no-backup", "in.xml"},
+                 .command = Command::program,
+                 .file = "in.xml",
+                 .noBackup = true},
+        GoodCase{.args = {"--no-backup", "program", "in.xml"},
+                 .command = Command::program,
+                 .file = "in.xml",
+                 .noBackup = true},
+        GoodCase{.args = {"backups"}, .command = Command::backups},
         // After "--" a name that starts with a dash is a file.
         GoodCase{.args = {"check", "--", "--odd.xml"}, .command = Command::check, .file = "--odd.xml"},
         GoodCase{.args = {"monitor", "clarity"}, .command = Command::monitor, .reading = Reading::clarity},
@@ -147,13 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"monitor", "clarity", "--seconds", "99999999"}, "at most 2678400 (31 days)"},
                       BadCase{{"read", "--seconds", "1"}, "--seconds belongs to the monitor command"},
                       BadCase{{"list", "--dry-run"}, "--dry-run belongs to the setup-access command"},
+                      BadCase{{"read", "--no-backup"}, "--no-backup belongs to the program command"},
+                      BadCase{{"backups", "--no-backup"}, "--no-backup belongs to the program command"},
+                      BadCase{{"backups", "serial-1"}, "backups takes no arguments"},
                       BadCase{{"setup-access", "/dev/ttyACM0"}, "name the dongle with --port PATH"},
                       BadCase{{"--dev-dir", "/tmp/d", "setup-access"}, "in /dev/ only"}));
 
 TEST(CliUsageText, NamesEveryCommandAndOption) {
     const std::string usage = CliArgumentParser::usageText();
     for (const char* word :
-         {"list", "read [FILE|-]", "program FILE", "monitor clarity|duration", "--seconds N", "check FILE",
+         {"list", "read [FILE|-]", "program [--no-backup] FILE", "backups", "monitor clarity|duration", "--seconds N", "check FILE",
           "setup-access [--dry-run]", "--port PATH", "--dev-dir DIR", "--verbose", "--version"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.rfind("Usage: quorvellane-cli", 0), 0u);

@@ -57,12 +57,13 @@ TEST_F(CliProgram, SendsTheFilesSettingsAndStoresThem) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.errText();
     EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), progressLines + readBackLine + "The device was programmed with the settings of "
+    EXPECT_EQ(afterBackupLine(r.errText()), progressLines + readBackLine + "The device was programmed with the settings of "
                                                           "\"" +
                                file.toStdString() + "\".\n");
     expectProgrammedFromTheFile(fake);
-    // Connect (probe, version, status, the settings read), then the Bluetooth write sequence.
-    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkwxdhk");
+    // Connect (probe, version, status, the settings read), the fresh read for the backup, then the
+    // Bluetooth write sequence.
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxpdhkxdyhkwxdhk");
 }
 
 struct WriteFailure {
@@ -89,7 +90,7 @@ TEST_P(CliProgramFailure, ExitsOneWithTheCodedText) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), c.progress + c.error + "\n");
+    EXPECT_EQ(afterBackupLine(r.errText()), c.progress + c.error + "\n");
     EXPECT_EQ(fake.writeCount(), 0);
     EXPECT_EQ(fake.storedSettings(), before);
 }
@@ -137,7 +138,7 @@ TEST_P(CliProgramNotTaken, ExitsOneAndSaysWhatHappened) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.outText(), "");
-    EXPECT_EQ(r.errText(), c.output);
+    EXPECT_EQ(afterBackupLine(r.errText()), c.output);
     EXPECT_EQ(fake.writeCount(), c.stores);
 }
 

@@ -117,9 +117,9 @@ TEST_P(CliSignal, ProgramStoppedDuringTheWriteFinishesItAndReportsTheResult) {
         r.errText().find("The device was programmed with the settings of \"" + file.toStdString() + "\"."),
         std::string::npos)
         << r.errText();
-    // The whole Bluetooth write sequence went out, ending with the store command, and the device
-    // keeps the file's values.
-    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxdyhkwxdhk");
+    // The fresh read for the backup, then the whole Bluetooth write sequence went out, ending with
+    // the store command, and the device keeps the file's values.
+    EXPECT_EQ(commandTypes(fake), "vvsxpdhkxpdhkxdyhkwxdhk");
     EXPECT_EQ(fake.writeCount(), 1);
     const DeviceSettings stored = fake.storedSettings();
     EXPECT_EQ(stored, fake.settings());
@@ -162,7 +162,7 @@ TEST_P(CliSignal, ProgramStoppedDuringAFloodEndsWithTheStepsCode) {
         const CliResult r = cli.finish();
         ASSERT_TRUE(r.finished) << "killed by the signal or still running";
         EXPECT_EQ(r.exitCode, 1) << r.errText();
-        EXPECT_EQ(r.errText(),
+        EXPECT_EQ(afterBackupLine(r.errText()),
                   "Programming the device: 0 of 5\nInterrupted: finishing the write that is under way, so "
                   "that "
                   "the device is not left half-programmed.\nDisconnection during writing process. Your "

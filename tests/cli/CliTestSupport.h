@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -79,6 +80,38 @@ inline std::string commandTypes(const FakeQuorvellane& fake) {
         if (frame.size() >= 4 && frame[0] == 'c')
             types += static_cast<char>(frame[2]);
     return types;
+}
+
+// Where the programs this suite starts keep their backups (see CliTestHome.cpp).
+inline std::string backupFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    return std::string(data ? data : "") + "/quorvellane-wizard/backups";
+}
+
+// The line that names a backup `program` wrote, without the file's name.
+inline const std::string backedUpLead = "Backed up the settings the device held in \"";
+inline const std::string alreadyBackedUpLead = "The settings the device held are already backed up in \"";
+
+// Standard error of a `program` run without its first line when that line names a backup in the
+// backup folder (written or already there); the text as it is when the first line names none.
+inline std::string withoutBackupLine(const std::string& err) {
+    const size_t end = err.find('\n');
+    if (end == std::string::npos)
+        return err;
+    const std::string first = err.substr(0, end);
+    for (const std::string& lead : {backedUpLead, alreadyBackedUpLead}) {
+        const std::string start = lead + backupFolder() + "/";
+        if (first.rfind(start, 0) == 0 && first.size() > start.size() + 2 && first.substr(first.size() - 2) == "\".")
+            return err.substr(end + 1);
+    }
+    return err;
+}
+
+// The same for a run that must name its backup first: a failure when the first line names none.
+inline std::string afterBackupLine(const std::string& err) {
+    const std::string rest = withoutBackupLine(err);
+    EXPECT_NE(rest, err) << "the first line names no backup";
+    return rest;
 }
 
 // Splits standard output into its lines (the last line feed ends the last line).

@@ -453,6 +453,10 @@ const std::vector<Case>& cases() {
          "The settings the device holds could not be backed up to \"/nowhere\": No such folder.",
          QStringLiteral("Die Einstellungen, die das Gerät gespeichert hat, konnten nicht in „/nowhere“ gesichert "
                         "werden: Ordner nicht gefunden.")},
+        {"programming interrupted",
+         {.kind = Kind::programmingInterrupted},
+         "Interrupted; the device was not programmed.",
+         QStringLiteral("Unterbrochen; das Gerät wurde nicht programmiert.")},
     };
     return all;
 }

@@ -458,6 +458,9 @@ QString ProblemTexts::codedText(const Problem& p) {
         //: or file of the backup, %2 why it could not be written (such as "No space left on device").
         return tr("The settings the device holds could not be backed up to \"%1\": %2.")
             .arg(text(ProblemText::shownName(p.path)), fileReason(p));
+    case Kind::programmingInterrupted:
+        //: A termination signal (such as Ctrl-C) came before the first programming command was sent.
+        return tr("Interrupted; the device was not programmed.");
     }
     return text(ProblemText::english(p));
 }

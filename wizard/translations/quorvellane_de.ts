@@ -1444,6 +1444,11 @@ Fehlercode: %1</translation>
         <translation>Die Einstellungen, die das Gerät gespeichert hat, konnten nicht in „%1“ gesichert werden: %2.</translation>
     </message>
     <message>
+        <source>Interrupted; the device was not programmed.</source>
+        <extracomment>A termination signal (such as Ctrl-C) came before the first programming command was sent.</extracomment>
+        <translation>Unterbrochen; das Gerät wurde nicht programmiert.</translation>
+    </message>
+    <message>
         <source>The device did not keep the new settings: it reads back another radio protocol.</source>
         <translation>Das Gerät hat die neuen Einstellungen nicht behalten: Es meldet ein anderes Funkprotokoll zurück.</translation>
     </message>
