@@ -1765,6 +1765,109 @@ konnte keine Einstellungsdatei angelegt werden.
     </message>
 </context>
 <context>
+    <name>SettingsSheet</name>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Short output</source>
+        <translation>Kurze Ausgabe</translation>
+    </message>
+    <message>
+        <source>Long output</source>
+        <translation>Lange Ausgabe</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Key in direct mode</source>
+        <translation>Taste im Direktmodus</translation>
+    </message>
+    <message>
+        <source>Key of a short hum</source>
+        <translation>Taste für kurzes Summen</translation>
+    </message>
+    <message>
+        <source>Key of a long hum</source>
+        <translation>Taste für langes Summen</translation>
+    </message>
+    <message>
+        <source>Clarity threshold</source>
+        <translation>Klarheitsschwelle</translation>
+    </message>
+    <message>
+        <source>Long/short cutoff</source>
+        <translation>Kurz-/Lang-Grenze</translation>
+    </message>
+    <message>
+        <source>%1 differs from the device&apos;s default</source>
+        <translation>%1 weicht von der Grundeinstellung des Geräts ab</translation>
+    </message>
+    <message>
+        <source>Quorvellane settings</source>
+        <translation>Quorvellane-Einstellungen</translation>
+    </message>
+    <message>
+        <source>not known</source>
+        <translation>nicht bekannt</translation>
+    </message>
+    <message>
+        <source>Device: %1</source>
+        <translation>Gerät: %1</translation>
+    </message>
+    <message>
+        <source>USB serial number: %1</source>
+        <translation>USB-Seriennummer: %1</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>Datum: %1</translation>
+    </message>
+    <message>
+        <source>Notes:</source>
+        <translation>Notizen:</translation>
+    </message>
+    <message>
+        <source>Long/short mode</source>
+        <translation>Lang-/Kurz-Modus</translation>
+    </message>
+    <message>
+        <source>Direct mode</source>
+        <translation>Direktmodus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>USB keyboard</source>
+        <translation>USB-Tastatur</translation>
+    </message>
+    <message>
+        <source>Bluetooth keyboard</source>
+        <translation>Bluetooth-Tastatur</translation>
+    </message>
+    <message>
+        <source>Switch jacks</source>
+        <translation>Schalterbuchsen</translation>
+    </message>
+    <message>
+        <source>%1 of 10 (%2 in the settings file)</source>
+        <translation>%1 von 10 (%2 in der Einstellungsdatei)</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
     <name>ShownNumbers</name>
     <message>
         <source>%1s</source>
