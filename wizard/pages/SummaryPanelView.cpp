@@ -1,7 +1,9 @@
 #include "SummaryPanelView.h"
 
 #include "OutputPanelView.h"
+#include "PageContext.h"
 #include "ProgressBar.h"
+#include "SheetButtons.h"
 #include "ShownNumbers.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
@@ -105,6 +107,12 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
     connect(q, &QuorvellaneSwitch::readingBackChanged, this, &SummaryPanelView::refresh);
     connect(q, &QuorvellaneSwitch::readWriteProgressChanged, _bar, &ProgressBar::setValue);
     refresh();
+}
+
+SummaryPanelView::SummaryPanelView(const PageContext& context, QWidget* parent)
+    : SummaryPanelView(context.quorvellane, parent) {
+    _sheetButtons = new SheetButtons(context, this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, _sheetButtons); // under the settings lines
 }
 
 ButtonOptions SummaryPanelView::buttons(const QuorvellaneSwitch& quorvellane) {

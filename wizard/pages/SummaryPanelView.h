@@ -8,6 +8,8 @@
 #include <vector>
 
 class ProgressBar;
+class SheetButtons;
+struct PageContext;
 class QGridLayout;
 class QLabel;
 
@@ -16,6 +18,8 @@ class SummaryPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
     explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
+    // The page in the wizard: with the settings sheet's buttons under the settings.
+    SummaryPanelView(const PageContext& context, QWidget* parent);
 
     //: A page of the wizard, in the list of its pages.
     static constexpr const char* listTitle = QT_TRANSLATE_NOOP("WizardState", "Summary");
@@ -44,6 +48,7 @@ public:
     // The line shown while the stored settings are read back, after the bar's last step.
     QLabel* readingBackLabel() const { return _readingBack; }
     QLabel* successLabel() const { return _success; }
+    SheetButtons* sheetButtons() const { return _sheetButtons; }
 
 private:
     void refresh();
@@ -55,4 +60,5 @@ private:
     ProgressBar* _bar;
     QLabel* _readingBack;
     QLabel* _success;
+    SheetButtons* _sheetButtons = nullptr;
 };

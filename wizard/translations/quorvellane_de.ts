@@ -1868,6 +1868,86 @@ konnte keine Einstellungsdatei angelegt werden.
     </message>
 </context>
 <context>
+    <name>SheetButtons</name>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Als PDF speichern…</translation>
+    </message>
+    <message>
+        <source>Writes a page with every setting, to print or keep</source>
+        <translation>Schreibt eine Seite mit allen Einstellungen, zum Drucken oder Aufbewahren</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken…</translation>
+    </message>
+    <message>
+        <source>Prints a page with every setting</source>
+        <translation>Druckt eine Seite mit allen Einstellungen</translation>
+    </message>
+    <message>
+        <source>Settings sheet saved to %1.</source>
+        <translation>Das Einstellungsblatt wurde in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Could Not Write PDF</source>
+        <translation>PDF konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The settings sheet could not be written to the file
+%1
+
+%2.
+
+Please choose another location.</source>
+        <translation>Das Einstellungsblatt konnte nicht in die Datei
+%1
+geschrieben werden.
+
+%2.
+
+Bitte wählen Sie einen anderen Ort.</translation>
+    </message>
+    <message>
+        <source>No settings sheet could be made in
+%1
+
+%2.</source>
+        <translation>In
+%1
+konnte kein Einstellungsblatt angelegt werden.
+
+%2.</translation>
+    </message>
+    <message>
+        <source>The settings sheet was sent to the printer.</source>
+        <translation>Das Einstellungsblatt wurde an den Drucker geschickt.</translation>
+    </message>
+    <message>
+        <source>Could Not Print</source>
+        <translation>Drucken nicht möglich</translation>
+    </message>
+    <message>
+        <source>The printer could not be opened. Please choose another printer.</source>
+        <translation>Der Drucker konnte nicht geöffnet werden. Bitte wählen Sie einen anderen Drucker.</translation>
+    </message>
+</context>
+<context>
+    <name>SheetFiles</name>
+    <message>
+        <source>Quorvellane settings sheet.pdf</source>
+        <translation>Quorvellane-Einstellungsblatt.pdf</translation>
+    </message>
+    <message>
+        <source>Save Settings Sheet</source>
+        <translation>Einstellungsblatt speichern</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>PDF-Dokumente (*.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>ShownNumbers</name>
     <message>
         <source>%1s</source>
