@@ -21,7 +21,10 @@ int runSheet(const CliOptions& options, int argc, char** argv, std::ostream& err
     // --verbose, on standard error.
     if (!options.verbose)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QGuiApplication app(argc, argv);
+    // Only the program's name: the command line's words are file names, none of them Qt's options.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("quorvellane-cli"));
     // The command-line program speaks English: its sheet too, numbers and date included.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
