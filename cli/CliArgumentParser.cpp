@@ -20,6 +20,7 @@ constexpr CommandName commandNames[] = {
     {"list", Command::list},       {"read", Command::read},   {"program", Command::program},
     {"monitor", Command::monitor}, {"check", Command::check}, {"setup-access", Command::setupAccess},
     {"backups", Command::backups},
+    {"sheet", Command::sheet},
 };
 
 CliParseResult failure(std::string reason) {
@@ -175,6 +176,14 @@ CliParseResult CliArgumentParser::parse(const std::vector<std::string>& args) {
             return failure(name + " reads a settings file; standard input is not supported");
         options.file = operands.front();
         break;
+    case Command::sheet:
+        if (operands.size() != 2)
+            return failure("sheet needs a settings file and the PDF file to write");
+        if (operands[0] == "-" || operands[1] == "-")
+            return failure("sheet reads and writes files; standard input and output are not supported");
+        options.file = operands[0];
+        options.output = operands[1];
+        break;
     case Command::monitor:
         if (operands.size() != 1)
             return failure("monitor needs one reading: clarity or duration");
@@ -222,6 +231,8 @@ std::string CliArgumentParser::usageText() {
            "                            0 to 1 scale (the wizard shows ten times that, 0 to 10),\n"
            "                            durations in seconds\n"
            "  check FILE                check a settings file and print its nine values\n"
+           "  sheet FILE PDF            write the settings sheet of FILE (every value in words, those\n"
+           "                            that differ from the device's default marked) as a PDF\n"
            "  setup-access [--dry-run]  as root: install a udev rule that gives the dongle to the\n"
            "                            person at this computer and keeps ModemManager away from it\n"
            "                            (--dry-run: print the rule and the commands only)\n"

@@ -5,7 +5,7 @@
 
 // What one run of quorvellane-cli was asked to do, as the argument parser understood it.
 struct CliOptions {
-    enum class Command { help, version, list, read, program, monitor, check, setupAccess, backups };
+    enum class Command { help, version, list, read, program, monitor, check, setupAccess, backups, sheet };
     enum class Reading { clarity, duration };
 
     Command command = Command::help;
@@ -20,6 +20,10 @@ struct CliOptions {
     // settings file to use. The bytes of the command line as they are: a file name need not be
     // UTF-8, and it is passed on and printed unchanged.
     std::string file;
+
+    // sheet: the settings sheet (a PDF) to write, from the settings file `file`. The bytes of the
+    // command line as they are.
+    std::string output;
 
     // monitor: which reading, and for how long (none: until interrupted).
     Reading reading = Reading::clarity;

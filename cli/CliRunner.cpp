@@ -36,6 +36,7 @@ std::unique_ptr<CliCommand> makeCommand(QuorvellaneSwitch& device, const CliOpti
     case CliOptions::Command::help:
     case CliOptions::Command::version:
     case CliOptions::Command::setupAccess:
+    case CliOptions::Command::sheet:
         break; // main() runs these itself and never gets here
     }
     return nullptr;

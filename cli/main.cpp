@@ -4,6 +4,7 @@
 #include "CliRunner.h"
 #include "DiagnosticLog.h"
 #include "SetupAccess.h"
+#include "SheetCommand.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
         request.port = parsed.options->port;
         request.dryRun = parsed.options->dryRun;
         return runSetupAccess(request, SetupAccessSystem::real(), std::cout, std::cerr);
+    }
+    if (parsed.options->command == CliOptions::Command::sheet) {
+        // Needs fonts but no event loop and no display.
+        DiagnosticLog::setSink(DiagnosticLog::discard());
+        return runSheet(*parsed.options, argc, argv, std::cerr);
     }
 
     QCoreApplication app(argc, argv);

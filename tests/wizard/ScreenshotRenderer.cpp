@@ -24,6 +24,8 @@
 #include "RestoreListDialog.h"
 #include "SaveFlow.h"
 #include "ScanChoices.h"
+#include "SheetButtons.h"
+#include "SummaryPanelView.h"
 #include "SwitchDriver.h"
 #include "QuorvellaneSwitch.h"
 #include "TestPalettes.h"
@@ -242,6 +244,18 @@ void happyRun(FakeQuorvellane& device) {
     q.setOutputMode(Mode::Direct);
     q.setOutputPath(Path::Switch);
     shoot(window, QStringLiteral("20-summary-direct-switch"));
+    // The settings sheet: saved as a PDF (the notice says where), then a write that fails.
+    if (auto* summary = dynamic_cast<SummaryPanelView*>(c.currentPanel()); summary && summary->sheetButtons()) {
+        summary->sheetButtons()->setFileChooser(&files);
+        files.answerWith(QDir(saveDir.path()).filePath(QStringLiteral("Quorvellane settings sheet.pdf")));
+        summary->sheetButtons()->saveButton()->click();
+        summary->sheetButtons()->saveButton()->setFocus(Qt::TabFocusReason);
+        shoot(window, QStringLiteral("20b-summary-sheet-saved"));
+        files.answerWith(saveDir.path());
+        summary->sheetButtons()->saveButton()->click();
+        shootAlert(c, SheetButtons::notWrittenTitle(), QStringLiteral("20c-alert-sheet-not-written"));
+        WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("OK"));
+    }
     c.cancelButtonPressed();
     shootAlert(c, QStringLiteral("Close Program?"), QStringLiteral("21-alert-close-program"));
     WizardDriver::answer(WizardDriver::alert(c), QStringLiteral("No"));

@@ -1,8 +1,10 @@
 #include "SummaryPanelView.h"
 
 #include "OutputPanelView.h"
+#include "PageContext.h"
 #include "ProgressBar.h"
 #include "RestoreButton.h"
+#include "SheetButtons.h"
 #include "ShownNumbers.h"
 #include "TextStyles.h"
 #include "TrialPanel.h"
@@ -112,9 +114,11 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
 SummaryPanelView::SummaryPanelView(const PageContext& context, QWidget* parent)
     : SummaryPanelView(context.quorvellane, parent) {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    // Below the settings lines.
-    column->insertWidget(column->indexOf(_grid) + 1, new RestoreButton(_quorvellane, context.restore, this), 0,
-                         Qt::AlignLeft);
+    // Below the settings lines: the settings sheet's buttons, then "Restore earlier settings…".
+    _sheetButtons = new SheetButtons(context, this);
+    column->insertWidget(column->indexOf(_grid) + 1, _sheetButtons);
+    column->insertWidget(column->indexOf(_sheetButtons) + 1, new RestoreButton(_quorvellane, context.restore, this),
+                         0, Qt::AlignLeft);
     // The trial below the success line.
     _trial = new TrialPanel(context.trial, this);
     column->insertWidget(column->indexOf(_success) + 1, _trial);

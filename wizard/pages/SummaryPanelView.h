@@ -9,6 +9,8 @@
 #include <vector>
 
 class ProgressBar;
+class SheetButtons;
+struct PageContext;
 class QGridLayout;
 class QLabel;
 class TrialPanel;
@@ -18,8 +20,8 @@ class SummaryPanelView : public QWidget, public QuorvellanePanelView {
     Q_OBJECT
 public:
     explicit SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent = nullptr);
-    // The page in the wizard: also "Restore earlier settings…", and the trial of the settings once
-    // programmed.
+    // The page in the wizard: also the settings sheet's buttons and "Restore earlier settings…"
+    // under the settings, and the trial of the settings once programmed.
     SummaryPanelView(const PageContext& context, QWidget* parent = nullptr);
 
     //: A page of the wizard, in the list of its pages.
@@ -54,6 +56,7 @@ public:
     QLabel* readingBackLabel() const { return _readingBack; }
     QLabel* successLabel() const { return _success; }
     TrialPanel* trialPanel() const { return _trial; }
+    SheetButtons* sheetButtons() const { return _sheetButtons; }
 
 private:
     void refresh();
@@ -66,4 +69,5 @@ private:
     QLabel* _readingBack;
     QLabel* _success;
     TrialPanel* _trial = nullptr;
+    SheetButtons* _sheetButtons = nullptr;
 };

@@ -1896,6 +1896,189 @@ in Ordnung und drücken Sie dann noch einmal „Speichern“, oder wählen Sie �
     </message>
 </context>
 <context>
+    <name>SettingsSheet</name>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Short output</source>
+        <translation>Kurze Ausgabe</translation>
+    </message>
+    <message>
+        <source>Long output</source>
+        <translation>Lange Ausgabe</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Key in direct mode</source>
+        <translation>Taste im Direktmodus</translation>
+    </message>
+    <message>
+        <source>Key of a short hum</source>
+        <translation>Taste für kurzes Summen</translation>
+    </message>
+    <message>
+        <source>Key of a long hum</source>
+        <translation>Taste für langes Summen</translation>
+    </message>
+    <message>
+        <source>Clarity threshold</source>
+        <translation>Klarheitsschwelle</translation>
+    </message>
+    <message>
+        <source>Long/short cutoff</source>
+        <translation>Kurz-/Lang-Grenze</translation>
+    </message>
+    <message>
+        <source>%1 differs from the device&apos;s default</source>
+        <translation>%1 weicht von der Grundeinstellung des Geräts ab</translation>
+    </message>
+    <message>
+        <source>Quorvellane settings</source>
+        <translation>Quorvellane-Einstellungen</translation>
+    </message>
+    <message>
+        <source>not known</source>
+        <translation>nicht bekannt</translation>
+    </message>
+    <message>
+        <source>Device: %1</source>
+        <translation>Gerät: %1</translation>
+    </message>
+    <message>
+        <source>USB serial number: %1</source>
+        <translation>USB-Seriennummer: %1</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>Datum: %1</translation>
+    </message>
+    <message>
+        <source>Notes:</source>
+        <translation>Notizen:</translation>
+    </message>
+    <message>
+        <source>Long/short mode</source>
+        <translation>Lang-/Kurz-Modus</translation>
+    </message>
+    <message>
+        <source>Direct mode</source>
+        <translation>Direktmodus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>USB keyboard</source>
+        <translation>USB-Tastatur</translation>
+    </message>
+    <message>
+        <source>Bluetooth keyboard</source>
+        <translation>Bluetooth-Tastatur</translation>
+    </message>
+    <message>
+        <source>Switch jacks</source>
+        <translation>Schalterbuchsen</translation>
+    </message>
+    <message>
+        <source>%1 of 10 (%2 in the settings file)</source>
+        <translation>%1 von 10 (%2 in der Einstellungsdatei)</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>SheetButtons</name>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Als PDF speichern…</translation>
+    </message>
+    <message>
+        <source>Writes a page with every setting, to print or keep</source>
+        <translation>Schreibt eine Seite mit allen Einstellungen, zum Drucken oder Aufbewahren</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken…</translation>
+    </message>
+    <message>
+        <source>Prints a page with every setting</source>
+        <translation>Druckt eine Seite mit allen Einstellungen</translation>
+    </message>
+    <message>
+        <source>Settings sheet saved to %1.</source>
+        <translation>Das Einstellungsblatt wurde in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Could Not Write PDF</source>
+        <translation>PDF konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The settings sheet could not be written to the file
+%1
+
+%2.
+
+Please choose another location.</source>
+        <translation>Das Einstellungsblatt konnte nicht in die Datei
+%1
+geschrieben werden.
+
+%2.
+
+Bitte wählen Sie einen anderen Ort.</translation>
+    </message>
+    <message>
+        <source>No settings sheet could be made in
+%1
+
+%2.</source>
+        <translation>In
+%1
+konnte kein Einstellungsblatt angelegt werden.
+
+%2.</translation>
+    </message>
+    <message>
+        <source>The settings sheet was sent to the printer.</source>
+        <translation>Das Einstellungsblatt wurde an den Drucker geschickt.</translation>
+    </message>
+    <message>
+        <source>Could Not Print</source>
+        <translation>Drucken nicht möglich</translation>
+    </message>
+    <message>
+        <source>The printer could not be opened. Please choose another printer.</source>
+        <translation>Der Drucker konnte nicht geöffnet werden. Bitte wählen Sie einen anderen Drucker.</translation>
+    </message>
+</context>
+<context>
+    <name>SheetFiles</name>
+    <message>
+        <source>Quorvellane settings sheet.pdf</source>
+        <translation>Quorvellane-Einstellungsblatt.pdf</translation>
+    </message>
+    <message>
+        <source>Save Settings Sheet</source>
+        <translation>Einstellungsblatt speichern</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>PDF-Dokumente (*.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>ShownNumbers</name>
     <message>
         <source>%1s</source>
