@@ -114,14 +114,15 @@ SummaryPanelView::SummaryPanelView(QuorvellaneSwitch& quorvellane, QWidget* pare
 SummaryPanelView::SummaryPanelView(const PageContext& context, QWidget* parent)
     : SummaryPanelView(context.quorvellane, parent) {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    // Below the settings lines: the settings sheet's buttons, then "Restore earlier settings…".
-    _sheetButtons = new SheetButtons(context, this);
-    column->insertWidget(column->indexOf(_grid) + 1, _sheetButtons);
-    column->insertWidget(column->indexOf(_sheetButtons) + 1, new RestoreButton(_quorvellane, context.restore, this),
-                         0, Qt::AlignLeft);
-    // The trial below the success line.
+    // The trial below the success line, made first: while it runs, Keep is the first control that
+    // the focus and scanning reach.
     _trial = new TrialPanel(context.trial, this);
     column->insertWidget(column->indexOf(_success) + 1, _trial);
+    // Below it the settings sheet's buttons, then "Restore earlier settings…".
+    _sheetButtons = new SheetButtons(context, this);
+    column->insertWidget(column->indexOf(_trial) + 1, _sheetButtons);
+    column->insertWidget(column->indexOf(_sheetButtons) + 1, new RestoreButton(_quorvellane, context.restore, this),
+                         0, Qt::AlignLeft);
 }
 
 ButtonOptions SummaryPanelView::buttons(const QuorvellaneSwitch& quorvellane) {
