@@ -22,7 +22,7 @@ SheetButtons::SheetButtons(const PageContext& context, QWidget* parent)
       _chooser(_pdfDialog.get()) {
     auto* row = new QHBoxLayout(this);
     const int pad = TextStyles::padding();
-    row->setContentsMargins(pad, pad, pad, 0);
+    row->setContentsMargins(0, pad, pad, 0); // the left edge of the page's other buttons
     //: A button on the summary page: writes the settings sheet (one page of the settings) as a PDF.
     _save = new QPushButton(tr("Save as PDF…"), this);
     _save->setObjectName(QStringLiteral("saveSheet"));
