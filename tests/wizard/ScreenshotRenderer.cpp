@@ -673,7 +673,7 @@ void trialRun(FakeQuorvellane& device) {
     now += std::chrono::seconds(37);
     trial.tick();
     driver.settle();
-    shoot(window, QStringLiteral("62-trial-countdown"));
+    shoot(window, QStringLiteral("65-trial-countdown"));
     device.setHumLengths({HumLength{20, false}});
     expect(WizardDriver::waitFor([&] { return trial.lines().size() == 1; }), "a short hum detected");
     now += std::chrono::seconds(4);
@@ -681,7 +681,7 @@ void trialRun(FakeQuorvellane& device) {
     expect(WizardDriver::waitFor([&] { return trial.lines().size() == 2; }), "a long hum detected");
     trial.tick();
     driver.settle();
-    shoot(window, QStringLiteral("63-trial-hum-keep"));
+    shoot(window, QStringLiteral("66-trial-hum-keep"));
     trial.keep();
     shutDown(delegate);
     device.setHumLengths({});

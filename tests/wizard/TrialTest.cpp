@@ -3,6 +3,7 @@
 // clock: no test waits out the 90 seconds). The simulated device measures its hums against the
 // threshold it stores, as the device is assumed to: a hum below it leaves the last hum length as
 // it was.
+#include "BackupGuard.h"
 #include "HumDriver.h"
 #include "ProgressBar.h"
 #include "ScanRunSupport.h"
@@ -13,6 +14,7 @@
 #include "TrialWords.h"
 #include "WizardTestSupport.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -166,6 +168,35 @@ TEST_F(TrialTest, UnderAThresholdOfNinePointFiveNoHumIsDetectedAndTheEarlierSett
     q().setClarity(0.6f);
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_FALSE(trial().running());
+}
+
+// The return must not wait for a disk with room: the settings it goes back to are in memory. A
+// backup that fails before it (here the backups' folder is a file) is noted, and the return goes on.
+TEST_F(TrialTest, ABackupThatFailsDoesNotHoldBackTheReturn) {
+    launchToSummary();
+    ASSERT_NO_FATAL_FAILURE(programTwice([&] { q().setClarity(0.95f); }, ScanMethod::twoSwitches));
+    ASSERT_TRUE(trial().countdown() && trial().countdown()->counting());
+    const QString notAFolder = folders->documents() + QStringLiteral("-not-a-folder");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    c().backups().setStore(std::make_shared<BackupStore>(notAFolder.toStdString()));
+    const int writes = device->writeCount();
+    runOutTheClock();
+    ASSERT_TRUE(until([&] { return trial().returnedOnce() && !trial().returning(); }, 15000));
+    EXPECT_EQ(device->writeCount(), writes + 1);
+    EXPECT_EQ(device->storedSettings(), earlierBytes);
+    ASSERT_TRUE(c().backups().failure().has_value()) << "the backup was tried";
+    EXPECT_EQ(c().backups().failure()->kind, Problem::Kind::backupNotWritten);
+    EXPECT_EQ(WizardDriver::alert(c()), nullptr);
+
+    // A Save of the wearer's own still needs its backup.
+    q().setClarity(0.6f);
+    const int before = device->writeCount();
+    c().saveButtonPressed();
+    ASSERT_NE(WizardDriver::waitForAlert(c(), QStringLiteral("Save Failed"), 15000), nullptr);
+    EXPECT_EQ(device->writeCount(), before);
 }
 
 // A sensible threshold: the device detects the hum, Keep appears, and a hum selects it.
