@@ -285,8 +285,13 @@ TEST_F(TrialTest, EachHumTheDeviceDetectsIsShownAndSpokenWithWhatItTriggers) {
     ASSERT_NO_FATAL_FAILURE(programTwice([&] { q().setClarity(0.55f); }, std::nullopt));
     ASSERT_FALSE(trial().running()) << "without switch access a helper starts it";
     ASSERT_TRUE(panel()->tryButton()->isVisible());
+    window()->activateWindow();
+    panel()->tryButton()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(until([&] { return panel()->tryButton()->hasFocus(); }));
     panel()->tryButton()->click();
     ASSERT_TRUE(trial().running());
+    // Try it goes; the focus goes on to the trial's own choice, not to the buttons below it.
+    EXPECT_TRUE(panel()->goBackButton()->hasFocus());
     ASSERT_TRUE(until([&] { return trial().hearsHums(); }));
     WizardDriver::spin(300);
     EXPECT_TRUE(trial().lines().empty()) << "the device's memory of the hum before";

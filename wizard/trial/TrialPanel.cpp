@@ -5,6 +5,7 @@
 #include "TrialWords.h"
 #include "WrappedLabel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -73,8 +74,18 @@ void TrialPanel::refresh() {
         status += QLatin1Char(' ') + TrialWords::keepWhenHummed();
     _status->setText(status.trimmed());
     _status->setVisible(!_status->text().isEmpty());
+    // A button that goes hands the focus on to the trial's own choices, not to whatever follows.
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusHere = focused == _try || focused == _keep || focused == _goBack;
     _keep->setVisible(_trial.keepOffered());
     _goBack->setVisible(running && !_trial.returning());
     _try->setVisible(_trial.canTry());
     setVisible(running || _trial.canTry() || !_trial.status().isEmpty());
+    if (focusHere && !focused->isVisible()) {
+        for (QPushButton* next : {_goBack, _keep, _try})
+            if (next->isVisible()) {
+                next->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
 }
