@@ -37,13 +37,5 @@ void PdfFileChooser::chooseFileToSave(QWidget* parent, const QString& suggestedP
     const QFileInfo where(suggestedPath);
     dialog->setDirectory(where.absolutePath());
     dialog->selectFile(where.fileName());
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty() && !files.first().isEmpty())
-            done(files.first());
-        else
-            done(std::nullopt);
-    });
-    dialog->open();
-    DialogFileChooser::fitIntoScreen(dialog, parent);
+    DialogFileChooser::openFitted(dialog, parent, std::move(done));
 }
