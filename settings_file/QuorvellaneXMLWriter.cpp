@@ -28,23 +28,26 @@ QByteArray QuorvellaneXMLWriter::documentText(const QuorvellaneSettings& setting
     return text;
 }
 
-namespace {
-
-Problem::FileFault fileFaultOf(AtomicFileReplace::Fault fault) {
-    switch (fault) {
+Problem QuorvellaneXMLWriter::notSaved(const std::string& path, const AtomicFileReplace::Outcome& outcome) {
+    Problem::FileFault fault = Problem::FileFault::none;
+    switch (outcome.fault) {
     case AtomicFileReplace::Fault::none:
         break;
     case AtomicFileReplace::Fault::system:
-        return Problem::FileFault::system;
+        fault = Problem::FileFault::system;
+        break;
     case AtomicFileReplace::Fault::notRegular:
-        return Problem::FileFault::notRegular;
+        fault = Problem::FileFault::notRegular;
+        break;
     case AtomicFileReplace::Fault::protectedLink:
-        return Problem::FileFault::protectedLink;
+        fault = Problem::FileFault::protectedLink;
+        break;
     }
-    return Problem::FileFault::none;
+    return Problem{.kind = Problem::Kind::fileNotSaved,
+                   .path = path,
+                   .fileFault = fault,
+                   .error = outcome.fault == AtomicFileReplace::Fault::system ? outcome.error : 0};
 }
-
-} // namespace
 
 std::optional<Problem> QuorvellaneXMLWriter::save(const std::string& path,
                                                   const QuorvellaneSettings& settings,
@@ -58,10 +61,7 @@ std::optional<Problem> QuorvellaneXMLWriter::save(const std::string& path,
     if (outcome.ok())
         return std::nullopt;
     DiagnosticLog::line("Write failed. Boo.");
-    return Problem{.kind = Problem::Kind::fileNotSaved,
-                   .path = path,
-                   .fileFault = fileFaultOf(outcome.fault),
-                   .error = outcome.fault == AtomicFileReplace::Fault::system ? outcome.error : 0};
+    return notSaved(path, outcome);
 }
 
 bool QuorvellaneXMLWriter::write(const std::string& path, const QuorvellaneSettings& settings) {

@@ -35,6 +35,10 @@ public:
     save(const std::string& path, const QuorvellaneSettings& settings,
          AtomicFileReplace::SystemCalls& calls = AtomicFileReplace::systemCalls());
 
+    // The problem of a replace that did not happen (any file this program writes whole):
+    // fileNotSaved with `path`, the reason, and the system's error where the system refused.
+    static Problem notSaved(const std::string& path, const AtomicFileReplace::Outcome& outcome);
+
     // The same for a name from a file dialog: it is turned into the file system's bytes with
     // QFile::encodeName.
     static bool write(const QString& filename, const QuorvellaneSettings& settings);

@@ -9,8 +9,9 @@ namespace {
 
 using Types = QuorvellaneModelTypes;
 
-// The key names that differ on a keyboard of another language, as the wizard's key chooser and
-// summary name them (the same texts in the same context, so that one translation serves both).
+// The key names that differ on a keyboard of another language, by the model's English name (the
+// name in the settings file and the CLI); the wizard's key chooser and summary show them too
+// (keyText). Letters, digits, "~1" and "F1" are the same everywhere.
 const char* const translatedKeyNames[] = {
     //: A key on the keyboard (the key chooser and the summary): the space bar.
     QT_TRANSLATE_NOOP("KeyNames", "Space"),

@@ -82,6 +82,8 @@ public:
     static QString modeText(QuorvellaneModelTypes::OutputMode mode);
     static QString onOffText(bool on);
     static QString pathText(QuorvellaneModelTypes::OutputPath path);
+    // A key by the name it has on the keyboard, in the language installed (the wizard's key
+    // chooser and summary name keys so too).
     static QString keyText(QuorvellaneModelTypes::OutputKey key);
     static QString thresholdText(float clarity);
     static QString secondsText(float seconds);

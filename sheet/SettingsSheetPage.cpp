@@ -1,6 +1,8 @@
 // The settings sheet on paper: the drawing of its one page, the PDF and the file.
 #include "SettingsSheet.h"
 
+#include "QuorvellaneXMLWriter.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -150,32 +152,11 @@ QByteArray SettingsSheet::pdf() const {
     return bytes;
 }
 
-namespace {
-
-Problem::FileFault fileFaultOf(AtomicFileReplace::Fault fault) {
-    switch (fault) {
-    case AtomicFileReplace::Fault::none:
-        break;
-    case AtomicFileReplace::Fault::system:
-        return Problem::FileFault::system;
-    case AtomicFileReplace::Fault::notRegular:
-        return Problem::FileFault::notRegular;
-    case AtomicFileReplace::Fault::protectedLink:
-        return Problem::FileFault::protectedLink;
-    }
-    return Problem::FileFault::none;
-}
-
-} // namespace
-
 std::optional<Problem> SettingsSheet::save(const std::string& path, AtomicFileReplace::SystemCalls& calls) const {
     const QByteArray bytes = pdf();
     const AtomicFileReplace::Outcome outcome =
         AtomicFileReplace::replace(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), calls);
     if (outcome.ok())
         return std::nullopt;
-    return Problem{.kind = Problem::Kind::fileNotSaved,
-                   .path = path,
-                   .fileFault = fileFaultOf(outcome.fault),
-                   .error = outcome.fault == AtomicFileReplace::Fault::system ? outcome.error : 0};
+    return QuorvellaneXMLWriter::notSaved(path, outcome);
 }

@@ -1,40 +1,17 @@
 #include "OutputPanelView.h"
 
+#include "SettingsSheet.h"
 #include "TextStyles.h"
 #include "WrappedLabel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-// The key names that differ on a keyboard of another language, by the model's English name (the
-// name in the settings file and the CLI). Letters, digits, "~1" and "F1" are the same everywhere.
-const char* const translatedKeyNames[] = {
-    //: A key on the keyboard (the key chooser and the summary): the space bar.
-    QT_TRANSLATE_NOOP("KeyNames", "Space"),
-    //: A key on the keyboard: Enter (Return).
-    QT_TRANSLATE_NOOP("KeyNames", "Enter"),
-    //: A key on the keyboard: Tab.
-    QT_TRANSLATE_NOOP("KeyNames", "Tab"),
-    //: Two keys on the keyboard: Shift held down, then Tab.
-    QT_TRANSLATE_NOOP("KeyNames", "Shift+Tab"),
-    //: A key on the keyboard, the arrow key up; the brackets mark it as one key.
-    QT_TRANSLATE_NOOP("KeyNames", "[Up Arrow]"),
-    //: A key on the keyboard, the arrow key down; the brackets mark it as one key.
-    QT_TRANSLATE_NOOP("KeyNames", "[Down Arrow]"),
-    //: A key on the keyboard, the arrow key left; the brackets mark it as one key.
-    QT_TRANSLATE_NOOP("KeyNames", "[Left Arrow]"),
-    //: A key on the keyboard, the arrow key right; the brackets mark it as one key.
-    QT_TRANSLATE_NOOP("KeyNames", "[Right Arrow]"),
-};
-} // namespace
 
 OutputPanelView::OutputPanelView(QuorvellaneSwitch& quorvellane, QWidget* parent)
     : QWidget(parent), _quorvellane(quorvellane) {
@@ -210,11 +187,7 @@ bool OutputPanelView::isTildeKey(QuorvellaneSwitch::OutputKey key) {
 }
 
 QString OutputPanelView::shownKeyName(QuorvellaneSwitch::OutputKey key) {
-    const std::string& english = QuorvellaneSwitch::keyDisplayString(key);
-    for (const char* name : translatedKeyNames)
-        if (english == name)
-            return QCoreApplication::translate("KeyNames", name);
-    return QString::fromStdString(english);
+    return SettingsSheet::keyText(key);
 }
 
 QString OutputPanelView::spokenKeyName(QuorvellaneSwitch::OutputKey key) {

@@ -14,12 +14,9 @@ QString suggestedFileName();
 // The folder the settings file dialog starts in, with that name.
 QString suggestedSavePath();
 
-// `name` with a number before its ".pdf": 1 gives the name as it is, 2 "… (2).pdf".
-QString numberedName(const QString& name, int number);
-
 // Creates the first free one of `name`, "name (2).pdf", … in the Documents folder (made where
-// missing), empty and exclusively, as DocumentsFiles::reserveFreeName does for settings files; the
-// sheet is then written over it, and DocumentsFiles::abandon removes it again after a failed write.
+// missing), empty and exclusively: DocumentsFiles::reserveFreeName for ".pdf". The sheet is then
+// written over it, and DocumentsFiles::abandon removes it again after a failed write.
 DocumentsFiles::Reservation reserveFreeName(const QString& name,
                                             DocumentsFiles::CreateCall create = DocumentsFiles::createExclusively);
 

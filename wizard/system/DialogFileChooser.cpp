@@ -95,6 +95,10 @@ void DialogFileChooser::ask(QWidget* parent, bool save, const QString& start, An
     } else {
         dialog->setDirectory(start);
     }
+    openFitted(dialog, parent, std::move(done));
+}
+
+void DialogFileChooser::openFitted(QFileDialog* dialog, const QWidget* parent, Answer done) {
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty() && !files.first().isEmpty())

@@ -5,6 +5,8 @@
 #include <QMargins>
 #include <QRect>
 
+class QFileDialog;
+
 // The file chooser of the running program: a window-modal QFileDialog limited to "*.xml", which
 // adds the suffix xml to a name typed without one. Both questions start in the folder of the last
 // file loaded or saved in this run, or else in the user's documents folder.
@@ -26,6 +28,9 @@ public:
     static QRect fitted(const QRect& geometry, const QRect& freeArea, const QMargins& frame);
     // Fits a dialog on screen into its screen's free area.
     static void fitIntoScreen(QWidget* dialog, const QWidget* parent);
+    // Opens a file dialog (window-modal) and fits it into the screen; `done` gets the file chosen,
+    // or none when the dialog was cancelled or closed without one.
+    static void openFitted(QFileDialog* dialog, const QWidget* parent, Answer done);
 
 private:
     static void ask(QWidget* parent, bool save, const QString& start, Answer done);

@@ -65,20 +65,21 @@ QString DocumentsFiles::folder() {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
-QString DocumentsFiles::numberedName(const QString& name, int number) {
-    const bool hasSuffix = name.endsWith(xmlSuffix, Qt::CaseInsensitive) && name.size() > xmlSuffix.size();
-    const QString stem = hasSuffix ? name.chopped(xmlSuffix.size()) : name;
-    const QString suffix = hasSuffix ? name.right(xmlSuffix.size()) : xmlSuffix;
+QString DocumentsFiles::numberedName(const QString& name, int number, const QString& suffix) {
+    const bool hasSuffix = name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size();
+    const QString stem = hasSuffix ? name.chopped(suffix.size()) : name;
+    const QString ending = hasSuffix ? name.right(suffix.size()) : suffix;
     if (number <= 1)
-        return stem + suffix;
-    return stem + QStringLiteral(" (%1)").arg(number) + suffix;
+        return stem + ending;
+    return stem + QStringLiteral(" (%1)").arg(number) + ending;
 }
 
 int DocumentsFiles::createExclusively(int directory, const char* name) {
     return ::openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-DocumentsFiles::Reservation DocumentsFiles::reserveFreeName(const QString& name, CreateCall create) {
+DocumentsFiles::Reservation DocumentsFiles::reserveFreeName(const QString& name, CreateCall create,
+                                                            const QString& suffix) {
     const QDir where(folder());
     Reservation result;
     if (!isFileName(name) || where.path().isEmpty()) {
@@ -86,7 +87,7 @@ DocumentsFiles::Reservation DocumentsFiles::reserveFreeName(const QString& name,
         return result;
     }
     const std::string folderBytes = QFile::encodeName(where.path()).toStdString();
-    const QString first = where.filePath(numberedName(name, 1));
+    const QString first = where.filePath(numberedName(name, 1, suffix));
     if (const int error = makeFolder(folderBytes)) {
         result.problem = notSaved(first, error);
         return result;
@@ -97,7 +98,7 @@ DocumentsFiles::Reservation DocumentsFiles::reserveFreeName(const QString& name,
         return result;
     }
     for (int number = 1; number <= numbersTried; ++number) {
-        const QString candidate = numberedName(name, number);
+        const QString candidate = numberedName(name, number, suffix);
         const QByteArray bytes = QFile::encodeName(candidate);
         const UniqueDescriptor file(create(dir.get(), bytes.constData()));
         if (file.get() < 0) {

@@ -39,10 +39,10 @@ constexpr int numbersTried = 999;
 // The Documents folder (it need not exist).
 QString folder();
 
-// `name` with a number before its ".xml": "Quorvellane settings.xml" and 2 give
-// "Quorvellane settings (2).xml"; 1 gives the name as it is. A name without ".xml" (in any case)
-// gets it added.
-QString numberedName(const QString& name, int number);
+// `name` with a number before its ".xml" (or the `suffix` given): "Quorvellane settings.xml" and 2
+// give "Quorvellane settings (2).xml"; 1 gives the name as it is. A name without the suffix (in any
+// case) gets it added.
+QString numberedName(const QString& name, int number, const QString& suffix = QStringLiteral(".xml"));
 
 // A file just created, empty, under a name that was free.
 struct Reservation {
@@ -62,8 +62,10 @@ int createExclusively(int directory, const char* name);
 // Creates the first free one of `name`, "name (2).xml", "name (3).xml", … in the Documents folder
 // (creating the folder where it is missing), as an empty regular file, exclusively: an existing
 // file or link of that name is never opened. `name` is a file name; one with a slash, an empty
-// one and "." or ".." are refused (EINVAL).
-Reservation reserveFreeName(const QString& name, CreateCall create = createExclusively);
+// one and "." or ".." are refused (EINVAL). Other kinds of file (a sheet's ".pdf") give their
+// `suffix`, which numberedName keeps last.
+Reservation reserveFreeName(const QString& name, CreateCall create = createExclusively,
+                            const QString& suffix = QStringLiteral(".xml"));
 
 // Removes a reserved file after a write into it failed: only while it is still the very file
 // reserved and still empty. Returns whether it was removed.
